@@ -1,0 +1,79 @@
+// Time of one breach simulation per case and per step. Also checks the step
+// count of the largest case of the application range, which is too slow
+// for the test suite.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "model/breach_model.h"
+
+namespace {
+
+void RunCase(benchmark::State& state, double Vw, double HD, double BK, double mD, double Qin,
+             std::int64_t expectedSteps) {
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        double QBmax;
+        double BB;
+        std::int64_t before;
+        SimulateBreach(QBmax, BB, steps, before, Vw, HD, BK, mD, Qin, IgnoreBreachStep);
+        benchmark::DoNotOptimize(QBmax);
+        benchmark::DoNotOptimize(BB);
+    }
+    if (steps != expectedSteps) {
+        state.SkipWithError("step count differs from the worked value");
+        return;
+    }
+    state.counters["steps"] = static_cast<double>(steps);
+    // Shown as seconds per step (with an SI prefix).
+    state.counters["per_step"] = benchmark::Counter(
+        static_cast<double>(steps),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void ComputeBreachCall(benchmark::State& state) {
+    for (auto _ : state) {
+        double QBmax;
+        double BB;
+        ComputeBreach(QBmax, BB, 10000, 5, 3, 2, 0);
+        benchmark::DoNotOptimize(QBmax);
+        benchmark::DoNotOptimize(BB);
+    }
+}
+
+// The floor for one step: the seven general power evaluations of a
+// trapezoidal step, on arguments that change like the simulation's do.
+void PowerCallsOfOneStep(benchmark::State& state) {
+    const std::int64_t n = 1000000;
+    for (auto _ : state) {
+        double x = 1.5;
+        double sum = 0;
+        for (std::int64_t i = 0; i < n; ++i) {
+            sum += std::pow(x, 0.5) + std::pow(x, 1.3333333333333333) + std::pow(x, 1.5) +
+                   std::pow(x + 1, 0.5) + std::pow(x, -0.116) + std::pow(x + 2, -0.5) +
+                   std::pow(x + 3, 1.5);
+            x += 1e-7;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["per_step"] = benchmark::Counter(
+        static_cast<double>(n),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(PowerCallsOfOneStep)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCase, w10000_5_3_2_0, 10000, 5, 3, 2, 0, 132502)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCase, w10000_5_3_2_10, 10000, 5, 3, 2, 10, 278487)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCase, w500_1_05_1_0, 500, 1, 0.5, 1, 0, 53328)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCase, w20000_4_2_2_0, 20000, 4, 2, 2, 0, 273084)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCase, w200000_10_12_4_25, 200000, 10, 12, 4, 25, 2497271)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCase, w500_5_05_1_5, 500, 5, 0.5, 1, 5, 9953)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCase, largest_200000_1_12_4_25, 200000, 1, 12, 4, 25, 16270734)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(ComputeBreachCall)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

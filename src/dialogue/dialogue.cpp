@@ -1,0 +1,129 @@
+#include "dialogue/dialogue.h"
+
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "dialogue/console.h"
+#include "input/input.h"
+#include "model/breach_model.h"
+#include "report/report.h"
+
+namespace {
+
+const char* const kHyphens74 =
+    "--------------------------------------------------------------------------";
+
+const char* const kBlockLetters[] = {
+    "   ****   **  **    **    *****   **  **  ******  **   *  ******  **  **  ",
+    "  **  **  **  **   *  *   **  **  **  **  **      ***  *    **    ** **   ",
+    "  **  **  **  **  **  **  *****   **  **  ****    ** * *    **    ****    ",
+    "  ** **   **  **  ******  ** **    *  *   **      **  **    **    ** **   ",
+    "   *** *   ****   **  **  **  **    **    ******  **   *  ******  **  **  ",
+};
+
+const char* const kBannerText[] = {
+    "QUARVENIK - Programm zur Berechnung des maximalen Breschenabflusses",
+    "QBmax bei progressivem Dammbruch nach dem Breschenmodell von Quarvenik,",
+    "kalibriert fuer Daemme kleiner Stauanlagen im Kalibrierungsgebiet des Modells.\n",
+    "Literatur: Quarvenik, Breschenmodell fuer den progressiven Bruch",
+    "von Erddaemmen kleiner Stauanlagen",
+    "(vollstaendige Literaturangabe gemaess Originalveroeffentlichung des Modells).\n",
+    "Programm QUARVENIK",
+    "im Auftrag der fuer die Sicherheit der Stauanlagen",
+    "zustaendigen Fachstelle",
+};
+
+
+const char* const kPrompts[] = {
+    "\nGeben Sie das Stauvolumen Vw ein [m3]:",
+    "\n\nGeben Sie die Dammhoehe HD ein [m]:",
+    "\n\nGeben Sie die Dammkronenbreite BK ein [m]: ",
+    "\n\nGeben Sie die Dammboeschungsneigung mD ein (1:mD) [-]:",
+    "\n\nGeben Sie den Zufluss Qin ein [m3/s] (dieser kann auch 0 sein):",
+};
+const char* const kKeys[] = {"StauV", "StauH", "DammB", "Boeschung", "Zufluss"};
+const char* const kEchoPrefixes[] = {
+    "\nSie haben Vw = ", "\nSie haben HD = ", "\nSie haben BK = ", "\nSie haben mD = ",
+    "\nSie haben Qin = ",
+};
+const char* const kEchoSuffixes[] = {
+    " m3 eingegeben.", " m eingegeben.", " m eingegeben.", " [-] eingegeben.",
+    " m3/s eingegeben.\n",
+};
+
+}  // namespace
+
+void PrintBanner() {
+    std::ostream& out = ConsoleOut();
+    out << " " << std::endl;
+    out << kHyphens74 << std::endl;
+    for (const char* row : kBlockLetters) out << row << std::endl;
+    out << kHyphens74 << std::endl;
+    for (const char* line : kBannerText) out << line << std::endl;
+    out << kHyphens74 << "\n\n" << std::endl;
+}
+
+InputMode AskInputMode() {
+    std::ostream& out = ConsoleOut();
+    for (;;) {
+        out << "\nWollen Sie die Eingabeparameter aus dem InputFile.txt einlesen? (j/n) "
+            << std::endl;
+        const std::string answer = ReadConsoleLine();
+        if (answer.size() > 1 && answer != "j -t" && answer != "n -t") {
+            out << "\nDie Eingabe beeinhaltet mehr als ein Zeichen und ist ungueltig." << std::endl;
+            out << "Erlaubt sind nur j (=ja) oder n (=nein).\n" << std::endl;
+            continue;
+        }
+        const char first = answer.empty() ? '\0' : answer[0];
+        if (first == 'j' || first == 'J') return InputMode::Batch;
+        if (first == 'n' || first == 'N') return InputMode::Interactive;
+        out << "\nDie Eingabe ist ungueltig. Erlaubt sind nur j (=ja) oder n (=nein).\n"
+            << std::endl;
+    }
+}
+
+void RunInteractiveCase() {
+    std::ostream& out = ConsoleOut();
+    double values[5];
+    for (int i = 0; i < 5; ++i) {
+        out << kPrompts[i] << " ";
+        const std::string token = ReadConsoleToken();
+        values[i] = ReadTypedValue(token, kPrompts[i], kKeys[i]);
+        out << kEchoPrefixes[i] << values[i] << kEchoSuffixes[i] << std::endl;
+    }
+    const double Vw = values[0];
+    const double HD = values[1];
+    const double BK = values[2];
+    const double mD = values[3];
+    const double Qin = values[4];
+
+    double QBmax;
+    double BB;
+    ComputeBreach(QBmax, BB, Vw, HD, BK, mD, Qin);
+    if (std::isnan(QBmax)) {
+        out << "\nDie Berechnung konnte fuer diese Werte nicht abgeschlossen werden.\n"
+            << std::endl;
+    }
+    out << "\n\nMaximaler Breschenabfluss QBmax = ";
+    out.setf(std::ios::fixed, std::ios::floatfield);
+    out.precision(1);
+    out << RoundToTenth(QBmax) << " m3/s\n" << std::endl;
+    out << "Breschenbreite an der Basis BB = ";
+    out.setf(std::ios::fixed, std::ios::floatfield);
+    out.precision(1);
+    out << RoundToTenth(BB) << " m\n\n" << std::endl;
+}
+
+void RunBatch() {}
+
+int RunQuarvenik() {
+    PrintBanner();
+    if (AskInputMode() == InputMode::Batch) {
+        RunBatch();
+    } else {
+        RunInteractiveCase();
+    }
+    Pause();
+    return 0;
+}
