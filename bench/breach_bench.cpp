@@ -57,19 +57,23 @@ void PowerCallsOfOneStep(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["per_step"] = benchmark::Counter(
-        static_cast<double>(n),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
 }
 
 }  // namespace
 
 BENCHMARK(PowerCallsOfOneStep)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunCase, w10000_5_3_2_0, 10000, 5, 3, 2, 0, 132502)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunCase, w10000_5_3_2_10, 10000, 5, 3, 2, 10, 278487)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCase, w10000_5_3_2_0, 10000, 5, 3, 2, 0, 132502)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCase, w10000_5_3_2_10, 10000, 5, 3, 2, 10, 278487)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunCase, w500_1_05_1_0, 500, 1, 0.5, 1, 0, 53328)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunCase, w20000_4_2_2_0, 20000, 4, 2, 2, 0, 273084)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunCase, w200000_10_12_4_25, 200000, 10, 12, 4, 25, 2497271)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCase, w20000_4_2_2_0, 20000, 4, 2, 2, 0, 273084)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCase, w200000_10_12_4_25, 200000, 10, 12, 4, 25, 2497271)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunCase, w500_5_05_1_5, 500, 5, 0.5, 1, 5, 9953)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunCase, largest_200000_1_12_4_25, 200000, 1, 12, 4, 25, 16270734)
     ->Unit(benchmark::kMillisecond)

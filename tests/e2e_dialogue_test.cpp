@@ -6,38 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "console_texts.h"
 #include "run_program.h"
 
 namespace {
 
-const std::string kModeQuestion =
-    "\nWollen Sie die Eingabeparameter aus dem InputFile.txt einlesen? (j/n) \n";
-const std::string kTooLong =
-    "\nDie Eingabe beeinhaltet mehr als ein Zeichen und ist ungueltig.\n"
-    "Erlaubt sind nur j (=ja) oder n (=nein).\n\n";
-const std::string kInvalid =
-    "\nDie Eingabe ist ungueltig. Erlaubt sind nur j (=ja) oder n (=nein).\n\n";
-const std::string kPause = "Druecken Sie eine beliebige Taste . . . \n";
-const std::string kEndOfInput = "\nDie Eingabe wurde vorzeitig beendet.\n";
-
-const std::string kPromptVw = "\nGeben Sie das Stauvolumen Vw ein [m3]: ";
-const std::string kPromptHD = "\n\nGeben Sie die Dammhoehe HD ein [m]: ";
-const std::string kPromptBK = "\n\nGeben Sie die Dammkronenbreite BK ein [m]:  ";
-const std::string kPromptMD = "\n\nGeben Sie die Dammboeschungsneigung mD ein (1:mD) [-]: ";
-const std::string kPromptQin = "\n\nGeben Sie den Zufluss Qin ein [m3/s] (dieser kann auch 0 sein): ";
-
-std::string Echoes(const std::string& Vw, const std::string& HD, const std::string& BK,
-                   const std::string& mD, const std::string& Qin) {
-    return kPromptVw + "\nSie haben Vw = " + Vw + " m3 eingegeben.\n" + kPromptHD +
-           "\nSie haben HD = " + HD + " m eingegeben.\n" + kPromptBK + "\nSie haben BK = " + BK +
-           " m eingegeben.\n" + kPromptMD + "\nSie haben mD = " + mD + " [-] eingegeben.\n" +
-           kPromptQin + "\nSie haben Qin = " + Qin + " m3/s eingegeben.\n\n";
-}
-
-std::string Results(const std::string& QBmax, const std::string& BB) {
-    return "\n\nMaximaler Breschenabfluss QBmax = " + QBmax + " m3/s\n\n" +
-           "Breschenbreite an der Basis BB = " + BB + " m\n\n\n";
-}
+using namespace e2e;
 
 class Dialogue : public testing::Test {
 protected:
@@ -46,14 +20,6 @@ protected:
 
     ProgramRun Run(const std::string& input) {
         return RunProgram(QUARVENIK_BINARY, {}, input, dir_);
-    }
-
-    // Everything after the banner, which every run writes first.
-    static std::string AfterBanner(const std::string& out) {
-        const std::string end =
-            "--------------------------------------------------------------------------\n\n\n";
-        const size_t pos = out.rfind(end);
-        return pos == std::string::npos ? "<no banner>" : out.substr(pos + end.size());
     }
 
     std::string dir_;
@@ -126,7 +92,7 @@ TEST_F(Dialogue, ValidAnswersStartTheirBranch) {
         SCOPED_TRACE(answer);
         const ProgramRun run = Run(answer + "\n10000 5 3 2 0\n");
         EXPECT_EQ(kModeQuestion + Echoes("10000", "5", "3", "2", "0") + Results("35.6", "3.9") +
-                      kPause,
+                      kReportSaved + kPause,
                   AfterBanner(run.out));
         EXPECT_EQ("", run.err);
         EXPECT_EQ(0, run.exitCode);
@@ -142,7 +108,7 @@ TEST_F(Dialogue, ValidAnswersStartTheirBranch) {
 TEST_F(Dialogue, InteractiveCaseOneValuePerLine) {
     const ProgramRun run = Run("n\n10000\n5\n3\n2\n0\n");
     EXPECT_EQ(kModeQuestion + Echoes("10000", "5", "3", "2", "0") + Results("35.6", "3.9") +
-                  kPause,
+                  kReportSaved + kPause,
               AfterBanner(run.out));
     EXPECT_EQ("", run.err);
     EXPECT_EQ(0, run.exitCode);
@@ -150,8 +116,12 @@ TEST_F(Dialogue, InteractiveCaseOneValuePerLine) {
 
 TEST_F(Dialogue, EchoesInDefaultNotation) {
     const ProgramRun run = Run("n\n2000000 2.50 3.0 2 0.50\n");
-    const std::string out = AfterBanner(run.out);
-    EXPECT_EQ(0u, out.find(kModeQuestion + Echoes("2e+06", "2.5", "3", "2", "0.5")));
+    const std::string vwWarning =
+        "\nWarnung: Stauvolumen Vw ausserhalb der vorgesehenen Anwendungsgrenzen (500 < Vw < "
+        "200'000 m3).\n";
+    std::string expected = Echoes("2e+06", "2.5", "3", "2", "0.5");
+    expected.insert(kPromptVw.size(), vwWarning);
+    EXPECT_EQ(0u, AfterBanner(run.out).find(kModeQuestion + expected));
     EXPECT_EQ(0, run.exitCode);
 }
 
@@ -174,7 +144,7 @@ TEST_F(Dialogue, EndOfInputAtOnce) {
 TEST_F(Dialogue, LastAnswerWithoutNewlineCounts) {
     const ProgramRun run = Run("n\n10000 5 3 2 0");
     EXPECT_EQ(kModeQuestion + Echoes("10000", "5", "3", "2", "0") + Results("35.6", "3.9") +
-                  kPause,
+                  kReportSaved + kPause,
               AfterBanner(run.out));
     EXPECT_EQ(0, run.exitCode);
 }

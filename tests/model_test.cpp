@@ -93,8 +93,7 @@ TEST(SimulateBreach, WorkedCases) {
         double BB = 0;
         std::int64_t steps = 0;
         std::int64_t before = 0;
-        SimulateBreach(QBmax, BB, steps, before, k.Vw, k.HD, k.BK, k.mD, k.Qin,
-                       IgnoreBreachStep);
+        SimulateBreach(QBmax, BB, steps, before, k.Vw, k.HD, k.BK, k.mD, k.Qin, IgnoreBreachStep);
         ExpectTenDigits(k.QBmax, QBmax, "QBmax");
         ExpectTenDigits(k.BB, BB, "BB");
         EXPECT_EQ(k.steps, steps);
@@ -174,13 +173,13 @@ TEST(SimulateBreach, InputsOutsideThePreconditionsGiveNaN) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double cases[][5] = {
-        {0, 5, 3, 2, 0},      {-1, 5, 3, 2, 0},    {10000, 0, 3, 2, 0}, {10000, 5, 0, 2, 0},
-        {10000, 5, 3, 0, 0},  {10000, 5, 3, -2, 0}, {10000, 5, 3, 2, -1}, {inf, 5, 3, 2, 0},
+        {0, 5, 3, 2, 0},       {-1, 5, 3, 2, 0},      {10000, 0, 3, 2, 0},  {10000, 5, 0, 2, 0},
+        {10000, 5, 3, 0, 0},   {10000, 5, 3, -2, 0},  {10000, 5, 3, 2, -1}, {inf, 5, 3, 2, 0},
         {10000, nan, 3, 2, 0}, {10000, 5, 3, 2, inf},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c[0] << " " << c[1] << " " << c[2] << " " << c[3]
-                                        << " " << c[4]);
+        SCOPED_TRACE(testing::Message()
+                     << c[0] << " " << c[1] << " " << c[2] << " " << c[3] << " " << c[4]);
         double QBmax = 1;
         double BB = 1;
         ComputeBreach(QBmax, BB, c[0], c[1], c[2], c[3], c[4]);

@@ -69,12 +69,14 @@ void Pause() {
 }
 
 std::string ReadConsoleToken() {
+    ConsoleOut().flush();  // the prompt must be visible before the wait
     std::string token;
     if (!(ConsoleIn() >> token)) EndOfInput();
     return token;
 }
 
 std::string ReadConsoleLine() {
+    ConsoleOut().flush();
     std::string line;
     if (!std::getline(ConsoleIn(), line)) EndOfInput();
     return line;

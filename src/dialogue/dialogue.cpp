@@ -34,7 +34,6 @@ const char* const kBannerText[] = {
     "zustaendigen Fachstelle",
 };
 
-
 const char* const kPrompts[] = {
     "\nGeben Sie das Stauvolumen Vw ein [m3]:",
     "\n\nGeben Sie die Dammhoehe HD ein [m]:",
@@ -44,12 +43,12 @@ const char* const kPrompts[] = {
 };
 const char* const kKeys[] = {"StauV", "StauH", "DammB", "Boeschung", "Zufluss"};
 const char* const kEchoPrefixes[] = {
-    "\nSie haben Vw = ", "\nSie haben HD = ", "\nSie haben BK = ", "\nSie haben mD = ",
-    "\nSie haben Qin = ",
+    "\nSie haben Vw = ", "\nSie haben HD = ",  "\nSie haben BK = ",
+    "\nSie haben mD = ", "\nSie haben Qin = ",
 };
 const char* const kEchoSuffixes[] = {
-    " m3 eingegeben.", " m eingegeben.", " m eingegeben.", " [-] eingegeben.",
-    " m3/s eingegeben.\n",
+    " m3 eingegeben.",  " m eingegeben.",      " m eingegeben.",
+    " [-] eingegeben.", " m3/s eingegeben.\n",
 };
 
 }  // namespace
@@ -113,6 +112,7 @@ void RunInteractiveCase() {
     out.setf(std::ios::fixed, std::ios::floatfield);
     out.precision(1);
     out << RoundToTenth(BB) << " m\n\n" << std::endl;
+    WriteOutputFile(QBmax, BB, Vw, HD, BK, mD, Qin);
 }
 
 void RunBatch() {}

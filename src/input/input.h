@@ -5,5 +5,30 @@
 
 // Checks a typed token for the quantity `key` ("StauV", "StauH", "DammB",
 // "Boeschung", "Zufluss"); asks again on the console until a value is
-// acceptable and returns it.
+// acceptable and returns it. The caller has written the prompt and read
+// `token`.
 double ReadTypedValue(std::string token, std::string prompt, std::string key);
+
+// Checks a token of line `lineNumber` of InputFile.txt for the quantity
+// `key`. Returns if the value is acceptable (after a warning if it lies
+// outside its application range); otherwise writes the message, waits for a
+// key and ends the process with exit code 4 or 5.
+void CheckFileValue(std::string token, std::string key, unsigned lineNumber);
+
+// What the value rules say about one token; shared by both checks.
+enum class ValueVerdict {
+    Accepted,
+    Warning,     // outside the application range: accepted after a warning
+    Comma,       // a comma as decimal separator
+    ExtraPoint,  // a second point
+    Forbidden,   // a character other than digits and the point
+    TooLarge,    // passes the character rule but does not fit a double
+    Zero,        // zero where the quantity does not allow it
+};
+
+// Applies the character rule, the conversion, the zero rule and the
+// warning range of `key`. `value` is the converted value where there is one.
+ValueVerdict JudgeValue(const std::string& token, const std::string& key, double& value);
+
+constexpr int kExitCharacterRule = 4;
+constexpr int kExitZeroValue = 5;

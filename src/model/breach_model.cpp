@@ -100,6 +100,5 @@ void ComputeBreach(double& QBmax, double& BB, double Vw, double HD, double BK, d
                    double Qin) {
     std::int64_t steps;
     std::int64_t stepsBeforeTrapezoidal;
-    SimulateBreach(QBmax, BB, steps, stepsBeforeTrapezoidal, Vw, HD, BK, mD, Qin,
-                   IgnoreBreachStep);
+    SimulateBreach(QBmax, BB, steps, stepsBeforeTrapezoidal, Vw, HD, BK, mD, Qin, IgnoreBreachStep);
 }

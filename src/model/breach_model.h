@@ -36,8 +36,8 @@ inline void IgnoreBreachStep(double, double, double, double, double) {}
 // run before the first trapezoidal step (equal to `steps` if there is none).
 template <class Observer>
 void SimulateBreach(double& QBmax, double& BB, std::int64_t& steps,
-                    std::int64_t& stepsBeforeTrapezoidal, double Vw, double HD,
-                    double BK, double mD, double Qin, Observer&& observe) {
+                    std::int64_t& stepsBeforeTrapezoidal, double Vw, double HD, double BK,
+                    double mD, double Qin, Observer&& observe) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     QBmax = nan;
     BB = nan;

@@ -1,0 +1,48 @@
+// Console texts that several end-to-end tests expect.
+#pragma once
+
+#include <string>
+
+namespace e2e {
+
+inline const std::string kModeQuestion =
+    "\nWollen Sie die Eingabeparameter aus dem InputFile.txt einlesen? (j/n) \n";
+inline const std::string kTooLong =
+    "\nDie Eingabe beeinhaltet mehr als ein Zeichen und ist ungueltig.\n"
+    "Erlaubt sind nur j (=ja) oder n (=nein).\n\n";
+inline const std::string kInvalid =
+    "\nDie Eingabe ist ungueltig. Erlaubt sind nur j (=ja) oder n (=nein).\n\n";
+inline const std::string kPause = "Druecken Sie eine beliebige Taste . . . \n";
+inline const std::string kEndOfInput = "\nDie Eingabe wurde vorzeitig beendet.\n";
+
+inline const std::string kPromptVw = "\nGeben Sie das Stauvolumen Vw ein [m3]: ";
+inline const std::string kPromptHD = "\n\nGeben Sie die Dammhoehe HD ein [m]: ";
+inline const std::string kPromptBK = "\n\nGeben Sie die Dammkronenbreite BK ein [m]:  ";
+inline const std::string kPromptMD = "\n\nGeben Sie die Dammboeschungsneigung mD ein (1:mD) [-]: ";
+inline const std::string kPromptQin =
+    "\n\nGeben Sie den Zufluss Qin ein [m3/s] (dieser kann auch 0 sein): ";
+
+inline std::string Echoes(const std::string& Vw, const std::string& HD, const std::string& BK,
+                          const std::string& mD, const std::string& Qin) {
+    return kPromptVw + "\nSie haben Vw = " + Vw + " m3 eingegeben.\n" + kPromptHD +
+           "\nSie haben HD = " + HD + " m eingegeben.\n" + kPromptBK + "\nSie haben BK = " + BK +
+           " m eingegeben.\n" + kPromptMD + "\nSie haben mD = " + mD + " [-] eingegeben.\n" +
+           kPromptQin + "\nSie haben Qin = " + Qin + " m3/s eingegeben.\n\n";
+}
+
+inline std::string Results(const std::string& QBmax, const std::string& BB) {
+    return "\n\nMaximaler Breschenabfluss QBmax = " + QBmax + " m3/s\n\n" +
+           "Breschenbreite an der Basis BB = " + BB + " m\n\n\n";
+}
+
+inline const std::string kReportSaved = "Resultate sind in OutputFile.txt gespeichert.\n\n\n";
+
+// Everything after the banner, which every run writes first.
+inline std::string AfterBanner(const std::string& out) {
+    const std::string end =
+        "--------------------------------------------------------------------------\n\n\n";
+    const size_t pos = out.rfind(end);
+    return pos == std::string::npos ? "<no banner>" : out.substr(pos + end.size());
+}
+
+}  // namespace e2e
