@@ -35,6 +35,9 @@ inline std::string Results(const std::string& QBmax, const std::string& BB) {
            "Breschenbreite an der Basis BB = " + BB + " m\n\n\n";
 }
 
+inline const std::string kNoInputFile =
+    "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: InputFile.txt (No such "
+    "file or directory)\n\n";
 inline const std::string kReportSaved = "Resultate sind in OutputFile.txt gespeichert.\n\n\n";
 
 // Everything after the banner, which every run writes first.

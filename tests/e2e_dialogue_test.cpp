@@ -99,9 +99,11 @@ TEST_F(Dialogue, ValidAnswersStartTheirBranch) {
     }
     for (const std::string answer : {"j", "J", "j -t"}) {
         SCOPED_TRACE(answer);
+        // The batch run, here without an input file.
         const ProgramRun run = Run(answer + "\n");
         EXPECT_EQ(kModeQuestion + kPause, AfterBanner(run.out));
-        EXPECT_EQ(0, run.exitCode);
+        EXPECT_EQ(kNoInputFile, run.err);
+        EXPECT_EQ(1, run.exitCode);
     }
 }
 

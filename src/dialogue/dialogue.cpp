@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "dialogue/console.h"
 #include "input/input.h"
@@ -115,7 +116,64 @@ void RunInteractiveCase() {
     WriteOutputFile(QBmax, BB, Vw, HD, BK, mD, Qin);
 }
 
-void RunBatch() {}
+void RunBatch(BreachFunction compute) {
+    const std::vector<double> values = ReadInputFile();
+    const std::size_t caseCount = values.size() / 5;
+
+    std::vector<double> QBmaxColumn, BBColumn, VwColumn, HDColumn, BKColumn, mDColumn, QinColumn;
+    for (std::vector<double>* column :
+         {&QBmaxColumn, &BBColumn, &VwColumn, &HDColumn, &BKColumn, &mDColumn, &QinColumn}) {
+        column->reserve(caseCount);
+    }
+
+    std::ostream& out = ConsoleOut();
+    std::vector<std::size_t> failedCases;
+    for (std::size_t k = 1; k <= caseCount; ++k) {
+        const double* v = &values[5 * (k - 1)];
+        const double Vw = v[0];
+        const double HD = v[1];
+        const double BK = v[2];
+        const double mD = v[3];
+        const double Qin = v[4];
+        double QBmax;
+        double BB;
+        compute(QBmax, BB, Vw, HD, BK, mD, Qin);
+        if (std::isnan(QBmax) || std::isnan(BB)) failedCases.push_back(k);
+
+        if (k == 1) out << "Berechnung ";
+        out << ".";
+        if (k > 1 && k == caseCount) {
+            out << "abgeschlossen" << std::endl;
+        } else {
+            out.flush();  // the line grows while the cases are computed
+        }
+
+        QBmaxColumn.push_back(QBmax);
+        BBColumn.push_back(BB);
+        VwColumn.push_back(Vw);
+        HDColumn.push_back(HD);
+        BKColumn.push_back(BK);
+        mDColumn.push_back(mD);
+        QinColumn.push_back(Qin);
+    }
+
+    for (const std::size_t k : failedCases) {
+        out << "\nWarnung: Fall Nr. " << k
+            << " konnte nicht berechnet werden (ungueltige Werte); QBmax und BB sind als nan "
+               "eingetragen.\n"
+            << std::endl;
+    }
+    const std::size_t leftOver = values.size() % 5;
+    if (leftOver != 0) {
+        out << "\nWarnung: Die letzten " << leftOver
+            << " Werte im InputFile.txt ergeben keinen vollstaendigen Fall (5 Werte) und werden "
+               "nicht berechnet.\n"
+            << std::endl;
+    }
+
+    WriteOutputFile4FileInput(QBmaxColumn, BBColumn, VwColumn, HDColumn, BKColumn, mDColumn,
+                              QinColumn);
+}
 
 int RunQuarvenik() {
     PrintBanner();

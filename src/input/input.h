@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Checks a typed token for the quantity `key` ("StauV", "StauH", "DammB",
 // "Boeschung", "Zufluss"); asks again on the console until a value is
@@ -32,3 +33,13 @@ ValueVerdict JudgeValue(const std::string& token, const std::string& key, double
 
 constexpr int kExitCharacterRule = 4;
 constexpr int kExitZeroValue = 5;
+
+// Reads InputFile.txt: skips comment, empty and short blank- or tab-led
+// lines, checks positions 1 to 5 of every data line and returns all values
+// in file order. Every fatal problem of the file writes its message, waits
+// for a key and ends the process (exit codes 1 to 5).
+std::vector<double> ReadInputFile(const std::string& path = "InputFile.txt");
+
+constexpr int kExitInputFileUnreadable = 1;
+constexpr int kExitInputFileEmpty = 2;
+constexpr int kExitLineUnreadable = 3;

@@ -86,7 +86,7 @@ void SimulateBreach(double& QBmax, double& BB, std::int64_t& steps,
         z = zNew;
         Qprev = Q;
         ++n;
-        return std::isfinite(Q) & std::isfinite(hNew) & std::isfinite(zNew);
+        return std::isfinite(Q) && std::isfinite(hNew) && std::isfinite(zNew);
     };
     // The end test: the peak has passed and the outflow is back to within
     // 0.1 m3/s of the inflow.

@@ -15,3 +15,12 @@ std::string DateTimeText();
 // and tells the console where it is.
 void WriteOutputFile(double QBmax, double BB, double Vw, double HD, double BK, double mD,
                      double Qin, const std::string& path = "OutputFile.txt");
+
+// Writes the batch report, one tab-separated row per case, replacing any
+// earlier one, and tells the console where it is. All seven columns have
+// one element per case.
+void WriteOutputFile4FileInput(const std::vector<double>& QBmax, const std::vector<double>& BB,
+                               const std::vector<double>& Vw, const std::vector<double>& HD,
+                               const std::vector<double>& BK, const std::vector<double>& mD,
+                               const std::vector<double>& Qin,
+                               const std::string& path = "OutputFile4FileInput.txt");

@@ -1,0 +1,217 @@
+// The batch run through the real program: InputFile.txt fixtures, the
+// console, the exit code and OutputFile4FileInput.txt byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "console_texts.h"
+#include "run_program.h"
+
+namespace {
+
+using namespace e2e;
+
+const std::string kRead = "\nInputFile.txt wurde erfolgreich eingelesen.\n\n";
+const std::string kSaved = "\nResultate sind in OutputFile4FileInput.txt gespeichert.\n\n\n";
+const std::string kVwWarningHead = "\nWarnung: InputFile.txt auf Zeile Nr. ";
+const std::string kVwWarningTail =
+    ": Stauvolumen Vw ausserhalb der vorgesehenen Anwendungsgrenzen (500 < Vw < 200'000 m3).\n\n";
+const std::string kForbiddenHead = "\nFehler im InputFile.txt auf Zeile Nr. ";
+const std::string kForbiddenTail =
+    " : Negative Zahlen, Buchstaben oder Zeichen sind nicht erlaubt!\n\n";
+
+std::string LineUnreadable(int line, const std::string& text) {
+    return "\nZeile Nr. " + std::to_string(line) + " im InputFile.txt konnte nicht eingelesen " +
+           "werden:\n" + text + "\nBitte das InputFile.txt entsprechend korrigieren.\n\n\n";
+}
+
+const std::string kEmpty = "\nInputFile.txt ist leer / beeinhaltet keine Werte.\n\n";
+
+std::string Report(const std::string& rows) {
+    const std::string rule = "----------------------------------------------------\n";
+    return rule + "Output file erstellt am: <date>\n" + rule + "\n" +
+           "#Vw\tHD\tBK\tmD\tQin\tQBmax\tBB\n" + "#[m3]\t[m]\t[m]\t[-]\t[m3/s]\t[m3/s]\t[m]\n" +
+           rows + rule + "\n" + "QBmax: Maximaler Breschenabfluss [m3/s]\n\n" +
+           "BB: Breschenbreite an der Basis [m]\n\n";
+}
+
+std::string MaskDate(const std::string& report) {
+    static const std::regex date(
+        "Output file erstellt am: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] "
+        "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n");
+    return std::regex_replace(report, date, "Output file erstellt am: <date>\n");
+}
+
+const std::string kRowA = "10000\t5\t3\t2\t0\t35.6\t3.9\n";
+const std::string kRowB = "500\t1\t0.5\t1\t0\t2.5\t3.5\n";
+const std::string kRowC = "500\t5\t0.5\t1\t5\t10.6\t0.7\n";
+
+class Batch : public testing::Test {
+protected:
+    void SetUp() override { dir_ = MakeTempDir(); }
+    void TearDown() override { RemoveTree(dir_); }
+
+    ProgramRun RunWith(const std::string& inputFile) {
+        WriteFile(dir_ + "/InputFile.txt", inputFile);
+        return RunProgram(QUARVENIK_BINARY, {}, "j\n", dir_);
+    }
+    // The console after the mode question.
+    static std::string Console(const ProgramRun& run) {
+        const std::string out = AfterBanner(run.out);
+        return out.compare(0, kModeQuestion.size(), kModeQuestion) == 0
+                   ? out.substr(kModeQuestion.size())
+                   : "<no mode question>" + out;
+    }
+    std::string Written() { return MaskDate(ReadFile(dir_ + "/OutputFile4FileInput.txt")); }
+
+    std::string dir_;
+};
+
+struct FatalCase {
+    const char* what;
+    std::string file;
+    int exitCode;
+    std::string console;
+};
+
+TEST_F(Batch, FatalProblemsOfTheInputFile) {
+    const FatalCase cases[] = {
+        {"zero bytes", "", 2, kEmpty + kPause},
+        {"only skipped lines", "# Vw HD BK mD Qin\n\n          \n\t\t\t\n", 2, kEmpty + kPause},
+        {"blank-led line of ten characters", " 5 4 3 2 1\n", 2, kEmpty + kPause},
+        {"trailing blank", "5000 3 2 2 1.5 \n", 3, LineUnreadable(1, "5000 3 2 2 1.5 ") + kPause},
+        {"eleven blanks", "# c\n           \n", 3, LineUnreadable(2, "           ") + kPause},
+        {"trailing tab after CRLF lines", "10000 5 3 2 0\r\n500 1 0.5 1 0\t\r\n", 3,
+         LineUnreadable(2, "500 1 0.5 1 0\t") + kPause},
+        {"comment mark after eleven blanks", "           # kein Kommentar\n", 4,
+         kForbiddenHead + "1" + kForbiddenTail + kPause},
+        {"invalid value after two comments", "# a\n# b\n5000 -3 2 2 1.5\n", 4,
+         kForbiddenHead + "3" + kForbiddenTail + kPause},
+        {"exponent at position 5", "10000 5 3 2 1e3\n", 4,
+         kForbiddenHead + "1" + kForbiddenTail + kPause},
+        {"comma", "10000 5 3,5 2 0\n", 4,
+         "\nBitte im InputFile.txt auf Zeile Nr. 1 einen Punkt (.) als Dezimaltrennzeichen "
+         "verwenden\n\n" +
+             kPause},
+        {"byte-order mark", "\xef\xbb\xbf# Vw HD BK mD Qin\n10000 5 3 2 0\n", 4,
+         kForbiddenHead + "1" + kForbiddenTail + kPause},
+        {"lone point at position 4", "10000 5 3 .\n", 5,
+         "\nInputFile.txt auf Zeile Nr. 1: Eine Dammboeschungsneigung von 1:mD = 1:0 bedeutet "
+         "eine senkrechte Mauer und wird hier nicht zugelassen.\n\n" +
+             kPause},
+        {"zero after a warning", "100 5 3 2 0\n10000 0 3 2 0\n", 5,
+         kVwWarningHead + "1" + kVwWarningTail +
+             "\nInputFile.txt auf Zeile Nr. 2: Eine Dammhoehe HD von 0.0 m macht keinen "
+             "Sinn!\n\n" +
+             kPause},
+    };
+    for (const FatalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = RunWith(c.file);
+        EXPECT_EQ(c.exitCode, run.exitCode);
+        EXPECT_EQ(c.console, Console(run));
+        EXPECT_EQ("", run.err);
+        EXPECT_FALSE(std::filesystem::exists(dir_ + "/OutputFile4FileInput.txt"));
+    }
+}
+
+TEST_F(Batch, InputFileThatCannotBeRead) {
+    std::filesystem::create_directory(dir_ + "/InputFile.txt");
+    const ProgramRun run = RunProgram(QUARVENIK_BINARY, {}, "j\n", dir_);
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ(kPause, Console(run));
+    EXPECT_EQ(
+        "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: InputFile.txt (Is a "
+        "directory)\n\n",
+        run.err);
+}
+
+struct RunCase {
+    const char* what;
+    std::string file;
+    std::string console;
+    std::string rows;
+};
+
+TEST_F(Batch, CasesProgressAndReport) {
+    const std::string two = "Berechnung ..abgeschlossen\n";
+    const RunCase cases[] = {
+        {"one case: the dot only", "10000 5 3 2 0\n", kRead + "Berechnung ." + kSaved, kRowA},
+        {"two cases", "10000 5 3 2 0\n500 1 0.5 1 0", kRead + two + kSaved, kRowA + kRowB},
+        {"three cases", "10000 5 3 2 0\n500 1 0.5 1 0\n10000 5 3 2 0\n",
+         kRead + "Berechnung ...abgeschlossen\n" + kSaved, kRowA + kRowB + kRowA},
+        {"ten values on one line", "10000 5 3 2 0 500 1 0.5 1 0\n", kRead + two + kSaved,
+         kRowA + kRowB},
+        {"six values and four", "10000 5 3 2 0 500\n5 0.5 1 5\n",
+         kVwWarningHead + "2" + kVwWarningTail + "\nWarnung: InputFile.txt auf Zeile Nr. 2: " +
+             "Dammhoehe HD ausserhalb der vorgesehenen Anwendungsgrenzen (1 < HD < 10 m).\n\n" +
+             "\nWarnung: InputFile.txt auf Zeile Nr. 2: Dammboeschungsneigung mD (1:mD) " +
+             "ausserhalb der vorgesehenen Anwendungsgrenzen (1 < mD < 4 [-]).\n\n" + kRead + two +
+             kSaved,
+         kRowA + kRowC},
+        {"comments, empty and short lines, CRLF",
+         "# Vw HD BK mD Qin\r\n\r\n          \r\n\t  \r\n10000 5 3 2 0\r\n\t500 1 0.5 1 0\r\n",
+         kRead + two + kSaved, kRowA + kRowB},
+        {"lone point at position 5 is zero", "10000 5 3 2 .\n", kRead + "Berechnung ." + kSaved,
+         kRowA},
+        {"checks restart on every line", "500 5 0.5\n1 5\n",
+         kVwWarningHead + "2" + kVwWarningTail + kRead + "Berechnung ." + kSaved, kRowC},
+        {"unchecked positions 6 and later", "10000 5 3 2 0 -1 1e3\n",
+         kRead + "Berechnung ." +
+             "\nWarnung: Die letzten 2 Werte im InputFile.txt ergeben keinen vollstaendigen Fall "
+             "(5 Werte) und werden nicht berechnet.\n\n" +
+             kSaved,
+         kRowA},
+        {"invalid case from position 6", "10000 5 3 2 0 0 5 3 2 0\n",
+         kRead + two +
+             "\nWarnung: Fall Nr. 2 konnte nicht berechnet werden (ungueltige Werte); QBmax und "
+             "BB sind als nan eingetragen.\n\n" +
+             kSaved,
+         kRowA + "0\t5\t3\t2\t0\tnan\tnan\n"},
+        {"no complete case", "10000 5 3\n",
+         kRead +
+             "\nWarnung: Die letzten 3 Werte im InputFile.txt ergeben keinen vollstaendigen Fall "
+             "(5 Werte) und werden nicht berechnet.\n\n" +
+             kSaved,
+         ""},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = RunWith(c.file);
+        EXPECT_EQ(0, run.exitCode);
+        EXPECT_EQ(c.console + kPause, Console(run));
+        EXPECT_EQ("", run.err);
+        EXPECT_EQ(Report(c.rows), Written());
+    }
+}
+
+TEST_F(Batch, InputsInDefaultNotationInEveryRow) {
+    const ProgramRun run = RunWith("2000000 3 2.50 2 0\n5000 3 2.5 2 0.0\n");
+    EXPECT_EQ(0, run.exitCode);
+    const std::string written = Written();
+    EXPECT_NE(std::string::npos, written.find("\n2e+06\t3\t2.5\t2\t0\t"));
+    EXPECT_NE(std::string::npos, written.find("\n5000\t3\t2.5\t2\t0\t"));
+    EXPECT_EQ(14, std::count(written.begin(), written.end(), '\n'));
+}
+
+TEST_F(Batch, SecondRunReplacesTheReportAndKeepsTheInput) {
+    ASSERT_EQ(0, RunWith("10000 5 3 2 0\n500 1 0.5 1 0\n").exitCode);
+    const std::string input = "500 1 0.5 1 0\n";
+    ASSERT_EQ(0, RunWith(input).exitCode);
+    EXPECT_EQ(Report(kRowB), Written());
+    EXPECT_EQ(input, ReadFile(dir_ + "/InputFile.txt"));
+}
+
+TEST_F(Batch, ReportThatCannotBeOpened) {
+    std::filesystem::create_directory(dir_ + "/OutputFile4FileInput.txt");
+    const ProgramRun run = RunWith("10000 5 3 2 0\n500 1 0.5 1 0\n");
+    EXPECT_EQ(0, run.exitCode);
+    EXPECT_EQ(kRead + "Berechnung ..abgeschlossen\n" +
+                  "Das Outputfile kann nicht geoeffnet werden.\n" + kPause,
+              Console(run));
+}
+
+}  // namespace
