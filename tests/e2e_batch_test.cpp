@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <string>
 
-#include "console_texts.h"
+#include "e2e_support.h"
 #include "run_program.h"
 
 namespace {
@@ -38,25 +37,15 @@ std::string Report(const std::string& rows) {
            "BB: Breschenbreite an der Basis [m]\n\n";
 }
 
-std::string MaskDate(const std::string& report) {
-    static const std::regex date(
-        "Output file erstellt am: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] "
-        "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n");
-    return std::regex_replace(report, date, "Output file erstellt am: <date>\n");
-}
-
 const std::string kRowA = "10000\t5\t3\t2\t0\t35.6\t3.9\n";
 const std::string kRowB = "500\t1\t0.5\t1\t0\t2.5\t3.5\n";
 const std::string kRowC = "500\t5\t0.5\t1\t5\t10.6\t0.7\n";
 
-class Batch : public testing::Test {
+class Batch : public ProgramTest {
 protected:
-    void SetUp() override { dir_ = MakeTempDir(); }
-    void TearDown() override { RemoveTree(dir_); }
-
     ProgramRun RunWith(const std::string& inputFile) {
         WriteFile(dir_ + "/InputFile.txt", inputFile);
-        return RunProgram(QUARVENIK_BINARY, {}, "j\n", dir_);
+        return Run("j\n");
     }
     // The console after the mode question.
     static std::string Console(const ProgramRun& run) {
@@ -66,8 +55,6 @@ protected:
                    : "<no mode question>" + out;
     }
     std::string Written() { return MaskDate(ReadFile(dir_ + "/OutputFile4FileInput.txt")); }
-
-    std::string dir_;
 };
 
 struct FatalCase {
@@ -120,7 +107,7 @@ TEST_F(Batch, FatalProblemsOfTheInputFile) {
 
 TEST_F(Batch, InputFileThatCannotBeRead) {
     std::filesystem::create_directory(dir_ + "/InputFile.txt");
-    const ProgramRun run = RunProgram(QUARVENIK_BINARY, {}, "j\n", dir_);
+    const ProgramRun run = Run("j\n");
     EXPECT_EQ(1, run.exitCode);
     EXPECT_EQ(kPause, Console(run));
     EXPECT_EQ(

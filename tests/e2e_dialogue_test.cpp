@@ -6,24 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "console_texts.h"
+#include "e2e_support.h"
 #include "run_program.h"
 
 namespace {
 
 using namespace e2e;
 
-class Dialogue : public testing::Test {
-protected:
-    void SetUp() override { dir_ = MakeTempDir(); }
-    void TearDown() override { RemoveTree(dir_); }
-
-    ProgramRun Run(const std::string& input) {
-        return RunProgram(QUARVENIK_BINARY, {}, input, dir_);
-    }
-
-    std::string dir_;
-};
+using Dialogue = ProgramTest;
 
 TEST_F(Dialogue, BannerLayout) {
     const ProgramRun run = Run("x\n");

@@ -5,24 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <string>
 
-#include "console_texts.h"
+#include "e2e_support.h"
 #include "run_program.h"
 
 namespace {
 
 using namespace e2e;
-
-// The report with its date line replaced by <date> once the date matches
-// the C library's 24-character form.
-std::string MaskDate(const std::string& report) {
-    static const std::regex date(
-        "Output file erstellt am: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] "
-        "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n");
-    return std::regex_replace(report, date, "Output file erstellt am: <date>\n");
-}
 
 std::string ExpectedReport(const std::string& Vw, const std::string& HD, const std::string& BK,
                            const std::string& mD, const std::string& Qin, const std::string& QBmax,
@@ -37,15 +27,9 @@ std::string ExpectedReport(const std::string& Vw, const std::string& HD, const s
            " m3/s\n\n" + "Breschenbreite an der Basis BB = " + BB + " m\n\n";
 }
 
-class SingleCase : public testing::Test {
+class SingleCase : public ProgramTest {
 protected:
-    void SetUp() override { dir_ = MakeTempDir(); }
-    void TearDown() override { RemoveTree(dir_); }
-    ProgramRun Run(const std::string& input) {
-        return RunProgram(QUARVENIK_BINARY, {}, input, dir_);
-    }
     std::string Report() { return ReadFile(dir_ + "/OutputFile.txt"); }
-    std::string dir_;
 };
 
 TEST_F(SingleCase, RejectedTokensThenTheReport) {

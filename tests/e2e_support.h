@@ -1,7 +1,13 @@
-// Console texts that several end-to-end tests expect.
+// What the end-to-end tests share: the console texts they expect, the date
+// mask of the reports and the fixture that runs the program.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <regex>
 #include <string>
+
+#include "run_program.h"
 
 namespace e2e {
 
@@ -47,5 +53,25 @@ inline std::string AfterBanner(const std::string& out) {
     const size_t pos = out.rfind(end);
     return pos == std::string::npos ? "<no banner>" : out.substr(pos + end.size());
 }
+
+// A report with its date line replaced by <date> where the date has the C
+// library's 24-character form.
+inline std::string MaskDate(const std::string& report) {
+    static const std::regex date(
+        "Output file erstellt am: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] "
+        "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n");
+    return std::regex_replace(report, date, "Output file erstellt am: <date>\n");
+}
+
+// Each test runs the program in a fresh directory of its own.
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override { dir_ = MakeTempDir(); }
+    void TearDown() override { RemoveTree(dir_); }
+    ProgramRun Run(const std::string& input) {
+        return RunProgram(QUARVENIK_BINARY, {}, input, dir_);
+    }
+    std::string dir_;
+};
 
 }  // namespace e2e
