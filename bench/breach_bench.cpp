@@ -62,8 +62,29 @@ void PowerCallsOfOneStep(benchmark::State& state) {
                                                        benchmark::Counter::kInvert);
 }
 
+// The same seven powers with the step's dependencies: within a step S, then
+// R^(4/3), then F^1.5 follow each other, and every step needs the last one.
+void ChainedPowerCallsOfOneStep(benchmark::State& state) {
+    const std::int64_t n = 1000000;
+    for (auto _ : state) {
+        double x = 1.5;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const double s = std::pow(x, 0.5) + 2;
+            const double f = std::pow(std::pow(s, 1.3333333333333333) * 1e-3 + 1, 1.5);
+            const double side = std::pow(s, -0.116) + std::pow(s + 1, 0.5) +
+                                std::pow(s + 2, -0.5) + std::pow(s + 3, 1.5);
+            x = x + (f - 1) * 1e-9 + side * 1e-18;
+        }
+        benchmark::DoNotOptimize(x);
+    }
+    state.counters["per_step"] = benchmark::Counter(
+        static_cast<double>(n),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(ChainedPowerCallsOfOneStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(PowerCallsOfOneStep)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunCase, w10000_5_3_2_0, 10000, 5, 3, 2, 0, 132502)
     ->Unit(benchmark::kMillisecond);
