@@ -198,9 +198,8 @@ TEST(SimulateBreach, EndObserverSeesTheStateAfterTheLastStep) {
     EXPECT_EQ(BB, (tb + tb) * (-endZ));
 
     endCalls = 0;
-    SimulateBreach(
-        QBmax, BB, steps, before, 0, 5, 3, 2, 0, IgnoreBreachStep,
-        [&](double, double, double) { ++endCalls; });
+    SimulateBreach(QBmax, BB, steps, before, 0, 5, 3, 2, 0, IgnoreBreachStep,
+                   [&](double, double, double) { ++endCalls; });
     EXPECT_EQ(0, endCalls);
 }
 
