@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
+#include "hydrograph/hydrograph.h"
 #include "model/breach_model.h"
 
 namespace {
@@ -27,6 +29,31 @@ void RunCase(benchmark::State& state, double Vw, double HD, double BK, double mD
     }
     state.counters["steps"] = static_cast<double>(steps);
     // Shown as seconds per step (with an SI prefix).
+    state.counters["per_step"] = benchmark::Counter(
+        static_cast<double>(steps),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The hydrograph tool's path: the same loop with an observer that sums the
+// volumes, tracks the peak and samples rows (10 s table, about 1000 plot
+// points), to compare per step with RunCase.
+void ObservedCase(benchmark::State& state, double Vw, double HD, double BK, double mD, double Qin,
+                  std::int64_t expectedSteps) {
+    std::int64_t steps = 0;
+    std::vector<std::vector<double>> table;
+    std::vector<std::vector<double>> plot;
+    for (auto _ : state) {
+        double QBmax, peakTime, BB, endLevel, endTime, inflow, outflow;
+        ComputeHydrograph(Vw, HD, BK, mD, Qin, StepsPerInterval(10), 1000, table, plot, QBmax,
+                          peakTime, BB, endLevel, endTime, inflow, outflow, steps);
+        benchmark::DoNotOptimize(QBmax);
+        benchmark::DoNotOptimize(outflow);
+    }
+    if (steps != expectedSteps) {
+        state.SkipWithError("step count differs from the worked value");
+        return;
+    }
+    state.counters["steps"] = static_cast<double>(steps);
     state.counters["per_step"] = benchmark::Counter(
         static_cast<double>(steps),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -100,5 +127,9 @@ BENCHMARK_CAPTURE(RunCase, largest_200000_1_12_4_25, 200000, 1, 12, 4, 25, 16270
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(ComputeBreachCall)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ObservedCase, w10000_5_3_2_0, 10000, 5, 3, 2, 0, 132502)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ObservedCase, w200000_10_12_4_25, 200000, 10, 12, 4, 25, 2497271)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -169,6 +169,40 @@ TEST(SimulateBreach, PeakStepAndInflowRamp) {
     EXPECT_NEAR(1325.01, lastT, 1e-6);
 }
 
+TEST(SimulateBreach, EndObserverSeesTheStateAfterTheLastStep) {
+    double lastT = -1, lastH = -1, lastZ = -1;
+    int endCalls = 0;
+    double endT = -1, endH = -1, endZ = -1;
+    double QBmax, BB;
+    std::int64_t steps, before;
+    SimulateBreach(
+        QBmax, BB, steps, before, 10000, 5, 3, 2, 0,
+        [&](double ts, double, double, double hs, double zs) {
+            lastT = ts;
+            lastH = hs;
+            lastZ = zs;
+        },
+        [&](double te, double he, double ze) {
+            ++endCalls;
+            endT = te;
+            endH = he;
+            endZ = ze;
+        });
+    EXPECT_EQ(1, endCalls);
+    EXPECT_EQ(lastT + 0.01, endT);
+    // One more step of falling level and deepening breach than the last
+    // start-of-step state.
+    EXPECT_LT(endH, lastH);
+    EXPECT_LT(endZ, lastZ);
+    const double tb = std::tan(0.34906585);
+    EXPECT_EQ(BB, (tb + tb) * (-endZ));
+
+    endCalls = 0;
+    SimulateBreach(QBmax, BB, steps, before, 0, 5, 3, 2, 0, IgnoreBreachStep,
+                   [&](double, double, double) { ++endCalls; });
+    EXPECT_EQ(0, endCalls);
+}
+
 TEST(SimulateBreach, InputsOutsideThePreconditionsGiveNaN) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();

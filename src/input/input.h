@@ -31,6 +31,11 @@ enum class ValueVerdict {
 // warning range of `key`. `value` is the converted value where there is one.
 ValueVerdict JudgeValue(const std::string& token, const std::string& key, double& value);
 
+// The German text of the rule behind `verdict` for `key`, as the dialogue
+// words it, without its leading line break or "Warnung: "; empty for
+// Accepted. For callers that report the rules in their own frame.
+std::string ValueRuleText(ValueVerdict verdict, const std::string& key);
+
 constexpr int kExitCharacterRule = 4;
 constexpr int kExitZeroValue = 5;
 

@@ -143,6 +143,12 @@ ValueVerdict JudgeValue(const std::string& token, const std::string& key, double
     return ValueVerdict::Accepted;
 }
 
+std::string ValueRuleText(ValueVerdict verdict, const std::string& key) {
+    if (verdict == ValueVerdict::Warning) return WarningText(key);
+    const std::string message = InteractiveMessage(verdict, key);
+    return message.empty() ? message : message.substr(1);
+}
+
 double ReadTypedValue(std::string token, std::string prompt, std::string key) {
     std::ostream& out = ConsoleOut();
     for (;;) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 struct BreachCalibration {
     double c;      // erosion coefficient at the dam height
@@ -27,17 +28,19 @@ inline void IgnoreBreachStep(double, double, double, double, double) {}
 
 // The step loop. After every step `observe(t, Qi, Q, h, z)` is called with
 // the time, water level and apex elevation at the start of the step and the
-// step's inflow and outflow.
+// step's inflow and outflow. The step observer never sees the state after
+// the last step, so `observeEnd(t, h, z)` is called once with it when the
+// loop has stopped (not for inputs that break the preconditions).
 //
 // Inputs that break the loop's preconditions (Vw, HD, BK, mD <= 0, Qin < 0,
 // anything not finite), a state that turns non-finite and a run that reaches
 // kMaxBreachSteps all give NaN for both results, so callers can tell.
 // `steps` is the number of steps run, `stepsBeforeTrapezoidal` the number
 // run before the first trapezoidal step (equal to `steps` if there is none).
-template <class Observer>
+template <class Observer, class EndObserver>
 void SimulateBreach(double& QBmax, double& BB, std::int64_t& steps,
                     std::int64_t& stepsBeforeTrapezoidal, double Vw, double HD, double BK,
-                    double mD, double Qin, Observer&& observe) {
+                    double mD, double Qin, Observer&& observe, EndObserver&& observeEnd) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     QBmax = nan;
     BB = nan;
@@ -135,6 +138,7 @@ void SimulateBreach(double& QBmax, double& BB, std::int64_t& steps,
         ok = finish(Qi, Q, hNew, zNew);
     }
 
+    observeEnd(t, h, z);
     steps = n;
     stepsBeforeTrapezoidal = triangularSteps;
     if (!ok || !ended()) return;  // non-finite state or step bound: results stay NaN
@@ -142,6 +146,14 @@ void SimulateBreach(double& QBmax, double& BB, std::int64_t& steps,
     QBmax = Qmax;
     BB = (tb + tb) * (-z);
     if (BB < 0) BB = 0;
+}
+
+template <class Observer>
+void SimulateBreach(double& QBmax, double& BB, std::int64_t& steps,
+                    std::int64_t& stepsBeforeTrapezoidal, double Vw, double HD, double BK,
+                    double mD, double Qin, Observer&& observe) {
+    SimulateBreach(QBmax, BB, steps, stepsBeforeTrapezoidal, Vw, HD, BK, mD, Qin,
+                   std::forward<Observer>(observe), [](double, double, double) {});
 }
 
 // QBmax [m3/s] and BB [m] of one case.
