@@ -62,6 +62,7 @@ TEST_F(Ganglinie, UsageErrorsWriteNothingAndExitWith2) {
         {Case(good, Case(files, {"--intervall", "nan"})), "Ungueltiges Intervall"},
         {Case(good, Case(files, {"--intervall", "1e999"})), "Ungueltiges Intervall"},
         {Case(good, Case(files, {"--intervall", "10s"})), "Ungueltiges Intervall"},
+        {Case(good, {"--csv", "gang.txt", "--svg", "./gang.txt"}), "verschiedene Dateien"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -89,7 +90,8 @@ TEST_F(Ganglinie, SuccessfulRunWritesTableAndPicture) {
         EXPECT_TRUE(Contains(run.out, part)) << part;
 
     const std::string csv = ReadFile(dir_ + "/out.csv");
-    EXPECT_EQ(0u, csv.find("t [s],Qi [m3/s],Q [m3/s],h [m],z [m],Sohlbreite [m]\n0,0,"));
+    EXPECT_EQ(0u, csv.find("Zeit t [s],Zufluss Qi [m3/s],Abfluss Q [m3/s],Wasserstand h "
+                           "[m],Breschenscheitel z [m],Breschensohlbreite [m]\n0,0,"));
     // 14 rows of 100 s, the peak row and the last step, after the header.
     EXPECT_EQ(17, std::count(csv.begin(), csv.end(), '\n'));
     EXPECT_TRUE(Contains(csv, "\n129.87000000002686,0,35.582921259476464,"));

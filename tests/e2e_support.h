@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 
 #include "run_program.h"
@@ -55,12 +55,25 @@ inline std::string AfterBanner(const std::string& out) {
 }
 
 // A report with its date line replaced by <date> where the date has the C
-// library's 24-character form.
+// library's 24-character form, for example "Tue Dec 22 00:51:52 2026".
 inline std::string MaskDate(const std::string& report) {
-    static const std::regex date(
-        "Output file erstellt am: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] "
-        "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n");
-    return std::regex_replace(report, date, "Output file erstellt am: <date>\n");
+    const std::string label = "Output file erstellt am: ";
+    const std::string::size_type at = report.find(label);
+    if (at == std::string::npos) return report;
+    const std::string::size_type start = at + label.size();
+    // A: upper-case letter, a: lower-case, 9: digit, _: digit or blank.
+    const std::string shape = "Aaa Aaa _9 99:99:99 9999\n";
+    if (report.size() < start + shape.size()) return report;
+    for (std::string::size_type i = 0; i < shape.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(report[start + i]);
+        const bool fits = shape[i] == 'A'   ? std::isupper(ch) != 0
+                          : shape[i] == 'a' ? std::islower(ch) != 0
+                          : shape[i] == '9' ? std::isdigit(ch) != 0
+                          : shape[i] == '_' ? (std::isdigit(ch) != 0 || ch == ' ')
+                                            : ch == static_cast<unsigned char>(shape[i]);
+        if (!fits) return report;
+    }
+    return report.substr(0, start) + "<date>\n" + report.substr(start + shape.size());
 }
 
 // Each test runs the program in a fresh directory of its own.

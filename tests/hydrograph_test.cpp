@@ -260,7 +260,10 @@ TEST(HydrographCsv, HeaderRowsAndRoundTripNumbers) {
     std::istringstream lines(csv);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ("t [s],Qi [m3/s],Q [m3/s],h [m],z [m],Sohlbreite [m]", line);
+    EXPECT_EQ(
+        "Zeit t [s],Zufluss Qi [m3/s],Abfluss Q [m3/s],Wasserstand h [m],Breschenscheitel z "
+        "[m],Breschensohlbreite [m]",
+        line);
     std::size_t row = 0;
     while (std::getline(lines, line)) {
         ASSERT_LT(row, r.table[0].size());

@@ -30,7 +30,9 @@ std::string SignificantText(double x, int digits) {
     return text.str();
 }
 
-const char* const kHydrographCsvHeader = "t [s],Qi [m3/s],Q [m3/s],h [m],z [m],Sohlbreite [m]";
+const char* const kHydrographCsvHeader =
+    "Zeit t [s],Zufluss Qi [m3/s],Abfluss Q [m3/s],Wasserstand h [m],Breschenscheitel z "
+    "[m],Breschensohlbreite [m]";
 
 void WriteHydrographCsv(std::ostream& out, const std::vector<std::vector<double>>& table) {
     out.imbue(std::locale::classic());

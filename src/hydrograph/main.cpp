@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -97,6 +98,11 @@ int Run(const std::vector<std::string>& args) {
     if (values.size() != 5)
         return UsageError("Erwartet werden genau fuenf Werte (Vw HD BK mD Qin), angegeben " +
                           std::to_string(values.size()) + ".");
+    // One file for both would leave only the picture: the table would be lost.
+    if (!csvPath.empty() && !svgPath.empty() &&
+        std::filesystem::absolute(csvPath).lexically_normal() ==
+            std::filesystem::absolute(svgPath).lexically_normal())
+        return UsageError("CSV-Datei und SVG-Datei muessen verschiedene Dateien sein.");
     double interval;
     if (!ParseInterval(intervalToken, interval))
         return UsageError("Ungueltiges Intervall \"" + intervalToken +
