@@ -12,6 +12,23 @@
 
 namespace {
 
+// Time per step, shown as seconds (with an SI prefix) per step.
+void PerStep(benchmark::State& state, std::int64_t steps) {
+    state.counters["per_step"] = benchmark::Counter(
+        static_cast<double>(steps),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The step count must be the worked one, or the timing means nothing.
+void ReportSteps(benchmark::State& state, std::int64_t steps, std::int64_t expectedSteps) {
+    if (steps != expectedSteps) {
+        state.SkipWithError("step count differs from the worked value");
+        return;
+    }
+    state.counters["steps"] = static_cast<double>(steps);
+    PerStep(state, steps);
+}
+
 void RunCase(benchmark::State& state, double Vw, double HD, double BK, double mD, double Qin,
              std::int64_t expectedSteps) {
     std::int64_t steps = 0;
@@ -23,15 +40,7 @@ void RunCase(benchmark::State& state, double Vw, double HD, double BK, double mD
         benchmark::DoNotOptimize(QBmax);
         benchmark::DoNotOptimize(BB);
     }
-    if (steps != expectedSteps) {
-        state.SkipWithError("step count differs from the worked value");
-        return;
-    }
-    state.counters["steps"] = static_cast<double>(steps);
-    // Shown as seconds per step (with an SI prefix).
-    state.counters["per_step"] = benchmark::Counter(
-        static_cast<double>(steps),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ReportSteps(state, steps, expectedSteps);
 }
 
 // The hydrograph tool's path: the same loop with an observer that sums the
@@ -49,14 +58,7 @@ void ObservedCase(benchmark::State& state, double Vw, double HD, double BK, doub
         benchmark::DoNotOptimize(QBmax);
         benchmark::DoNotOptimize(outflow);
     }
-    if (steps != expectedSteps) {
-        state.SkipWithError("step count differs from the worked value");
-        return;
-    }
-    state.counters["steps"] = static_cast<double>(steps);
-    state.counters["per_step"] = benchmark::Counter(
-        static_cast<double>(steps),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ReportSteps(state, steps, expectedSteps);
 }
 
 void ComputeBreachCall(benchmark::State& state) {
@@ -84,9 +86,7 @@ void PowerCallsOfOneStep(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["per_step"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    PerStep(state, n);
 }
 
 // The same seven powers with the step's dependencies: within a step S, then
@@ -98,15 +98,13 @@ void ChainedPowerCallsOfOneStep(benchmark::State& state) {
         for (std::int64_t i = 0; i < n; ++i) {
             const double s = std::pow(x, 0.5) + 2;
             const double f = std::pow(std::pow(s, 1.3333333333333333) * 1e-3 + 1, 1.5);
-            const double side = std::pow(s, -0.116) + std::pow(s + 1, 0.5) +
-                                std::pow(s + 2, -0.5) + std::pow(s + 3, 1.5);
+            const double side = std::pow(s, -0.116) + std::pow(s + 1, 0.5) + std::pow(s + 2, -0.5) +
+                                std::pow(s + 3, 1.5);
             x = x + (f - 1) * 1e-9 + side * 1e-18;
         }
         benchmark::DoNotOptimize(x);
     }
-    state.counters["per_step"] = benchmark::Counter(
-        static_cast<double>(n),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    PerStep(state, n);
 }
 
 }  // namespace
