@@ -33,13 +33,6 @@ void DropOddRows(std::vector<std::vector<double>>& rows) {
 
 }  // namespace
 
-double BreachBottomWidth(double z) {
-    const double tb = std::tan(0.34906585);
-    double width = (tb + tb) * (-z);
-    if (width < 0) width = 0;
-    return width;
-}
-
 std::int64_t StepsPerInterval(double intervalSeconds) {
     const double steps = std::round(intervalSeconds / kBreachStep);
     if (!(steps >= 1)) return 1;

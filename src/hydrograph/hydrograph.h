@@ -23,12 +23,6 @@ enum HydrographColumn : std::size_t {
 // The model's time step [s].
 constexpr double kBreachStep = 0.01;
 
-// Width of the breach bottom on the dam base for the apex elevation z:
-// (tan(beta) + tan(beta)) * (-z), 0 while the apex is above the base. The
-// same expression as the model's BB, so the final value equals BB bit for
-// bit.
-double BreachBottomWidth(double z);
-
 // Steps between two sampled rows for an interval in seconds: the interval
 // in steps of 0.01 s, rounded, at least 1 and at most kMaxBreachSteps. The
 // rows are chosen by step index, not by comparing the accumulated time,

@@ -22,6 +22,18 @@ BreachCalibration CalibrateBreach(double Vw, double HD, double BK);
 // guaranteed to be met, and a run must never hang.
 constexpr std::int64_t kMaxBreachSteps = 1000000000;
 
+// Breach side angle from the vertical [rad]: the decimal constant, not pi/9.
+constexpr double kBreachSideAngle = 0.34906585;
+
+// Breach bottom width on the dam base for the apex elevation z [m]: the
+// part of the V-notch below the base, 0 while the apex is above it. BB is
+// this width for the z after the last step.
+inline double BreachBottomWidth(double z) {
+    const double tb = std::tan(kBreachSideAngle);
+    const double width = (tb + tb) * (-z);
+    return width < 0 ? 0 : width;
+}
+
 // Observer that does nothing; the calculator's path uses it, and the
 // compiler removes the call entirely.
 inline void IgnoreBreachStep(double, double, double, double, double) {}
@@ -58,10 +70,9 @@ void SimulateBreach(double& QBmax, double& BB, std::int64_t& steps,
     const double alpha = cal.alpha;
     const double q = Qin / 100;
 
-    const double beta = 0.34906585;
-    const double sb = std::sin(beta);
-    const double cb = std::cos(beta);
-    const double tb = std::tan(beta);
+    const double sb = std::sin(kBreachSideAngle);
+    const double cb = std::cos(kBreachSideAngle);
+    const double tb = std::tan(kBreachSideAngle);
     const double sqrt4905 = std::pow(4.905, 0.5);
     const double p08 = std::pow(0.8, 2.5);
     const double c28sq = std::pow(28.0, 2.0);
@@ -144,8 +155,7 @@ void SimulateBreach(double& QBmax, double& BB, std::int64_t& steps,
     if (!ok || !ended()) return;  // non-finite state or step bound: results stay NaN
 
     QBmax = Qmax;
-    BB = (tb + tb) * (-z);
-    if (BB < 0) BB = 0;
+    BB = BreachBottomWidth(z);
 }
 
 template <class Observer>
