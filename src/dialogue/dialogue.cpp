@@ -42,7 +42,6 @@ const char* const kPrompts[] = {
     "\n\nGeben Sie die Dammboeschungsneigung mD ein (1:mD) [-]:",
     "\n\nGeben Sie den Zufluss Qin ein [m3/s] (dieser kann auch 0 sein):",
 };
-const char* const kKeys[] = {"StauV", "StauH", "DammB", "Boeschung", "Zufluss"};
 const char* const kEchoPrefixes[] = {
     "\nSie haben Vw = ", "\nSie haben HD = ",  "\nSie haben BK = ",
     "\nSie haben mD = ", "\nSie haben Qin = ",
@@ -89,7 +88,7 @@ void RunInteractiveCase() {
     for (int i = 0; i < 5; ++i) {
         out << kPrompts[i] << " ";
         const std::string token = ReadConsoleToken();
-        values[i] = ReadTypedValue(token, kPrompts[i], kKeys[i]);
+        values[i] = ReadTypedValue(token, kPrompts[i], kQuantityKeys[i]);
         out << kEchoPrefixes[i] << values[i] << kEchoSuffixes[i] << std::endl;
     }
     const double Vw = values[0];

@@ -37,7 +37,6 @@ const char* const kUsage =
     "  --svg DATEI           Ganglinie als SVG-Bild schreiben\n"
     "  --hilfe               diesen Text zeigen\n";
 
-const char* const kKeys[] = {"StauV", "StauH", "DammB", "Boeschung", "Zufluss"};
 const char* const kNames[] = {"Stauvolumen Vw", "Dammhoehe HD", "Dammkronenbreite BK",
                               "Dammboeschungsneigung mD", "Zufluss Qin"};
 
@@ -112,9 +111,9 @@ int Run(const std::vector<std::string>& args) {
     bool rejected = false;
     std::vector<std::string> warnings;
     for (int k = 0; k < 5; ++k) {
-        const ValueVerdict verdict = JudgeValue(values[k], kKeys[k], input[k]);
+        const ValueVerdict verdict = JudgeValue(values[k], kQuantityKeys[k], input[k]);
         if (verdict == ValueVerdict::Accepted) continue;
-        const std::string rule = ValueRuleText(verdict, kKeys[k]);
+        const std::string rule = ValueRuleText(verdict, kQuantityKeys[k]);
         if (verdict == ValueVerdict::Warning) {
             warnings.push_back("Warnung: " + rule);
             continue;

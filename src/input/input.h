@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// The quantity keys in the fixed order of a case: Vw, HD, BK, mD, Qin.
+inline const char* const kQuantityKeys[] = {"StauV", "StauH", "DammB", "Boeschung", "Zufluss"};
+
 // Checks a typed token for the quantity `key` ("StauV", "StauH", "DammB",
 // "Boeschung", "Zufluss"); asks again on the console until a value is
 // acceptable and returns it. The caller has written the prompt and read

@@ -10,8 +10,6 @@
 
 namespace {
 
-const char* const kQuantityKeys[] = {"StauV", "StauH", "DammB", "Boeschung", "Zufluss"};
-
 // The whitespace of the classic locale, whatever the user's locale says.
 bool IsBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
