@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "dialogue/console.h"
+#include "console/console.h"
 #include "input/input.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/console.h"
+#include "console/console.h"
 #include "input/input.h"
 #include "model/breach_model.h"
 #include "report/report.h"

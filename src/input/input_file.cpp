@@ -5,7 +5,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "dialogue/console.h"
+#include "console/console.h"
 #include "input/input.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <charconv>
 #include <ostream>
 
-#include "dialogue/console.h"
+#include "console/console.h"
 #include "input/input.h"
 
 namespace {

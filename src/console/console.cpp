@@ -1,11 +1,9 @@
-#include "dialogue/console.h"
+#include "console/console.h"
 
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <iostream>
+
+#include "console/platform.h"
 
 namespace {
 
@@ -18,26 +16,6 @@ EndProcessFunction endProcess = [](int code) { std::exit(code); };
     ConsoleErr() << "\nDie Eingabe wurde vorzeitig beendet.\n";
     ConsoleErr().flush();
     EndProcess(kExitEndOfInput);
-}
-
-// Reads one key from the terminal, bypassing the stream buffer, which may
-// still hold the rest of the last typed line. Ctrl-C counts as a key here:
-// a signal during the wait would leave the terminal without echo.
-void WaitForTerminalKey() {
-    termios saved{};
-    if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
-    termios raw = saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
-    char key;
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-    }
-    // The rest of a key that sends several bytes (arrows, umlauts) must not
-    // reach the shell after the program has ended.
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
 }  // namespace
@@ -63,7 +41,7 @@ void EndProcess(int code) {
 void Pause() {
     ConsoleOut() << "Druecken Sie eine beliebige Taste . . . ";
     ConsoleOut().flush();
-    if (&ConsoleIn() == &std::cin && isatty(STDIN_FILENO)) {
+    if (&ConsoleIn() == &std::cin && StandardInputIsTerminal()) {
         WaitForTerminalKey();
     } else {
         ConsoleIn().get();
