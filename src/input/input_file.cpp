@@ -53,7 +53,10 @@ double ExtractNumber(const std::string& token) {
 
 std::vector<double> ReadInputFile(const std::string& path) {
     errno = 0;
-    std::ifstream file(path);
+    // Binary: the line-end and character rules here are the file's own, not
+    // a text mode's (on Windows that would take "\r\r\n" for one line end
+    // and end the file at a Ctrl-Z byte).
+    std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) FailUnreadable(path, errno);
 
     std::vector<double> values;
