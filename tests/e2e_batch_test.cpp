@@ -54,7 +54,7 @@ protected:
                    ? out.substr(kModeQuestion.size())
                    : "<no mode question>" + out;
     }
-    std::string Written() { return MaskDate(ReadFile(dir_ + "/OutputFile4FileInput.txt")); }
+    std::string Written() { return MaskDate(ReadTextFile(dir_ + "/OutputFile4FileInput.txt")); }
 };
 
 struct FatalCase {
@@ -110,10 +110,9 @@ TEST_F(Batch, InputFileThatCannotBeRead) {
     const ProgramRun run = Run("j\n");
     EXPECT_EQ(1, run.exitCode);
     EXPECT_EQ(kPause, Console(run));
-    EXPECT_EQ(
-        "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: InputFile.txt (Is a "
-        "directory)\n\n",
-        run.err);
+    EXPECT_EQ("\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: InputFile.txt (" +
+                  DirectoryAsFileError() + ")\n\n",
+              run.err);
 }
 
 struct RunCase {

@@ -29,7 +29,7 @@ std::string ExpectedReport(const std::string& Vw, const std::string& HD, const s
 
 class SingleCase : public ProgramTest {
 protected:
-    std::string Report() { return ReadFile(dir_ + "/OutputFile.txt"); }
+    std::string Report() { return ReadTextFile(dir_ + "/OutputFile.txt"); }
 };
 
 TEST_F(SingleCase, RejectedTokensThenTheReport) {
