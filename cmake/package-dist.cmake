@@ -1,7 +1,7 @@
 # Packs the Windows executables for users: one folder in a zip with both
 # programs, the German guide and the licence notices of what is linked into
 # them. Text files get CR LF line ends, for every Windows editor.
-#   cmake -DFILES=... -DOUTPUT=x.zip -DSOURCE_DIR=... -DNEWLIB_SRC=...
+#   cmake -DFILES=... -DSTRIP=... -DOUTPUT=x.zip -DSOURCE_DIR=... -DNEWLIB_SRC=...
 #         -DNEWLIB_FILES=... -DSTAGE=... -P package-dist.cmake
 set(folder quarvenik-windows)
 set(root "${STAGE}/${folder}")
@@ -14,8 +14,13 @@ function(write_windows_text path content)
   file(WRITE "${path}" "${content}")
 endfunction()
 
+# Without their symbols: a third of the size.
 foreach(program IN LISTS FILES)
-  file(COPY "${program}" DESTINATION "${root}")
+  get_filename_component(name "${program}" NAME)
+  execute_process(COMMAND "${STRIP}" -o "${root}/${name}" "${program}" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${STRIP} ${program} failed")
+  endif()
 endforeach()
 
 file(READ "${SOURCE_DIR}/dist/LIESMICH.txt" guide)

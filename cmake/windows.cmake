@@ -132,6 +132,7 @@ endfunction()
 # --- After the targets: checks and the package --------------------------------
 function(quarvenik_windows_checks_and_package)
   set(_programs quarvenik quarvenik-ganglinie)
+  set(_zip "${CMAKE_BINARY_DIR}/dist/quarvenik-windows-x86_64.zip")
   set(_files "")
   foreach(_program IN LISTS _programs)
     list(APPEND _files "$<TARGET_FILE:${_program}>")
@@ -156,6 +157,10 @@ function(quarvenik_windows_checks_and_package)
              COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} "-DFILES=${_files}"
                      -P ${CMAKE_SOURCE_DIR}/cmake/check-dll-imports.cmake)
 
+    add_test(NAME windows_dist_zip
+             COMMAND ${CMAKE_COMMAND} -DZIP=${_zip} -DWINE_RUN=${QUARVENIK_WINE_RUN}
+                     -DWORK=${CMAKE_BINARY_DIR}/dist/check -P ${CMAKE_SOURCE_DIR}/cmake/check-dist.cmake)
+
     # The same cases through the Linux build and this one.
     set(QUARVENIK_LINUX_BUILD "" CACHE PATH
         "Build folder of the Linux executables, for the Linux-vs-Windows results test")
@@ -168,10 +173,9 @@ function(quarvenik_windows_checks_and_package)
 
   # The zip for users: both executables, the licence notices of what is
   # linked into them and the German guide.
-  set(_zip "${CMAKE_BINARY_DIR}/dist/quarvenik-windows-x86_64.zip")
   add_custom_command(
     OUTPUT "${_zip}"
-    COMMAND ${CMAKE_COMMAND} "-DFILES=${_files}" -DOUTPUT=${_zip}
+    COMMAND ${CMAKE_COMMAND} "-DFILES=${_files}" -DSTRIP=${CMAKE_STRIP} -DOUTPUT=${_zip}
             -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DNEWLIB_SRC=${_newlib_src}
             "-DNEWLIB_FILES=${_newlib_files}" -DSTAGE=${CMAKE_BINARY_DIR}/dist/stage
             -P ${CMAKE_SOURCE_DIR}/cmake/package-dist.cmake
