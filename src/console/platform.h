@@ -11,6 +11,15 @@ bool StandardInputIsTerminal();
 
 // Waits for one key press on the terminal of standard input, bypassing the
 // stream buffer, which may still hold the rest of the last typed line.
+// - Keys typed before the wait began (while a batch computed) are discarded,
+//   so that they cannot end it.
+// - The terminal is in a key mode (no echo, no line editing, Ctrl-C a key)
+//   only for the wait and is restored afterwards.
+// - A signal that ends the process during the wait (terminate, hang-up,
+//   interrupt, quit) first restores the terminal, then ends the process by
+//   the signal's own default action.
+// - A signal that stops the process restores the terminal before the stop;
+//   when the process is continued in the foreground, the key mode is back.
 void WaitForTerminalKey();
 
 // The local calendar time of `now`; false if it cannot be converted.
