@@ -81,8 +81,8 @@ class ProgramTest : public testing::Test {
 protected:
     void SetUp() override { dir_ = MakeTempDir(); }
     void TearDown() override { RemoveTree(dir_); }
-    ProgramRun Run(const std::string& input) {
-        return RunProgram(QUARVENIK_BINARY, {}, input, dir_);
+    ProgramRun Run(const std::string& input, const ChildSetup& setup = ChildSetup()) {
+        return RunProgram(QUARVENIK_BINARY, {}, input, dir_, setup);
     }
     std::string dir_;
 };

@@ -10,8 +10,18 @@ struct ProgramRun {
     int exitCode = -1;  // -1: did not exit normally
 };
 
+// What the child runs under besides its arguments and input.
+struct ChildSetup {
+    long long fileSizeLimit = -1;      // bytes (RLIMIT_FSIZE); -1: as inherited
+    long long addressSpaceLimit = -1;  // bytes (RLIMIT_AS); -1: as inherited
+    // Started by root: run as the user nobody, for whom file permissions
+    // hold; the work directory is opened to everybody for that.
+    bool unprivileged = false;
+};
+
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args,
-                      const std::string& input, const std::string& workdir);
+                      const std::string& input, const std::string& workdir,
+                      const ChildSetup& setup = ChildSetup());
 
 // A fresh empty directory, removed with everything in it by RemoveTree.
 std::string MakeTempDir();

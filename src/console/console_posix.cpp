@@ -1,8 +1,11 @@
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 #include "console/platform.h"
 
@@ -134,3 +137,22 @@ void WaitForTerminalKey() {
 }
 
 bool LocalTime(std::time_t now, std::tm& local) { return localtime_r(&now, &local) != nullptr; }
+
+void IgnoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+// mkstemp creates the file for its owner only; a report should get the
+// rights of any file the program creates (0666 less the umask).
+std::string CreateUniqueFile(const std::string& prefix) {
+    std::string path = prefix + "XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) return "";
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+    close(fd);
+    return path;
+}
+
+bool ReplaceFile(const std::string& source, const std::string& target) {
+    return std::rename(source.c_str(), target.c_str()) == 0;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 
 // True if the process's standard input is an interactive terminal (a
 // console), not a pipe, a file or the null device.
@@ -24,3 +25,19 @@ void WaitForTerminalKey();
 
 // The local calendar time of `now`; false if it cannot be converted.
 bool LocalTime(std::time_t now, std::tm& local);
+
+// Makes a write beyond the process's file-size limit fail as a write error
+// instead of ending the process. Called once at start-up; nothing to do
+// where the platform has no such signal.
+void IgnoreFileSizeLimitSignal();
+
+// Creates a new, empty file whose path is `prefix` followed by a few
+// characters chosen so that no file of that name existed before, with the
+// access rights a file newly created by this program gets. Returns the
+// path, or an empty string if no file could be created there.
+std::string CreateUniqueFile(const std::string& prefix);
+
+// Puts the file `source` in the place of `target` in one step: an existing
+// `target` is replaced, and anyone opening `target` finds either the old or
+// the new file, never a mix. False on failure; `source` then still exists.
+bool ReplaceFile(const std::string& source, const std::string& target);

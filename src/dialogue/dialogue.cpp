@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/platform.h"
 #include "input/input.h"
 #include "model/breach_model.h"
 #include "report/report.h"
@@ -175,6 +176,7 @@ void RunBatch(BreachFunction compute) {
 }
 
 int RunQuarvenik() {
+    IgnoreFileSizeLimitSignal();
     PrintBanner();
     if (AskInputMode() == InputMode::Batch) {
         RunBatch();
