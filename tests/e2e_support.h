@@ -42,8 +42,8 @@ inline std::string Results(const std::string& QBmax, const std::string& BB) {
 }
 
 inline const std::string kNoInputFile =
-    "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: InputFile.txt (No such "
-    "file or directory)\n\n";
+    "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: InputFile.txt (Datei "
+    "nicht gefunden)\n\n";
 inline const std::string kReportSaved = "Resultate sind in OutputFile.txt gespeichert.\n\n\n";
 
 // Everything after the banner, which every run writes first.

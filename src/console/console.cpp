@@ -61,5 +61,6 @@ std::string ReadConsoleLine() {
     ConsoleOut().flush();
     std::string line;
     if (!std::getline(ConsoleIn(), line)) EndOfInput();
+    if (!ConsoleIn().eof() && !line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }

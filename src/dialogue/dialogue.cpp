@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -116,8 +117,25 @@ void RunInteractiveCase() {
     WriteOutputFile(QBmax, BB, Vw, HD, BK, mD, Qin);
 }
 
+namespace {
+
+// True if case `k` (from 1) holds a value that bypassed the checks and lies
+// outside the application range of its role in the case.
+bool HasUncheckedValueOutOfRange(const InputFileValues& read, std::size_t k) {
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::size_t at = 5 * (k - 1) + i;
+        if (read.unchecked[at] && !WithinApplicationRange(kQuantityKeys[i], read.values[at])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void RunBatch(BreachFunction compute) {
-    const std::vector<double> values = ReadInputFile();
+    const InputFileValues read = ReadInputFileValues();
+    const std::vector<double>& values = read.values;
     const std::size_t caseCount = values.size() / 5;
 
     std::vector<double> QBmaxColumn, BBColumn, VwColumn, HDColumn, BKColumn, mDColumn, QinColumn;
@@ -127,7 +145,9 @@ void RunBatch(BreachFunction compute) {
     }
 
     std::ostream& out = ConsoleOut();
-    std::vector<std::size_t> failedCases;
+    // The warnings of the cases, in case order.
+    enum class CaseWarning { UncheckedValues, NotComputed };
+    std::vector<std::pair<std::size_t, CaseWarning>> caseWarnings;
     for (std::size_t k = 1; k <= caseCount; ++k) {
         const double* v = &values[5 * (k - 1)];
         const double Vw = v[0];
@@ -138,7 +158,12 @@ void RunBatch(BreachFunction compute) {
         double QBmax;
         double BB;
         compute(QBmax, BB, Vw, HD, BK, mD, Qin);
-        if (std::isnan(QBmax) || std::isnan(BB)) failedCases.push_back(k);
+        if (HasUncheckedValueOutOfRange(read, k)) {
+            caseWarnings.emplace_back(k, CaseWarning::UncheckedValues);
+        }
+        if (std::isnan(QBmax) || std::isnan(BB)) {
+            caseWarnings.emplace_back(k, CaseWarning::NotComputed);
+        }
 
         if (k == 1) out << "Berechnung ";
         out << ".";
@@ -157,14 +182,24 @@ void RunBatch(BreachFunction compute) {
         QinColumn.push_back(Qin);
     }
 
-    for (const std::size_t k : failedCases) {
-        out << "\nWarnung: Fall Nr. " << k
-            << " konnte nicht berechnet werden (ungueltige Werte); QBmax und BB sind als nan "
-               "eingetragen.\n"
-            << std::endl;
+    for (const auto& [k, warning] : caseWarnings) {
+        out << "\nWarnung: Fall Nr. " << k;
+        if (warning == CaseWarning::UncheckedValues) {
+            out << " enthaelt ungepruefte Werte ausserhalb der Anwendungsgrenzen (ab dem sechsten "
+                   "Wert einer Zeile).\n"
+                << std::endl;
+        } else {
+            out << " konnte nicht berechnet werden (ungueltige Werte); QBmax und BB sind als nan "
+                   "eingetragen.\n"
+                << std::endl;
+        }
     }
     const std::size_t leftOver = values.size() % 5;
-    if (leftOver != 0) {
+    if (leftOver == 1) {
+        out << "\nWarnung: Der letzte Wert im InputFile.txt ergibt keinen vollstaendigen Fall (5 "
+               "Werte) und wird nicht berechnet.\n"
+            << std::endl;
+    } else if (leftOver != 0) {
         out << "\nWarnung: Die letzten " << leftOver
             << " Werte im InputFile.txt ergeben keinen vollstaendigen Fall (5 Werte) und werden "
                "nicht berechnet.\n"
