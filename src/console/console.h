@@ -33,3 +33,9 @@ std::string ReadConsoleToken();
 std::string ReadConsoleLine();
 
 constexpr int kExitEndOfInput = 6;
+
+// The end for a run that the memory does not suffice for: message on
+// standard error, the pause, exit code 7.
+[[noreturn]] void EndForLackOfMemory();
+
+constexpr int kExitOutOfMemory = 7;

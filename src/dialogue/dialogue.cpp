@@ -1,6 +1,7 @@
 #include "dialogue/dialogue.h"
 
 #include <cmath>
+#include <new>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -212,11 +213,16 @@ void RunBatch(BreachFunction compute) {
 
 int RunQuarvenik() {
     IgnoreFileSizeLimitSignal();
-    PrintBanner();
-    if (AskInputMode() == InputMode::Batch) {
-        RunBatch();
-    } else {
-        RunInteractiveCase();
+    try {
+        PrintBanner();
+        if (AskInputMode() == InputMode::Batch) {
+            RunBatch();
+        } else {
+            RunInteractiveCase();
+        }
+    } catch (const std::bad_alloc&) {
+        // Unwinding has freed what the run held; the earlier reports stand.
+        EndForLackOfMemory();
     }
     Pause();
     return 0;

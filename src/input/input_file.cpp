@@ -52,6 +52,7 @@ std::string Reason(int error, bool reading) {
 }
 
 [[noreturn]] void FailUnreadable(const std::string& path, int error, bool reading) {
+    if (error == ENOMEM) EndForLackOfMemory();
     ConsoleErr() << "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: " << path
                  << " (" << Reason(error, reading) << ")\n"
                  << std::endl;
