@@ -85,7 +85,7 @@ InputMode AskInputMode() {
     }
 }
 
-void RunInteractiveCase() {
+void RunInteractiveCase(BreachFunction compute, const std::string& reportPath) {
     std::ostream& out = ConsoleOut();
     double values[5];
     for (int i = 0; i < 5; ++i) {
@@ -102,7 +102,7 @@ void RunInteractiveCase() {
 
     double QBmax;
     double BB;
-    ComputeBreach(QBmax, BB, Vw, HD, BK, mD, Qin);
+    compute(QBmax, BB, Vw, HD, BK, mD, Qin);
     if (std::isnan(QBmax)) {
         out << "\nDie Berechnung konnte fuer diese Werte nicht abgeschlossen werden.\n"
             << std::endl;
@@ -115,7 +115,7 @@ void RunInteractiveCase() {
     out.setf(std::ios::fixed, std::ios::floatfield);
     out.precision(1);
     out << RoundToTenth(BB) << " m\n\n" << std::endl;
-    WriteOutputFile(QBmax, BB, Vw, HD, BK, mD, Qin);
+    WriteOutputFile(QBmax, BB, Vw, HD, BK, mD, Qin, reportPath);
 }
 
 namespace {
@@ -134,8 +134,8 @@ bool HasUncheckedValueOutOfRange(const InputFileValues& read, std::size_t k) {
 
 }  // namespace
 
-void RunBatch(BreachFunction compute) {
-    const InputFileValues read = ReadInputFileValues();
+void RunBatch(BreachFunction compute, const BatchFiles& files) {
+    const InputFileValues read = ReadInputFileValues(files.input);
     const std::vector<double>& values = read.values;
     const std::size_t caseCount = values.size() / 5;
 
@@ -208,7 +208,7 @@ void RunBatch(BreachFunction compute) {
     }
 
     WriteOutputFile4FileInput(QBmaxColumn, BBColumn, VwColumn, HDColumn, BKColumn, mDColumn,
-                              QinColumn);
+                              QinColumn, files.report);
 }
 
 int RunQuarvenik() {
