@@ -364,6 +364,22 @@ TEST_F(Ganglinie, AFailedOutputReplacesNoFile) {
     }
 }
 
+TEST_F(Ganglinie, TheTableCanGoIntoAPipe) {
+    if (!fs::exists("/dev/stdout")) GTEST_SKIP() << "no /dev/stdout here";
+    // Standard output is a pipe here: the table, which cannot be taken back
+    // from a pipe, comes first at the default spacing, then the summary.
+    const ProgramRun run = Run({"10000", "5", "3", "2", "10", "--csv", "/dev/stdout"});
+    EXPECT_EQ(0, run.exitCode) << run.err;
+    const std::size_t summary = run.out.find("QUARVENIK Ganglinie:");
+    ASSERT_NE(std::string::npos, summary);
+    const std::vector<std::string> table = Lines(run.out.substr(0, summary));
+    ASSERT_EQ(1394u, table.size());
+    EXPECT_EQ(0u, table[0].find("Zeit t [s],"));
+    EXPECT_EQ(0u, table[1393].find("2784,"));
+    EXPECT_TRUE(Contains(run.out, "CSV-Datei geschrieben: /dev/stdout (1393 Zeilen)"));
+    EXPECT_TRUE(Files().empty());
+}
+
 TEST_F(Ganglinie, ALinkIsFollowedAndStaysALink) {
     fs::create_directory(Path("daten"));
     WriteFile(Path("daten/echt.csv"), "alt\n");

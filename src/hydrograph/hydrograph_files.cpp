@@ -56,13 +56,15 @@ std::string FollowLinks(const std::string& path) {
 }
 
 bool SameOutputFile(const std::string& a, const std::string& b) {
-    const fs::path first = FollowLinks(a);
-    const fs::path second = FollowLinks(b);
+    // Existing files as the system resolves them (it also knows links that
+    // name no path, such as /dev/stdout on a pipe).
     std::error_code error;
-    if (fs::exists(first, error) && fs::exists(second, error)) {
-        const bool same = fs::equivalent(first, second, error);
+    if (fs::exists(a, error) && fs::exists(b, error)) {
+        const bool same = fs::equivalent(a, b, error);
         if (!error) return same;
     }
+    const fs::path first = FollowLinks(a);
+    const fs::path second = FollowLinks(b);
     // Not there yet: the same place after resolving the directories (from
     // the absolute path: a relative one without an existing part would stay
     // as it is, "a" apart from "./a").
@@ -79,16 +81,18 @@ AtomicOutputFile::AtomicOutputFile(std::string path) : path_(std::move(path)) {}
 AtomicOutputFile::~AtomicOutputFile() { Discard(); }
 
 bool AtomicOutputFile::Open() {
-    target_ = FollowLinks(path_);
     std::error_code error;
-    const fs::file_status status = fs::status(target_, error);
+    const fs::file_status status = fs::status(path_, error);
     if (fs::is_directory(status)) return false;
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         // A device or a pipe cannot be replaced; nor can it hold half a file.
         direct_ = true;
-        stream_.open(target_, std::ios::binary | std::ios::trunc);
+        stream_.open(path_, std::ios::binary | std::ios::trunc);
         return stream_.is_open();
     }
+    // The temporary file goes beside the file the links lead to, also to a
+    // file that a dangling link names.
+    target_ = FollowLinks(path_);
     for (int attempt = 0; attempt < 16 && temporary_.empty(); ++attempt) {
         const std::string name = target_ + "." + UniqueSuffix() + ".tmp";
         errno = 0;
