@@ -41,6 +41,15 @@ fs::path Place(const fs::path& path) {
     return error ? absolute : place;
 }
 
+// /dev/stdout, /dev/fd/3 or /proc/self/fd/1 name a file that is open
+// already, perhaps a shell's redirection: replacing the file it leads to
+// would cut that off, so such a name is written directly.
+bool NamesAnOpenFile(const std::string& path) {
+    std::error_code error;
+    const std::string absolute = fs::absolute(path, error).lexically_normal().generic_string();
+    return !error && (absolute.rfind("/dev/", 0) == 0 || absolute.rfind("/proc/", 0) == 0);
+}
+
 }  // namespace
 
 std::string FollowLinks(const std::string& path) {
@@ -84,7 +93,7 @@ bool AtomicOutputFile::Open() {
     std::error_code error;
     const fs::file_status status = fs::status(path_, error);
     if (fs::is_directory(status)) return false;
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
+    if (fs::exists(status) && (!fs::is_regular_file(status) || NamesAnOpenFile(path_))) {
         // A device or a pipe cannot be replaced; nor can it hold half a file.
         direct_ = true;
         stream_.open(path_, std::ios::binary | std::ios::trunc);

@@ -9,7 +9,8 @@
 // it was, and the temporary file is removed if the writer is destroyed
 // without Commit. A symbolic link as target is followed, so the file it
 // points to is replaced, not the link. A target that exists and is no
-// regular file (a device such as /dev/null, a pipe) is written directly.
+// regular file (a device such as /dev/null, a pipe), or that lies under
+// /dev or /proc (/dev/stdout redirected to a file), is written directly.
 // Written in binary mode: lines end in '\n' on every system.
 class AtomicOutputFile {
 public:
