@@ -41,7 +41,7 @@ endif()
 execute_process(COMMAND "${WINE_RUN}" "${root}/quarvenik-ganglinie.exe" 10000 5 3 2 0
                 WORKING_DIRECTORY "${root}" INPUT_FILE "${WORK}/input.txt"
                 OUTPUT_VARIABLE out RESULT_VARIABLE result)
-if(NOT result EQUAL 0 OR NOT out MATCHES "132502 Zeitschritte")
+if(NOT result EQUAL 0 OR NOT out MATCHES "132502 Schritte")
   message(FATAL_ERROR "quarvenik-ganglinie.exe from the zip: exit code ${result}, output:\n${out}")
 endif()
 file(REMOVE_RECURSE "${WORK}")

@@ -1,22 +1,17 @@
 // libFuzzer target: arbitrary bytes as InputFile.txt through the reader and
 // the batch driver. The process end of the fatal paths becomes an exception,
 // so every input ends either in a complete report or in one exit code.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "console/console.h"
 #include "dialogue/dialogue.h"
+#include "fuzz_support.h"
 
 namespace {
-
-[[noreturn]] void ThrowExitCode(int code) { throw code; }
 
 // The driver, not the model, is under test: a stand-in that keeps the
 // model's precondition check (NaN results) but costs nothing per case.
@@ -29,26 +24,22 @@ void QuickBreach(double& QBmax, double& BB, double Vw, double HD, double BK, dou
     BB = valid ? HD + BK : std::nan("");
 }
 
-void Fail(const char* what) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char dir[] = "/tmp/quarvenik-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
-    SetEndProcessFunction(ThrowExitCode);
+    fuzz::Prepare();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    BatchFiles files;
+    files.input = fuzz::FilePath("InputFile.txt");
+    files.report = fuzz::FilePath("OutputFile4FileInput.txt");
     {
-        std::ofstream file("InputFile.txt", std::ios::binary | std::ios::trunc);
+        std::ofstream file(files.input, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    std::remove("OutputFile4FileInput.txt");
+    std::remove(files.report.c_str());
     std::istringstream in;  // no key for the pause: it returns at once
     std::ostringstream out;
     std::ostringstream err;
@@ -56,23 +47,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int code = 0;
     try {
-        RunBatch(QuickBreach);
+        RunBatch(QuickBreach, files);
     } catch (int exitCode) {
         code = exitCode;
     }
 
     if (code == 0) {
         if (out.str().find("\nInputFile.txt wurde erfolgreich eingelesen.\n") == std::string::npos)
-            Fail("success message missing");
-        std::ifstream report("OutputFile4FileInput.txt", std::ios::binary);
+            fuzz::Fail("success message missing");
+        std::ifstream report(files.report, std::ios::binary);
         std::string line;
         std::size_t lines = 0;
         while (std::getline(report, line)) ++lines;
-        if (lines < 12) Fail("report shorter than its header and footer");
+        if (lines < 12) fuzz::Fail("report shorter than its header and footer");
     } else if (code < 1 || code > 5) {
-        Fail("unexpected exit code");
+        fuzz::Fail("unexpected exit code");
     } else if (code == 1 ? err.str().empty() : out.str().find("Taste") == std::string::npos) {
-        Fail("fatal end without its message or pause");
+        fuzz::Fail("fatal end without its message or pause");
+    }
+    if (code == 3) {
+        // The echoed line reaches the terminal: nothing but printable ASCII,
+        // tabs and the message's own line ends.
+        for (const char ch : out.str()) {
+            const unsigned char byte = static_cast<unsigned char>(ch);
+            if (byte != '\n' && byte != '\t' && (byte < 0x20 || byte > 0x7e))
+                fuzz::Fail("control or non-ASCII byte on the console");
+        }
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(fuzz::FileDirectory())) {
+        const std::string name = entry.path().filename().string();
+        if (name != "InputFile.txt" && name != "OutputFile4FileInput.txt")
+            fuzz::Fail("a temporary file was left behind");
     }
     return 0;
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "e2e_support.h"
@@ -79,6 +81,13 @@ TEST_F(Batch, FatalProblemsOfTheInputFile) {
          kForbiddenHead + "3" + kForbiddenTail + kPause},
         {"exponent at position 5", "10000 5 3 2 1e3\n", 4,
          kForbiddenHead + "1" + kForbiddenTail + kPause},
+        {"control bytes of unchecked values escaped",
+         "10000 5 3 2 0 \x1b]0;Titel\x07 \x1b[2J\xc3\xa4\x7f \n", 3,
+         LineUnreadable(1, "10000 5 3 2 0 \\x1B]0;Titel\\x07 \\x1B[2J\\xC3\\xA4\\x7F ") + kPause},
+        {"form feed after eleven blanks", "           \f\n", 3,
+         LineUnreadable(1, "           \\x0C") + kPause},
+        {"carriage return inside a line", "10000 5 3 2 0\r \n", 3,
+         LineUnreadable(1, "10000 5 3 2 0\\x0D ") + kPause},
         {"comma", "10000 5 3,5 2 0\n", 4,
          "\nBitte im InputFile.txt auf Zeile Nr. 1 einen Punkt (.) als Dezimaltrennzeichen "
          "verwenden\n\n" +
@@ -105,14 +114,45 @@ TEST_F(Batch, FatalProblemsOfTheInputFile) {
     }
 }
 
-TEST_F(Batch, InputFileThatCannotBeRead) {
-    std::filesystem::create_directory(dir_ + "/InputFile.txt");
-    const ProgramRun run = Run("j\n");
-    EXPECT_EQ(1, run.exitCode);
-    EXPECT_EQ(kPause, Console(run));
-    EXPECT_EQ("\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: InputFile.txt (" +
-                  DirectoryAsFileError() + ")\n\n",
-              run.err);
+TEST_F(Batch, InputFileThatCannotBeReadGivesTheReasonInGerman) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    const std::string path = dir_ + "/InputFile.txt";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+        bool unprivileged;
+    } cases[] = {
+        {"missing", [] {}, "Datei nicht gefunden", false},
+        {"directory", [&] { std::filesystem::create_directory(path); }, "ist ein Verzeichnis",
+         false},
+        {"link to itself", [&] { std::filesystem::create_symlink("InputFile.txt", path); },
+         "zu viele symbolische Links", false},
+        {"not readable",
+         [&] {
+             WriteFile(path, "10000 5 3 2 0\n");
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+         },
+         "Zugriff verweigert", true},
+        {"read error", [&] { std::filesystem::create_symlink("/proc/self/mem", path); },
+         "Lesefehler", false},
+        {"socket", [&] { ASSERT_TRUE(MakeSocketFile(path)); },
+         "Systemfehler Nr. " + std::to_string(ENXIO), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        c.make();
+        ChildSetup setup;
+        setup.unprivileged = c.unprivileged;
+        const ProgramRun run = Run("j\n", setup);
+        EXPECT_EQ(1, run.exitCode);
+        EXPECT_EQ(kPause, Console(run));
+        EXPECT_EQ(
+            "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: InputFile.txt (" +
+                c.reason + ")\n\n",
+            run.err);
+    }
 }
 
 struct RunCase {
@@ -153,10 +193,18 @@ TEST_F(Batch, CasesProgressAndReport) {
          kRowA},
         {"invalid case from position 6", "10000 5 3 2 0 0 5 3 2 0\n",
          kRead + two +
+             "\nWarnung: Fall Nr. 2 enthaelt ungepruefte Werte ausserhalb der Anwendungsgrenzen "
+             "(ab dem sechsten Wert einer Zeile).\n\n" +
              "\nWarnung: Fall Nr. 2 konnte nicht berechnet werden (ungueltige Werte); QBmax und "
              "BB sind als nan eingetragen.\n\n" +
              kSaved,
          kRowA + "0\t5\t3\t2\t0\tnan\tnan\n"},
+        {"one value left over", "10000 5 3 2 0 7\n",
+         kRead + "Berechnung ." +
+             "\nWarnung: Der letzte Wert im InputFile.txt ergibt keinen vollstaendigen Fall (5 "
+             "Werte) und wird nicht berechnet.\n\n" +
+             kSaved,
+         kRowA},
         {"no complete case", "10000 5 3\n",
          kRead +
              "\nWarnung: Die letzten 3 Werte im InputFile.txt ergeben keinen vollstaendigen Fall "
@@ -171,6 +219,52 @@ TEST_F(Batch, CasesProgressAndReport) {
         EXPECT_EQ(c.console + kPause, Console(run));
         EXPECT_EQ("", run.err);
         EXPECT_EQ(Report(c.rows), Written());
+    }
+}
+
+// Values from the sixth position of a line on bypass the checks; the
+// cases that they make up are named when such a value lies outside the
+// application range of its role in the case.
+TEST_F(Batch, UncheckedValuesOutsideTheApplicationRange) {
+    const std::string unchecked =
+        " enthaelt ungepruefte Werte ausserhalb der Anwendungsgrenzen "
+        "(ab dem sechsten Wert einer Zeile).\n\n";
+    const std::string notComputed =
+        " konnte nicht berechnet werden (ungueltige Werte); QBmax und BB sind als nan "
+        "eingetragen.\n\n";
+    const struct {
+        const char* what;
+        std::string file;
+        std::size_t cases;
+        std::string warnings;  // between the progress line and the report's message
+    } cases[] = {
+        {"in range, bounds included", "10000 5 3 2 0 200000 10 12 4 25\n500 1 0.5 1 0\n", 3, ""},
+        {"volume above the range", "10000 5 3 2 0 300000 5 3 2 0\n", 2,
+         "\nWarnung: Fall Nr. 2" + unchecked},
+        {"negative inflow", "10000 5 3 2 0 10000 5 3 2 -1\n", 2,
+         "\nWarnung: Fall Nr. 2" + unchecked + "\nWarnung: Fall Nr. 2" + notComputed},
+        {"in case order among the other warnings",
+         "10000 5 3 2 0 0 5 3 2 0 10000 5 3 2 30\n500 1 0.5 1 0\n", 4,
+         "\nWarnung: Fall Nr. 2" + unchecked + "\nWarnung: Fall Nr. 2" + notComputed +
+             "\nWarnung: Fall Nr. 3" + unchecked},
+        {"carriage returns only: one line", "10000 5 3 2 0\r500 1 0.5 1 30\r10000 5 3 2 0", 3,
+         "\nWarnung: Fall Nr. 2" + unchecked},
+        {"checked values warn while reading only", "300000 5 3 2 0\n", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = RunWith(c.file);
+        EXPECT_EQ(0, run.exitCode);
+        const std::string console = Console(run);
+        const std::string progress =
+            "Berechnung " + std::string(c.cases, '.') + (c.cases > 1 ? "abgeschlossen\n" : "");
+        const std::string::size_type at = console.find(kRead + progress);
+        ASSERT_NE(std::string::npos, at) << console;
+        EXPECT_EQ(c.warnings + kSaved + kPause,
+                  console.substr(at + kRead.size() + progress.size()));
+        const std::string written = Written();
+        EXPECT_EQ(12 + c.cases,
+                  static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n')));
     }
 }
 

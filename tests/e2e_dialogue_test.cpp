@@ -97,6 +97,33 @@ TEST_F(Dialogue, ValidAnswersStartTheirBranch) {
     }
 }
 
+// Answers piped from a file with Windows line ends: the carriage return
+// before the newline belongs to the line end.
+TEST_F(Dialogue, AnswersWithWindowsLineEnds) {
+    const std::string interactive =
+        Echoes("10000", "5", "3", "2", "0") + Results("35.6", "3.9") + kReportSaved + kPause;
+    const struct {
+        std::string answers;
+        std::string console;  // after the banner
+        int exitCode;
+    } cases[] = {
+        {"n\r\n10000\r\n5\r\n3\r\n2\r\n0\r\n", kModeQuestion + interactive, 0},
+        {"N\r\n10000 5 3 2 0\r\n", kModeQuestion + interactive, 0},
+        {"n -t\r\n10000 5 3 2 0\r\n", kModeQuestion + interactive, 0},
+        {"x\r\nj\r\n", kModeQuestion + kInvalid + kModeQuestion + kPause, 1},
+        {"\r\nja\r\nn\r\n10000 5 3 2 0\r\n",
+         kModeQuestion + kInvalid + kModeQuestion + kTooLong + kModeQuestion + interactive, 0},
+        // Not before a newline: part of the answer.
+        {"j\r", kModeQuestion + kTooLong + kModeQuestion, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        const ProgramRun run = Run(c.answers);
+        EXPECT_EQ(c.console, AfterBanner(run.out));
+        EXPECT_EQ(c.exitCode, run.exitCode);
+    }
+}
+
 TEST_F(Dialogue, InteractiveCaseOneValuePerLine) {
     const ProgramRun run = Run("n\n10000\n5\n3\n2\n0\n");
     EXPECT_EQ(kModeQuestion + Echoes("10000", "5", "3", "2", "0") + Results("35.6", "3.9") +

@@ -1,10 +1,12 @@
 // The interactive case with its value checks and OutputFile.txt, through
 // the real program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "e2e_support.h"
@@ -98,6 +100,128 @@ TEST_F(SingleCase, InputsInDefaultNotationResultsWithOneDecimal) {
     EXPECT_NE(std::string::npos, report.find("Dammkronenbreite BK: 2.5 [m]\n"));
     EXPECT_NE(std::string::npos, report.find("Zufluss Qin:         0 [m3/s]\n"));
     EXPECT_EQ(26, std::count(report.begin(), report.end(), '\n'));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace e2e;
+
+// Each report as a run reaches it.
+struct ReportRun {
+    const char* what;
+    std::string answers;
+    std::string report;
+    std::string inputFile;  // InputFile.txt for the batch run
+};
+
+const ReportRun kReportRuns[] = {
+    {"single case", "n\n10000 5 3 2 0\n", "OutputFile.txt", ""},
+    {"batch", "j\n", "OutputFile4FileInput.txt", "10000 5 3 2 0\n500 1 0.5 1 0\n"},
+};
+
+const std::string kEarlier = "the earlier report\n";
+
+class EarlierReport : public ProgramTest {
+protected:
+    ProgramRun RunTo(const ReportRun& r, const ChildSetup& setup = ChildSetup()) {
+        if (!r.inputFile.empty()) WriteFile(dir_ + "/InputFile.txt", r.inputFile);
+        before_ = Files();
+        const ProgramRun run = Run(r.answers, setup);
+        EXPECT_EQ(before_, Files()) << "no file left behind, none taken away";
+        EXPECT_EQ("", run.err);
+        EXPECT_EQ(0, run.exitCode);
+        return run;
+    }
+    // Everything in the directory, with the targets of links.
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
+            names.insert(entry.path().lexically_relative(dir_).string());
+        }
+        return names;
+    }
+    std::filesystem::perms Permissions(const std::string& name) const {
+        return std::filesystem::status(dir_ + "/" + name).permissions();
+    }
+    std::string Content(const std::string& name) const { return ReadFile(dir_ + "/" + name); }
+    static bool EndsWith(const std::string& text, const std::string& end) {
+        return text.size() >= end.size() &&
+               text.compare(text.size() - end.size(), end.size(), end) == 0;
+    }
+    std::set<std::string> before_;
+};
+
+TEST_F(EarlierReport, KeptWhenTheNewOneCannotBeWrittenCompletely) {
+    ChildSetup limit;
+    limit.fileSizeLimit = 100;  // bytes: each report is longer
+    if (const std::string why = SetupUnavailable(limit); !why.empty()) GTEST_SKIP() << why;
+    for (const ReportRun& r : kReportRuns) {
+        SCOPED_TRACE(r.what);
+        WriteFile(dir_ + "/" + r.report, kEarlier);
+        const ProgramRun run = RunTo(r, limit);
+        EXPECT_TRUE(EndsWith(
+            run.out, "\nDas Outputfile konnte nicht vollstaendig geschrieben werden.\n\n" + kPause))
+            << AfterBanner(run.out);
+        EXPECT_EQ(kEarlier, Content(r.report));
+    }
+}
+
+TEST_F(EarlierReport, WriteProtectedReportIsNotReplaced) {
+    ChildSetup user;
+    user.unprivileged = true;  // root may write anything
+    if (const std::string why = SetupUnavailable(user); !why.empty()) GTEST_SKIP() << why;
+    for (const ReportRun& r : kReportRuns) {
+        SCOPED_TRACE(r.what);
+        WriteFile(dir_ + "/" + r.report, kEarlier);
+        std::filesystem::permissions(dir_ + "/" + r.report,
+                                     std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+        const ProgramRun run = RunTo(r, user);
+        EXPECT_TRUE(EndsWith(run.out, "Das Outputfile kann nicht geoeffnet werden.\n" + kPause))
+            << AfterBanner(run.out);
+        EXPECT_EQ(kEarlier, Content(r.report));
+    }
+}
+
+TEST_F(EarlierReport, ReplacedWithItsPermissionsAndThroughItsLink) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    using std::filesystem::perms;
+    const perms groupOnly = perms::owner_read | perms::owner_write | perms::group_read;
+    for (const ReportRun& r : kReportRuns) {
+        SCOPED_TRACE(r.what);
+        WriteFile(dir_ + "/" + r.report, kEarlier);
+        std::filesystem::permissions(dir_ + "/" + r.report, groupOnly);
+        RunTo(r);
+        EXPECT_EQ(groupOnly, Permissions(r.report));
+        EXPECT_NE(kEarlier, Content(r.report));
+        EXPECT_NE(std::string::npos, Content(r.report).find("Output file erstellt am: "));
+    }
+    // A report that is a link to a file elsewhere: the link stays, the file
+    // it points to gets the new report.
+    for (const ReportRun& r : kReportRuns) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::remove(dir_ + "/" + r.report);
+        std::filesystem::create_directory(dir_ + "/kept");
+        WriteFile(dir_ + "/kept/" + r.report, kEarlier);
+        std::filesystem::create_symlink("kept/" + r.report, dir_ + "/" + r.report);
+        RunTo(r);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/" + r.report));
+        EXPECT_NE(std::string::npos, Content("kept/" + r.report).find("Output file erstellt am: "));
+    }
+}
+
+TEST_F(EarlierReport, NewReportHasTheRightsOfAnyNewFile) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    for (const ReportRun& r : kReportRuns) {
+        SCOPED_TRACE(r.what);
+        if (!r.inputFile.empty()) WriteFile(dir_ + "/InputFile.txt", r.inputFile);
+        EXPECT_EQ(0, Run(r.answers).exitCode);
+        EXPECT_EQ(static_cast<std::filesystem::perms>(0666 & ~mask), Permissions(r.report));
+    }
 }
 
 }  // namespace

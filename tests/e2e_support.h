@@ -42,8 +42,8 @@ inline std::string Results(const std::string& QBmax, const std::string& BB) {
 }
 
 inline const std::string kNoInputFile =
-    "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: InputFile.txt (No such "
-    "file or directory)\n\n";
+    "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: InputFile.txt (Datei "
+    "nicht gefunden)\n\n";
 inline const std::string kReportSaved = "Resultate sind in OutputFile.txt gespeichert.\n\n\n";
 
 // Everything after the banner, which every run writes first.
@@ -81,8 +81,8 @@ class ProgramTest : public testing::Test {
 protected:
     void SetUp() override { dir_ = MakeTempDir(); }
     void TearDown() override { RemoveTree(dir_); }
-    ProgramRun Run(const std::string& input) {
-        return RunProgram(QUARVENIK_BINARY, {}, input, dir_);
+    ProgramRun Run(const std::string& input, const ChildSetup& setup = ChildSetup()) {
+        return RunProgram(QUARVENIK_BINARY, {}, input, dir_, setup);
     }
     std::string dir_;
 };

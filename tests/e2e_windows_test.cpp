@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "e2e_support.h"
@@ -58,7 +59,7 @@ TEST_F(WindowsText, HydrographFilesKeepLf) {
         QUARVENIK_GANGLINIE_BINARY,
         {"10000", "5", "3", "2", "0", "--csv", "out.csv", "--svg", "bild.svg"}, "", dir_);
     EXPECT_EQ(0, run.exitCode);
-    EXPECT_NE(std::string::npos, run.out.find("35.58292126 m3/s"));
+    EXPECT_NE(std::string::npos, run.out.find("35.58 m3/s"));
     EXPECT_EQ(WithCrLf(run.out), run.rawOut);
     for (const char* name : {"/out.csv", "/bild.svg"}) {
         SCOPED_TRACE(name);
@@ -78,7 +79,7 @@ TEST_F(WindowsText, InputFileReadByteForByte) {
         std::string console;
     } cases[] = {
         {"CR CR LF", "10000 5 3 2 0\r\r\n", 3,
-         "\nZeile Nr. 1 im InputFile.txt konnte nicht eingelesen werden:\n10000 5 3 2 0\r\n"
+         "\nZeile Nr. 1 im InputFile.txt konnte nicht eingelesen werden:\n10000 5 3 2 0\\x0D\n"
          "Bitte das InputFile.txt entsprechend korrigieren.\n\n\n"},
         {"Ctrl-Z in a value", "10000 5 3 2 0\n500 1\x1a 0.5 1 0\n", 4,
          "\nFehler im InputFile.txt auf Zeile Nr. 2 : Negative Zahlen, Buchstaben oder Zeichen "
@@ -91,6 +92,19 @@ TEST_F(WindowsText, InputFileReadByteForByte) {
         EXPECT_EQ(c.exitCode, run.exitCode);
         EXPECT_EQ(kModeQuestion + c.console + kPause, AfterBanner(run.out));
     }
+}
+
+// Windows refuses to open a directory as a file, where POSIX fails the
+// read: the reason is the C library's, in German.
+TEST_F(WindowsText, InputFileThatIsADirectory) {
+    std::filesystem::create_directory(dir_ + "/InputFile.txt");
+    const ProgramRun run = Run("j\n");
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ(kModeQuestion + kPause, AfterBanner(run.out));
+    EXPECT_EQ(
+        "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: InputFile.txt "
+        "(Zugriff verweigert)\n\n",
+        run.err);
 }
 
 }  // namespace

@@ -15,8 +15,31 @@ struct ProgramRun {
     std::string rawErr;
 };
 
+// What the child runs under besides its arguments and input.
+struct ChildSetup {
+    long long fileSizeLimit = -1;      // bytes (RLIMIT_FSIZE); -1: as inherited
+    long long addressSpaceLimit = -1;  // bytes (RLIMIT_AS); -1: as inherited
+    // Started by root: run as the user nobody, for whom file permissions
+    // hold; the work directory is opened to everybody for that.
+    bool unprivileged = false;
+};
+
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args,
-                      const std::string& input, const std::string& workdir);
+                      const std::string& input, const std::string& workdir,
+                      const ChildSetup& setup = ChildSetup());
+
+// Why this platform cannot start a program with `setup` (Windows has no
+// file-size or address-space limit for a process and no user nobody), or
+// empty. A test that needs the setup skips with this reason.
+std::string SetupUnavailable(const ChildSetup& setup);
+
+// Why this platform lacks the POSIX system that a test needs (permission
+// bits, symbolic links, sockets, /proc, a shell with ulimit), or empty.
+std::string PosixUnavailable();
+
+// Makes a Unix-domain socket at `path`, a file that no program can open
+// for reading. False if it cannot.
+bool MakeSocketFile(const std::string& path);
 
 // A fresh empty directory, removed with everything in it by RemoveTree.
 std::string MakeTempDir();
@@ -28,7 +51,3 @@ std::string ReadFile(const std::string& path);
 // Windows its CR LF line ends come back as "\n".
 std::string ReadTextFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
-
-// The C library's words for a directory opened as a file to read: POSIX
-// fails the read with EISDIR, Windows refuses the open with EACCES.
-std::string DirectoryAsFileError();

@@ -1,13 +1,17 @@
 // The POSIX side of the runner: fork, exec and poll.
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -19,10 +23,36 @@ void Check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(what);
 }
 
+// In the child, before exec: limits and user. Returns false on failure.
+bool ApplySetup(const ChildSetup& setup, uid_t uid, gid_t gid) {
+    const auto limit = [](int resource, long long bytes) {
+        if (bytes < 0) return true;
+        const rlimit value = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+        return setrlimit(resource, &value) == 0;
+    };
+    if (!limit(RLIMIT_FSIZE, setup.fileSizeLimit) || !limit(RLIMIT_AS, setup.addressSpaceLimit)) {
+        return false;
+    }
+    if (setup.unprivileged && geteuid() == 0) {
+        return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
+    }
+    return true;
+}
+
 }  // namespace
 
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args,
-                      const std::string& input, const std::string& workdir) {
+                      const std::string& input, const std::string& workdir,
+                      const ChildSetup& setup) {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (setup.unprivileged && geteuid() == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        Check(nobody != nullptr, "no user nobody");
+        uid = nobody->pw_uid;
+        gid = nobody->pw_gid;
+        Check(chmod(workdir.c_str(), 0777) == 0, "chmod");
+    }
     int inPipe[2], outPipe[2], errPipe[2];
     Check(pipe(inPipe) == 0 && pipe(outPipe) == 0 && pipe(errPipe) == 0, "pipe");
     signal(SIGPIPE, SIG_IGN);
@@ -34,7 +64,7 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
         dup2(errPipe[1], 2);
         for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
             close(fd);
-        if (chdir(workdir.c_str()) != 0) _exit(126);
+        if (chdir(workdir.c_str()) != 0 || !ApplySetup(setup, uid, gid)) _exit(126);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(binary.c_str()));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -98,4 +128,17 @@ std::string MakeTempDir() {
     return pattern;
 }
 
-std::string DirectoryAsFileError() { return std::strerror(EISDIR); }
+std::string SetupUnavailable(const ChildSetup&) { return ""; }
+
+std::string PosixUnavailable() { return ""; }
+
+bool MakeSocketFile(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return bound;
+}

@@ -3,9 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -73,7 +71,10 @@ std::string WithoutCarriageReturns(const std::string& raw) {
 }  // namespace
 
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args,
-                      const std::string& input, const std::string& workdir) {
+                      const std::string& input, const std::string& workdir,
+                      const ChildSetup& setup) {
+    const std::string unavailable = SetupUnavailable(setup);
+    if (!unavailable.empty()) throw std::runtime_error(unavailable);
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE inRead, inWrite, outRead, outWrite, errRead, errWrite;
     Check(CreatePipe(&inRead, &inWrite, &inheritable, 0), "CreatePipe");
@@ -141,4 +142,17 @@ std::string MakeTempDir() {
     }
 }
 
-std::string DirectoryAsFileError() { return std::strerror(EACCES); }
+// A job's memory limit would be the nearest to an address-space limit, but
+// it counts other memory, and wine does not enforce it.
+std::string SetupUnavailable(const ChildSetup& setup) {
+    if (setup.fileSizeLimit >= 0) return "Windows has no file-size limit for a process";
+    if (setup.addressSpaceLimit >= 0) return "Windows has no address-space limit for a process";
+    if (setup.unprivileged) return "Windows has no user nobody to run the program as";
+    return "";
+}
+
+std::string PosixUnavailable() {
+    return "needs POSIX: permission bits, symbolic links, sockets, /proc, a shell with ulimit";
+}
+
+bool MakeSocketFile(const std::string&) { return false; }

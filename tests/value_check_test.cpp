@@ -183,7 +183,7 @@ protected:
     }
 
     // The exit code, or -1 if the check returned.
-    int Check(const std::string& token, const std::string& key, unsigned line) {
+    int Check(const std::string& token, const std::string& key, LineNumber line) {
         out_.str("");
         try {
             CheckFileValue(token, key, line);
@@ -258,6 +258,17 @@ TEST_F(FileValue, MessagesAndExitCodes) {
         EXPECT_EQ(c.exitCode, Check(c.token, c.key, 12));
         EXPECT_EQ(c.console, out_.str());
     }
+}
+
+// Line numbers beyond 32 bits do not wrap.
+TEST_F(FileValue, LineNumbersOfVeryLongFiles) {
+    EXPECT_EQ(5, Check("0", "DammB", (LineNumber{1} << 32) + 12));
+    EXPECT_EQ(
+        "\nInputFile.txt auf Zeile Nr. 4294967308: Eine Dammkronenbreite BK von 0.0 m macht "
+        "keinen Sinn!\n\nDruecken Sie eine beliebige Taste . . . \n",
+        out_.str());
+    EXPECT_EQ(-1, Check("11", "StauH", ~LineNumber{0}));
+    EXPECT_NE(std::string::npos, out_.str().find(" Nr. 18446744073709551615: "));
 }
 
 }  // namespace

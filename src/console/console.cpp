@@ -18,6 +18,26 @@ EndProcessFunction endProcess = [](int code) { std::exit(code); };
     EndProcess(kExitEndOfInput);
 }
 
+// Extraction turns an exception inside it, such as a lack of memory for a
+// very long token, into a bad stream state, which would read as the end of
+// the input; with badbit in the exception mask it comes out as itself.
+template <class Extraction>
+bool Extract(Extraction extract) {
+    std::istream& in = ConsoleIn();
+    const std::ios::iostate mask = in.exceptions();
+    in.exceptions(mask | std::ios::badbit);
+    bool extracted;
+    try {
+        extracted = static_cast<bool>(extract(in));
+    } catch (...) {
+        in.clear();
+        in.exceptions(mask);
+        throw;
+    }
+    in.exceptions(mask);
+    return extracted;
+}
+
 }  // namespace
 
 std::istream& ConsoleIn() { return *consoleIn; }
@@ -53,13 +73,22 @@ void Pause() {
 std::string ReadConsoleToken() {
     ConsoleOut().flush();  // the prompt must be visible before the wait
     std::string token;
-    if (!(ConsoleIn() >> token)) EndOfInput();
+    if (!Extract([&](std::istream& in) -> std::istream& { return in >> token; })) EndOfInput();
     return token;
 }
 
 std::string ReadConsoleLine() {
     ConsoleOut().flush();
     std::string line;
-    if (!std::getline(ConsoleIn(), line)) EndOfInput();
+    if (!Extract([&](std::istream& in) -> std::istream& { return std::getline(in, line); })) {
+        EndOfInput();
+    }
+    if (!ConsoleIn().eof() && !line.empty() && line.back() == '\r') line.pop_back();
     return line;
+}
+
+void EndForLackOfMemory() {
+    ConsoleErr() << "\nDer Arbeitsspeicher reicht fuer diese Eingabe nicht aus.\n" << std::endl;
+    Pause();
+    EndProcess(kExitOutOfMemory);
 }

@@ -27,7 +27,15 @@ void Pause();
 // input the run cannot go on: message on standard error, exit code 6.
 std::string ReadConsoleToken();
 
-// Reads one whole console line, with the same end-of-input handling.
+// Reads one whole console line without its line end, with the same
+// end-of-input handling. A carriage return before the newline belongs to
+// the line end (answers piped from a file with CR LF line ends).
 std::string ReadConsoleLine();
 
 constexpr int kExitEndOfInput = 6;
+
+// The end for a run that the memory does not suffice for: message on
+// standard error, the pause, exit code 7.
+[[noreturn]] void EndForLackOfMemory();
+
+constexpr int kExitOutOfMemory = 7;

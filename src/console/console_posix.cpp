@@ -1,29 +1,158 @@
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 
 #include "console/platform.h"
 
+namespace {
+
+// The terminal as the pause found it, and the key mode of the wait. Also
+// used by the signal handlers, hence plain globals.
+termios savedModes;
+termios keyModes;
+volatile std::sig_atomic_t keyModeOn = 0;
+
+// Signals whose default action ends the process.
+const int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+const int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT};
+struct sigaction previousActions[sizeof kHandledSignals / sizeof kHandledSignals[0]];
+
+// The next three are called from signal handlers: async-signal-safe calls
+// only, errno kept.
+
+void EnterKeyMode(int when) {
+    const int error = errno;
+    keyModeOn = 1;  // first: a signal right after the change must undo it
+    if (tcsetattr(STDIN_FILENO, when, &keyModes) != 0) keyModeOn = 0;
+    errno = error;
+}
+
+void LeaveKeyMode() {
+    const int error = errno;
+    if (keyModeOn != 0) {
+        keyModeOn = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+    }
+    errno = error;
+}
+
+void UnblockAndRaise(int signal) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);
+}
+
+// Terminate, hang-up and the like: the terminal back, then the default action.
+void EndBySignal(int signal) {
+    LeaveKeyMode();
+    std::signal(signal, SIG_DFL);
+    UnblockAndRaise(signal);
+}
+
+// A stop from outside (Ctrl-Z is a key here): the shell gets its terminal
+// back; after the stop the handler is put back in place.
+void StopBySignal(int signal) {
+    LeaveKeyMode();
+    struct sigaction ours;
+    struct sigaction standard {};
+    sigemptyset(&standard.sa_mask);
+    standard.sa_handler = SIG_DFL;
+    sigaction(signal, &standard, &ours);
+    UnblockAndRaise(signal);  // the process stops here until it is continued
+    sigaction(signal, &ours, nullptr);
+}
+
+// Continued, possibly after a stop that could not be caught: key mode
+// again, but only in the foreground, where the terminal is ours.
+void ContinueAfterStop(int) {
+    if (tcgetpgrp(STDIN_FILENO) == getpgrp()) EnterKeyMode(TCSANOW);
+}
+
+bool IsEndingSignal(int signal) {
+    for (const int ending : kEndingSignals) {
+        if (signal == ending) return true;
+    }
+    return false;
+}
+
+// Handlers for the wait; a signal that the process ignores stays ignored
+// (for example the hang-up under nohup). A terminal change from a handler
+// must not stop the process, so SIGTTOU is blocked inside them.
+void InstallPauseHandlers() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    for (const int signal : kHandledSignals) sigaddset(&action.sa_mask, signal);
+    sigaddset(&action.sa_mask, SIGTTOU);
+    sigdelset(&action.sa_mask, SIGCONT);  // must reach a stopped StopBySignal
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < sizeof kHandledSignals / sizeof kHandledSignals[0]; ++i) {
+        const int signal = kHandledSignals[i];
+        sigaction(signal, nullptr, &previousActions[i]);
+        if (previousActions[i].sa_handler == SIG_IGN) continue;
+        action.sa_handler = IsEndingSignal(signal) ? EndBySignal
+                            : signal == SIGTSTP    ? StopBySignal
+                                                   : ContinueAfterStop;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+void RestorePauseHandlers() {
+    for (std::size_t i = 0; i < sizeof kHandledSignals / sizeof kHandledSignals[0]; ++i) {
+        sigaction(kHandledSignals[i], &previousActions[i], nullptr);
+    }
+}
+
+}  // namespace
+
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) != 0; }
 
-// Ctrl-C counts as a key here: a signal during the wait would leave the
-// terminal without echo.
+// Ctrl-C counts as a key here: ISIG is off during the wait.
 void WaitForTerminalKey() {
-    termios saved{};
-    if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
-    termios raw = saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
-    char key;
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    if (tcgetattr(STDIN_FILENO, &savedModes) != 0) return;
+    keyModes = savedModes;
+    keyModes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
+    keyModes.c_cc[VMIN] = 1;
+    keyModes.c_cc[VTIME] = 0;
+    InstallPauseHandlers();
+    // TCSAFLUSH discards what was typed before, for example while a long
+    // batch computed: only a key pressed now ends the wait.
+    EnterKeyMode(TCSAFLUSH);
+    if (keyModeOn != 0) {
+        char key;
+        while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+        }
+        // The rest of a key that sends several bytes (arrows, umlauts) must
+        // not reach the shell after the program has ended.
+        tcflush(STDIN_FILENO, TCIFLUSH);
     }
-    // The rest of a key that sends several bytes (arrows, umlauts) must not
-    // reach the shell after the program has ended.
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    LeaveKeyMode();
+    RestorePauseHandlers();
 }
 
 bool LocalTime(std::time_t now, std::tm& local) { return localtime_r(&now, &local) != nullptr; }
+
+void IgnoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+// mkstemp creates the file for its owner only; a report should get the
+// rights of any file the program creates (0666 less the umask).
+std::string CreateUniqueFile(const std::string& prefix) {
+    std::string path = prefix + "XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) return "";
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+    close(fd);
+    return path;
+}
+
+bool ReplaceFile(const std::string& source, const std::string& target) {
+    return std::rename(source.c_str(), target.c_str()) == 0;
+}

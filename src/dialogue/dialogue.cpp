@@ -1,11 +1,14 @@
 #include "dialogue/dialogue.h"
 
 #include <cmath>
+#include <new>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
+#include "console/platform.h"
 #include "input/input.h"
 #include "model/breach_model.h"
 #include "report/report.h"
@@ -82,7 +85,7 @@ InputMode AskInputMode() {
     }
 }
 
-void RunInteractiveCase() {
+void RunInteractiveCase(BreachFunction compute, const std::string& reportPath) {
     std::ostream& out = ConsoleOut();
     double values[5];
     for (int i = 0; i < 5; ++i) {
@@ -99,7 +102,7 @@ void RunInteractiveCase() {
 
     double QBmax;
     double BB;
-    ComputeBreach(QBmax, BB, Vw, HD, BK, mD, Qin);
+    compute(QBmax, BB, Vw, HD, BK, mD, Qin);
     if (std::isnan(QBmax)) {
         out << "\nDie Berechnung konnte fuer diese Werte nicht abgeschlossen werden.\n"
             << std::endl;
@@ -112,11 +115,28 @@ void RunInteractiveCase() {
     out.setf(std::ios::fixed, std::ios::floatfield);
     out.precision(1);
     out << RoundToTenth(BB) << " m\n\n" << std::endl;
-    WriteOutputFile(QBmax, BB, Vw, HD, BK, mD, Qin);
+    WriteOutputFile(QBmax, BB, Vw, HD, BK, mD, Qin, reportPath);
 }
 
-void RunBatch(BreachFunction compute) {
-    const std::vector<double> values = ReadInputFile();
+namespace {
+
+// True if case `k` (from 1) holds a value that bypassed the checks and lies
+// outside the application range of its role in the case.
+bool HasUncheckedValueOutOfRange(const InputFileValues& read, std::size_t k) {
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::size_t at = 5 * (k - 1) + i;
+        if (read.unchecked[at] && !WithinApplicationRange(kQuantityKeys[i], read.values[at])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void RunBatch(BreachFunction compute, const BatchFiles& files) {
+    const InputFileValues read = ReadInputFileValues(files.input);
+    const std::vector<double>& values = read.values;
     const std::size_t caseCount = values.size() / 5;
 
     std::vector<double> QBmaxColumn, BBColumn, VwColumn, HDColumn, BKColumn, mDColumn, QinColumn;
@@ -126,7 +146,9 @@ void RunBatch(BreachFunction compute) {
     }
 
     std::ostream& out = ConsoleOut();
-    std::vector<std::size_t> failedCases;
+    // The warnings of the cases, in case order.
+    enum class CaseWarning { UncheckedValues, NotComputed };
+    std::vector<std::pair<std::size_t, CaseWarning>> caseWarnings;
     for (std::size_t k = 1; k <= caseCount; ++k) {
         const double* v = &values[5 * (k - 1)];
         const double Vw = v[0];
@@ -137,7 +159,12 @@ void RunBatch(BreachFunction compute) {
         double QBmax;
         double BB;
         compute(QBmax, BB, Vw, HD, BK, mD, Qin);
-        if (std::isnan(QBmax) || std::isnan(BB)) failedCases.push_back(k);
+        if (HasUncheckedValueOutOfRange(read, k)) {
+            caseWarnings.emplace_back(k, CaseWarning::UncheckedValues);
+        }
+        if (std::isnan(QBmax) || std::isnan(BB)) {
+            caseWarnings.emplace_back(k, CaseWarning::NotComputed);
+        }
 
         if (k == 1) out << "Berechnung ";
         out << ".";
@@ -156,14 +183,24 @@ void RunBatch(BreachFunction compute) {
         QinColumn.push_back(Qin);
     }
 
-    for (const std::size_t k : failedCases) {
-        out << "\nWarnung: Fall Nr. " << k
-            << " konnte nicht berechnet werden (ungueltige Werte); QBmax und BB sind als nan "
-               "eingetragen.\n"
-            << std::endl;
+    for (const auto& [k, warning] : caseWarnings) {
+        out << "\nWarnung: Fall Nr. " << k;
+        if (warning == CaseWarning::UncheckedValues) {
+            out << " enthaelt ungepruefte Werte ausserhalb der Anwendungsgrenzen (ab dem sechsten "
+                   "Wert einer Zeile).\n"
+                << std::endl;
+        } else {
+            out << " konnte nicht berechnet werden (ungueltige Werte); QBmax und BB sind als nan "
+                   "eingetragen.\n"
+                << std::endl;
+        }
     }
     const std::size_t leftOver = values.size() % 5;
-    if (leftOver != 0) {
+    if (leftOver == 1) {
+        out << "\nWarnung: Der letzte Wert im InputFile.txt ergibt keinen vollstaendigen Fall (5 "
+               "Werte) und wird nicht berechnet.\n"
+            << std::endl;
+    } else if (leftOver != 0) {
         out << "\nWarnung: Die letzten " << leftOver
             << " Werte im InputFile.txt ergeben keinen vollstaendigen Fall (5 Werte) und werden "
                "nicht berechnet.\n"
@@ -171,15 +208,21 @@ void RunBatch(BreachFunction compute) {
     }
 
     WriteOutputFile4FileInput(QBmaxColumn, BBColumn, VwColumn, HDColumn, BKColumn, mDColumn,
-                              QinColumn);
+                              QinColumn, files.report);
 }
 
 int RunQuarvenik() {
-    PrintBanner();
-    if (AskInputMode() == InputMode::Batch) {
-        RunBatch();
-    } else {
-        RunInteractiveCase();
+    IgnoreFileSizeLimitSignal();
+    try {
+        PrintBanner();
+        if (AskInputMode() == InputMode::Batch) {
+            RunBatch();
+        } else {
+            RunInteractiveCase();
+        }
+    } catch (const std::bad_alloc&) {
+        // Unwinding has freed what the run held; the earlier reports stand.
+        EndForLackOfMemory();
     }
     Pause();
     return 0;

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cmath>
 #include <ostream>
 
 #include "console/console.h"
@@ -143,6 +144,11 @@ ValueVerdict JudgeValue(const std::string& token, const std::string& key, double
     return ValueVerdict::Accepted;
 }
 
+bool WithinApplicationRange(const std::string& key, double value) {
+    if (!std::isfinite(value) || OutsideRange(key, value)) return false;
+    return key != "Zufluss" || value >= 0;
+}
+
 std::string ValueRuleText(ValueVerdict verdict, const std::string& key) {
     if (verdict == ValueVerdict::Warning) return WarningText(key);
     const std::string message = InteractiveMessage(verdict, key);
@@ -162,7 +168,7 @@ double ReadTypedValue(std::string token, std::string prompt, std::string key) {
     }
 }
 
-void CheckFileValue(std::string token, std::string key, unsigned lineNumber) {
+void CheckFileValue(std::string token, std::string key, LineNumber lineNumber) {
     double value;
     const ValueVerdict verdict = JudgeValue(token, key, value);
     if (verdict == ValueVerdict::Accepted) return;

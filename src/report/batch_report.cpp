@@ -1,4 +1,3 @@
-#include <fstream>
 #include <ostream>
 
 #include "report/report.h"
@@ -9,33 +8,32 @@ void WriteOutputFile4FileInput(const std::vector<double>& QBmax, const std::vect
                                const std::vector<double>& BK, const std::vector<double>& mD,
                                const std::vector<double>& Qin, const std::string& path) {
     const std::string created = DateTimeText();
-    std::ofstream file;
-    if (!OpenReport(file, path)) return;
+    const char* const success = "\nResultate sind in OutputFile4FileInput.txt gespeichert.\n\n";
+    WriteReport(path, success, [&](std::ostream& file) {
+        file << kReportRule;
+        file << "Output file erstellt am: " << created;
+        file << kReportRule << std::endl;
+        file << "#Vw\tHD\tBK\tmD\tQin\tQBmax\tBB" << std::endl;
+        file << "#[m3]\t[m]\t[m]\t[-]\t[m3/s]\t[m3/s]\t[m]" << std::endl;
 
-    file << kReportRule;
-    file << "Output file erstellt am: " << created;
-    file << kReportRule << std::endl;
-    file << "#Vw\tHD\tBK\tmD\tQin\tQBmax\tBB" << std::endl;
-    file << "#[m3]\t[m]\t[m]\t[-]\t[m3/s]\t[m3/s]\t[m]" << std::endl;
+        // Every row starts in the default notation again, whatever the
+        // results of the row before switched to.
+        const std::ios::fmtflags defaultFlags = file.flags();
+        const std::streamsize defaultPrecision = file.precision();
+        for (std::size_t i = 0; i < QBmax.size(); ++i) {
+            file.flags(defaultFlags);
+            file.precision(defaultPrecision);
+            file << Vw[i] << "\t" << HD[i] << "\t" << BK[i] << "\t" << mD[i] << "\t" << Qin[i]
+                 << "\t";
+            file.setf(std::ios::fixed, std::ios::floatfield);
+            file.precision(1);
+            file << RoundToTenth(QBmax[i]) << "\t";
+            file.precision(1);
+            file << RoundToTenth(BB[i]) << std::endl;
+        }
 
-    // Every row starts in the default notation again, whatever the results
-    // of the row before switched to.
-    const std::ios::fmtflags defaultFlags = file.flags();
-    const std::streamsize defaultPrecision = file.precision();
-    for (std::size_t i = 0; i < QBmax.size(); ++i) {
-        file.flags(defaultFlags);
-        file.precision(defaultPrecision);
-        file << Vw[i] << "\t" << HD[i] << "\t" << BK[i] << "\t" << mD[i] << "\t" << Qin[i] << "\t";
-        file.setf(std::ios::fixed, std::ios::floatfield);
-        file.precision(1);
-        file << RoundToTenth(QBmax[i]) << "\t";
-        file.precision(1);
-        file << RoundToTenth(BB[i]) << std::endl;
-    }
-
-    file << kReportRule << std::endl;
-    file << "QBmax: Maximaler Breschenabfluss [m3/s]\n" << std::endl;
-    file << "BB: Breschenbreite an der Basis [m]\n" << std::endl;
-
-    CloseReport(file, "\nResultate sind in OutputFile4FileInput.txt gespeichert.\n\n");
+        file << kReportRule << std::endl;
+        file << "QBmax: Maximaler Breschenabfluss [m3/s]\n" << std::endl;
+        file << "BB: Breschenbreite an der Basis [m]\n" << std::endl;
+    });
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "console/console.h"
@@ -29,17 +31,101 @@ std::string DateTimeText() {
     return text;
 }
 
-bool OpenReport(std::ofstream& file, const std::string& path) {
-    file.open(path, std::ios::out | std::ios::trunc);
-    if (file.is_open()) return true;
-    ConsoleOut() << "Das Outputfile kann nicht geoeffnet werden.\n";
-    return false;
+namespace {
+
+namespace fs = std::filesystem;
+
+// Opening an existing file for appending changes nothing in it and fails
+// where writing it would fail: write protection, a file held elsewhere.
+bool CanWriteExisting(const std::string& path) {
+    std::ofstream probe(path, std::ios::out | std::ios::app);
+    return probe.is_open();
 }
 
-void CloseReport(std::ofstream& file, const std::string& success) {
-    file.close();
-    // A full disk or a lost device must not be reported as success.
-    if (file.fail()) {
+// Where the content of a report goes. A regular file (also behind a
+// symbolic link) or a new one is written as a new file beside it,
+// `temporary`, which is renamed onto `target` at the end and then has the
+// access rights of the file it replaces. Devices and pipes, and reports in
+// a directory where no new file can be made, are written in place
+// (`temporary` empty) as they always were.
+struct ReportFile {
+    std::ofstream stream;
+    std::string target;
+    std::string temporary;
+    bool keepPermissions = false;
+    fs::perms permissions = fs::perms::none;
+};
+
+bool OpenReport(ReportFile& report, const std::string& path) {
+    std::error_code error;
+    const fs::file_status linkStatus = fs::symlink_status(path, error);
+    const fs::file_status status = fs::status(path, error);
+    report.target = path;
+    bool replace = false;
+    if (fs::is_regular_file(status)) {
+        // Renaming would replace a file that the user made read-only.
+        if (!CanWriteExisting(path)) return false;
+        replace = true;
+        report.keepPermissions = true;
+        report.permissions = status.permissions();
+        if (fs::is_symlink(linkStatus)) {
+            const fs::path resolved = fs::canonical(path, error);
+            replace = !error;
+            if (replace) report.target = resolved.string();
+        }
+    } else if (linkStatus.type() == fs::file_type::not_found) {
+        replace = true;
+    }
+    if (replace) {
+        report.temporary = CreateUniqueFile(report.target + ".tmp-");
+        if (!report.temporary.empty()) {
+            report.stream.open(report.temporary, std::ios::out | std::ios::trunc);
+            if (report.stream.is_open()) return true;
+            std::remove(report.temporary.c_str());
+            report.temporary.clear();
+        }
+        report.target = path;
+    }
+    report.stream.open(path, std::ios::out | std::ios::trunc);
+    return report.stream.is_open();
+}
+
+// After the content is complete and closed: the new file in place of the
+// report. False if the report could not be replaced.
+bool PutInPlace(const ReportFile& report) {
+    if (report.temporary.empty()) return true;
+    if (report.keepPermissions) {
+        std::error_code ignored;  // a file system without them keeps its own
+        fs::permissions(report.temporary, report.permissions, ignored);
+    }
+    return ReplaceFile(report.temporary, report.target);
+}
+
+void Discard(const ReportFile& report) {
+    if (!report.temporary.empty()) std::remove(report.temporary.c_str());
+}
+
+}  // namespace
+
+void WriteReport(const std::string& path, const std::string& success,
+                 const std::function<void(std::ostream& file)>& write) {
+    ReportFile report;
+    if (!OpenReport(report, path)) {
+        ConsoleOut() << "Das Outputfile kann nicht geoeffnet werden.\n";
+        return;
+    }
+    try {
+        write(report.stream);
+    } catch (...) {
+        report.stream.close();
+        Discard(report);
+        throw;
+    }
+    report.stream.close();
+    // A full disk, a file-size limit or a lost device must neither be
+    // reported as success nor cost the earlier report.
+    if (report.stream.fail() || !PutInPlace(report)) {
+        Discard(report);
         ConsoleOut() << "\nDas Outputfile konnte nicht vollstaendig geschrieben werden.\n"
                      << std::endl;
         return;

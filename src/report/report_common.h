@@ -1,16 +1,18 @@
 // Pieces shared by the single-case and the batch report.
 #pragma once
 
-#include <fstream>
+#include <functional>
+#include <ostream>
 #include <string>
 
-// Opens `path` for writing, replacing its content. On failure writes the
-// console message and returns false.
-bool OpenReport(std::ofstream& file, const std::string& path);
-
-// Closes the report and writes `success` (followed by a line end) to the
-// console, or a warning if the report could not be written completely.
-void CloseReport(std::ofstream& file, const std::string& success);
+// Writes a report to `path` through `write` and then `success` (followed by
+// a line end) to the console. The content goes to a new file beside the
+// report, which replaces the report only once it has been written and
+// closed without error, so a failed write keeps the earlier report. A
+// report that cannot be written at all (a directory, a write-protected
+// file) gives the open-failure message and `write` is not called.
+void WriteReport(const std::string& path, const std::string& success,
+                 const std::function<void(std::ostream& file)>& write);
 
 // The hyphen row above and below the creation time.
 extern const char* const kReportRule;

@@ -1,0 +1,47 @@
+// What both fuzz targets share: the process end as an exception, a
+// directory of their own for the files, and the stop on a broken invariant.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "console/console.h"
+
+namespace fuzz {
+
+[[noreturn]] inline void ThrowExitCode(int code) { throw code; }
+
+[[noreturn]] inline void Fail(const char* what) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+inline std::string& FileDirectory() {
+    static std::string directory;
+    return directory;
+}
+
+inline void RemoveFileDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(FileDirectory(), ignored);
+}
+
+// A fresh temporary directory for the files of the run, removed when the
+// fuzzer ends normally. The working directory stays as it is, so that
+// relative corpus paths and crash files work as everywhere.
+inline void Prepare() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quarvenik-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    FileDirectory() = pattern;
+    std::atexit(RemoveFileDirectory);
+    SetEndProcessFunction(ThrowExitCode);
+}
+
+inline std::string FilePath(const char* name) { return FileDirectory() + "/" + name; }
+
+}  // namespace fuzz

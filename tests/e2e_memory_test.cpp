@@ -1,0 +1,73 @@
+// A run that the memory does not suffice for: its own message, the pause,
+// exit code 7, and the earlier reports untouched.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e_support.h"
+#include "run_program.h"
+
+namespace {
+
+using namespace e2e;
+
+const std::string kShortMemory = "\nDer Arbeitsspeicher reicht fuer diese Eingabe nicht aus.\n\n";
+const std::string kEarlier = "the earlier report\n";
+
+// One data line with `count` values after a complete case.
+std::string LongLine(std::size_t count) {
+    std::string line = "10000 5 3 2 0";
+    line.reserve(line.size() + 2 * count + 1);
+    for (std::size_t i = 0; i < count; ++i) line += " 1";
+    return line + "\n";
+}
+
+class ShortMemory : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        WriteFile(dir_ + "/OutputFile.txt", kEarlier);
+        WriteFile(dir_ + "/OutputFile4FileInput.txt", kEarlier);
+    }
+    void ExpectTheEndForLackOfMemory(const ProgramRun& run) {
+        EXPECT_EQ(7, run.exitCode);
+        EXPECT_EQ(kShortMemory, run.err);
+        ASSERT_GE(run.out.size(), kPause.size());
+        EXPECT_EQ(kPause, run.out.substr(run.out.size() - kPause.size()));
+        EXPECT_EQ(kEarlier, ReadFile(dir_ + "/OutputFile.txt"));
+        EXPECT_EQ(kEarlier, ReadFile(dir_ + "/OutputFile4FileInput.txt"));
+    }
+};
+
+// Through an allocator that refuses blocks over 4 MiB: in every build.
+TEST_F(ShortMemory, LongInputsEndWithTheMemoryMessage) {
+    const std::string eightMillion(std::size_t{8} << 20, '1');
+    const struct {
+        const char* what;
+        std::string answers;
+        std::string inputFile;
+    } cases[] = {
+        {"a line of InputFile.txt with millions of values", "j\n", LongLine(4000000)},
+        {"a typed value of millions of digits", "n\n" + eightMillion + "\n", ""},
+        {"a mode answer of millions of characters", eightMillion + "\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(dir_ + "/InputFile.txt", c.inputFile);
+        ExpectTheEndForLackOfMemory(
+            RunProgram(QUARVENIK_SHORT_MEMORY_BINARY, {}, c.answers + "x", dir_));
+    }
+}
+
+// The real program under a limit of its address space. The sanitizers
+// reserve far more address space than any limit that would show this.
+TEST_F(ShortMemory, AddressSpaceLimit) {
+    if (QUARVENIK_SANITIZED) GTEST_SKIP() << "not under the sanitizers";
+    WriteFile(dir_ + "/InputFile.txt", LongLine(10000000));
+    ChildSetup setup;
+    setup.addressSpaceLimit = std::int64_t{64} << 20;
+    if (const std::string why = SetupUnavailable(setup); !why.empty()) GTEST_SKIP() << why;
+    ExpectTheEndForLackOfMemory(Run("j\nx", setup));
+}
+
+}  // namespace
