@@ -17,6 +17,9 @@ struct ChildSetup {
     // Started by root: run as the user nobody, for whom file permissions
     // hold; the work directory is opened to everybody for that.
     bool unprivileged = false;
+    // The work directory's permissions for an unprivileged child: open to
+    // everybody unless a test needs a directory nobody may write.
+    unsigned workdirMode = 0777;
 };
 
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args,
