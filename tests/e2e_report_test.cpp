@@ -186,6 +186,28 @@ TEST_F(EarlierReport, WriteProtectedReportIsNotReplaced) {
     }
 }
 
+// A directory where no new file can be made: the earlier report is not
+// written over in place, where a failure would cut it.
+TEST_F(EarlierReport, KeptWhenNoNewFileCanBeMadeBesideIt) {
+    ChildSetup user;
+    user.unprivileged = true;
+    user.workdirMode = 0755;  // owned by root: nobody may not create files in it
+    if (const std::string why = SetupUnavailable(user); !why.empty()) GTEST_SKIP() << why;
+    for (const ReportRun& r : kReportRuns) {
+        SCOPED_TRACE(r.what);
+        WriteFile(dir_ + "/" + r.report, kEarlier);
+        if (!r.inputFile.empty()) WriteFile(dir_ + "/InputFile.txt", r.inputFile);
+        std::filesystem::permissions(dir_ + "/" + r.report, std::filesystem::perms::all);
+        // Not started by root, the test's own user runs the program.
+        if (!StartedByRoot()) std::filesystem::permissions(dir_, std::filesystem::perms(0555));
+        const ProgramRun run = RunTo(r, user);
+        std::filesystem::permissions(dir_, std::filesystem::perms(0755));
+        EXPECT_TRUE(EndsWith(run.out, "Das Outputfile kann nicht geoeffnet werden.\n" + kPause))
+            << AfterBanner(run.out);
+        EXPECT_EQ(kEarlier, Content(r.report));
+    }
+}
+
 TEST_F(EarlierReport, ReplacedWithItsPermissionsAndThroughItsLink) {
     if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     using std::filesystem::perms;

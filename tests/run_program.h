@@ -22,6 +22,9 @@ struct ChildSetup {
     // Started by root: run as the user nobody, for whom file permissions
     // hold; the work directory is opened to everybody for that.
     bool unprivileged = false;
+    // The work directory's permissions for an unprivileged child: open to
+    // everybody unless a test needs a directory nobody may write.
+    unsigned workdirMode = 0777;
 };
 
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& args,
@@ -36,6 +39,9 @@ std::string SetupUnavailable(const ChildSetup& setup);
 // Why this platform lacks the POSIX system that a test needs (permission
 // bits, symbolic links, sockets, /proc, a shell with ulimit), or empty.
 std::string PosixUnavailable();
+
+// True if the tests run as root (POSIX), whom file permissions do not bind.
+bool StartedByRoot();
 
 // Makes a Unix-domain socket at `path`, a file that no program can open
 // for reading. False if it cannot.

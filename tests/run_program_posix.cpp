@@ -51,7 +51,7 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
         Check(nobody != nullptr, "no user nobody");
         uid = nobody->pw_uid;
         gid = nobody->pw_gid;
-        Check(chmod(workdir.c_str(), 0777) == 0, "chmod");
+        Check(chmod(workdir.c_str(), static_cast<mode_t>(setup.workdirMode)) == 0, "chmod");
     }
     int inPipe[2], outPipe[2], errPipe[2];
     Check(pipe(inPipe) == 0 && pipe(outPipe) == 0 && pipe(errPipe) == 0, "pipe");
@@ -131,6 +131,8 @@ std::string MakeTempDir() {
 std::string SetupUnavailable(const ChildSetup&) { return ""; }
 
 std::string PosixUnavailable() { return ""; }
+
+bool StartedByRoot() { return geteuid() == 0; }
 
 bool MakeSocketFile(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);

@@ -155,4 +155,6 @@ std::string PosixUnavailable() {
     return "needs POSIX: permission bits, symbolic links, sockets, /proc, a shell with ulimit";
 }
 
+bool StartedByRoot() { return false; }
+
 bool MakeSocketFile(const std::string&) { return false; }

@@ -16,6 +16,8 @@ namespace {
 termios savedModes;
 termios keyModes;
 volatile std::sig_atomic_t keyModeOn = 0;
+// Set while the pause waits: only then may a continue put the key mode back.
+volatile std::sig_atomic_t waitingForKey = 0;
 
 // Signals whose default action ends the process.
 const int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
@@ -72,7 +74,7 @@ void StopBySignal(int signal) {
 // Continued, possibly after a stop that could not be caught: key mode
 // again, but only in the foreground, where the terminal is ours.
 void ContinueAfterStop(int) {
-    if (tcgetpgrp(STDIN_FILENO) == getpgrp()) EnterKeyMode(TCSANOW);
+    if (waitingForKey != 0 && tcgetpgrp(STDIN_FILENO) == getpgrp()) EnterKeyMode(TCSANOW);
 }
 
 bool IsEndingSignal(int signal) {
@@ -123,6 +125,7 @@ void WaitForTerminalKey() {
     InstallPauseHandlers();
     // TCSAFLUSH discards what was typed before, for example while a long
     // batch computed: only a key pressed now ends the wait.
+    waitingForKey = 1;
     EnterKeyMode(TCSAFLUSH);
     if (keyModeOn != 0) {
         char key;
@@ -132,6 +135,7 @@ void WaitForTerminalKey() {
         // not reach the shell after the program has ended.
         tcflush(STDIN_FILENO, TCIFLUSH);
     }
+    waitingForKey = 0;
     LeaveKeyMode();
     RestorePauseHandlers();
 }

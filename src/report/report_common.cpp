@@ -44,47 +44,65 @@ bool CanWriteExisting(const std::string& path) {
 
 // Where the content of a report goes. A regular file (also behind a
 // symbolic link) or a new one is written as a new file beside it,
-// `temporary`, which is renamed onto `target` at the end and then has the
-// access rights of the file it replaces. Devices and pipes, and reports in
-// a directory where no new file can be made, are written in place
+// `temporary`, which has the access rights of the file it replaces and is
+// renamed onto `target` at the end. Devices and pipes are written in place
 // (`temporary` empty) as they always were.
 struct ReportFile {
     std::ofstream stream;
     std::string target;
     std::string temporary;
-    bool keepPermissions = false;
-    fs::perms permissions = fs::perms::none;
+    bool createdInPlace = false;  // a new report written in place: removed on failure
 };
+
+// Opens the new file made for the report; false (and the file removed) if
+// it cannot be opened. A lack of memory on the way removes it too.
+bool OpenTemporary(ReportFile& report, bool keepPermissions, fs::perms permissions) {
+    try {
+        report.stream.open(report.temporary, std::ios::out | std::ios::trunc);
+    } catch (...) {
+        std::remove(report.temporary.c_str());
+        throw;
+    }
+    if (!report.stream.is_open()) {
+        std::remove(report.temporary.c_str());
+        report.temporary.clear();
+        return false;
+    }
+    // Once open, the rights no longer matter for writing: the new content is
+    // never readable by more people than the earlier report was.
+    if (keepPermissions) {
+        std::error_code ignored;  // a file system without them keeps its own
+        fs::permissions(report.temporary, permissions, ignored);
+    }
+    return true;
+}
 
 bool OpenReport(ReportFile& report, const std::string& path) {
     std::error_code error;
     const fs::file_status linkStatus = fs::symlink_status(path, error);
     const fs::file_status status = fs::status(path, error);
     report.target = path;
-    bool replace = false;
     if (fs::is_regular_file(status)) {
         // Renaming would replace a file that the user made read-only.
         if (!CanWriteExisting(path)) return false;
-        replace = true;
-        report.keepPermissions = true;
-        report.permissions = status.permissions();
         if (fs::is_symlink(linkStatus)) {
             const fs::path resolved = fs::canonical(path, error);
-            replace = !error;
-            if (replace) report.target = resolved.string();
+            if (error) return false;
+            report.target = resolved.string();
         }
-    } else if (linkStatus.type() == fs::file_type::not_found) {
-        replace = true;
-    }
-    if (replace) {
+        // Without a new file beside it, writing in place could cost the
+        // earlier report on a failure: better not to write at all.
         report.temporary = CreateUniqueFile(report.target + ".tmp-");
-        if (!report.temporary.empty()) {
-            report.stream.open(report.temporary, std::ios::out | std::ios::trunc);
-            if (report.stream.is_open()) return true;
-            std::remove(report.temporary.c_str());
-            report.temporary.clear();
+        return !report.temporary.empty() &&
+               OpenTemporary(report, true, status.permissions());
+    }
+    if (linkStatus.type() == fs::file_type::not_found) {
+        report.temporary = CreateUniqueFile(report.target + ".tmp-");
+        if (!report.temporary.empty() && OpenTemporary(report, false, fs::perms::none)) {
+            return true;
         }
-        report.target = path;
+        // No earlier report to lose; a partial new one is removed on failure.
+        report.createdInPlace = true;
     }
     report.stream.open(path, std::ios::out | std::ios::trunc);
     return report.stream.is_open();
@@ -94,15 +112,12 @@ bool OpenReport(ReportFile& report, const std::string& path) {
 // report. False if the report could not be replaced.
 bool PutInPlace(const ReportFile& report) {
     if (report.temporary.empty()) return true;
-    if (report.keepPermissions) {
-        std::error_code ignored;  // a file system without them keeps its own
-        fs::permissions(report.temporary, report.permissions, ignored);
-    }
     return ReplaceFile(report.temporary, report.target);
 }
 
 void Discard(const ReportFile& report) {
     if (!report.temporary.empty()) std::remove(report.temporary.c_str());
+    if (report.createdInPlace) std::remove(report.target.c_str());
 }
 
 }  // namespace
