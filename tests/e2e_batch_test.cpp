@@ -1,9 +1,6 @@
 // The batch run through the real program: InputFile.txt fixtures, the
 // console, the exit code and OutputFile4FileInput.txt byte for byte.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -59,7 +56,7 @@ protected:
                    ? out.substr(kModeQuestion.size())
                    : "<no mode question>" + out;
     }
-    std::string Written() { return MaskDate(ReadFile(dir_ + "/OutputFile4FileInput.txt")); }
+    std::string Written() { return MaskDate(ReadTextFile(dir_ + "/OutputFile4FileInput.txt")); }
 };
 
 struct FatalCase {
@@ -118,15 +115,8 @@ TEST_F(Batch, FatalProblemsOfTheInputFile) {
 }
 
 TEST_F(Batch, InputFileThatCannotBeReadGivesTheReasonInGerman) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     const std::string path = dir_ + "/InputFile.txt";
-    const auto socketAt = [](const std::string& at) {
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        at.copy(address.sun_path, sizeof address.sun_path - 1);
-        ASSERT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
-        close(fd);
-    };
     const struct {
         const char* what;
         std::function<void()> make;
@@ -146,7 +136,8 @@ TEST_F(Batch, InputFileThatCannotBeReadGivesTheReasonInGerman) {
          "Zugriff verweigert", true},
         {"read error", [&] { std::filesystem::create_symlink("/proc/self/mem", path); },
          "Lesefehler", false},
-        {"socket", [&] { socketAt(path); }, "Systemfehler Nr. " + std::to_string(ENXIO), false},
+        {"socket", [&] { ASSERT_TRUE(MakeSocketFile(path)); },
+         "Systemfehler Nr. " + std::to_string(ENXIO), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

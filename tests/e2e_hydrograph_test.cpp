@@ -104,6 +104,7 @@ TEST_F(Ganglinie, UsageErrorsWriteNothingAndExitWith2) {
 }
 
 TEST_F(Ganglinie, OneFileForBothOutputsIsRefusedThroughLinksToo) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     const struct {
         const char* name;
         void (*make)(const std::string& dir);
@@ -381,6 +382,7 @@ TEST_F(Ganglinie, TheTableCanGoIntoAPipe) {
 }
 
 TEST_F(Ganglinie, ALinkIsFollowedAndStaysALink) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     fs::create_directory(Path("daten"));
     WriteFile(Path("daten/echt.csv"), "alt\n");
     fs::create_symlink("daten/echt.csv", Path("link.csv"));
@@ -407,6 +409,7 @@ constexpr bool kSanitized = false;
 
 TEST_F(Ganglinie, ShortOfMemoryItEndsCleanlyWithCode5) {
     if (kSanitized) GTEST_SKIP() << "address space limits do not work with the sanitizers";
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
     // Under a rising limit of the address space every run either succeeds,
     // or ends with exit code 5 and its message and leaves no file (or does

@@ -66,6 +66,7 @@ TEST_F(ShortMemory, AddressSpaceLimit) {
     WriteFile(dir_ + "/InputFile.txt", LongLine(10000000));
     ChildSetup setup;
     setup.addressSpaceLimit = std::int64_t{64} << 20;
+    if (const std::string why = SetupUnavailable(setup); !why.empty()) GTEST_SKIP() << why;
     ExpectTheEndForLackOfMemory(Run("j\nx", setup));
 }
 

@@ -31,7 +31,7 @@ std::string ExpectedReport(const std::string& Vw, const std::string& HD, const s
 
 class SingleCase : public ProgramTest {
 protected:
-    std::string Report() { return ReadFile(dir_ + "/OutputFile.txt"); }
+    std::string Report() { return ReadTextFile(dir_ + "/OutputFile.txt"); }
 };
 
 TEST_F(SingleCase, RejectedTokensThenTheReport) {
@@ -156,6 +156,7 @@ protected:
 TEST_F(EarlierReport, KeptWhenTheNewOneCannotBeWrittenCompletely) {
     ChildSetup limit;
     limit.fileSizeLimit = 100;  // bytes: each report is longer
+    if (const std::string why = SetupUnavailable(limit); !why.empty()) GTEST_SKIP() << why;
     for (const ReportRun& r : kReportRuns) {
         SCOPED_TRACE(r.what);
         WriteFile(dir_ + "/" + r.report, kEarlier);
@@ -170,6 +171,7 @@ TEST_F(EarlierReport, KeptWhenTheNewOneCannotBeWrittenCompletely) {
 TEST_F(EarlierReport, WriteProtectedReportIsNotReplaced) {
     ChildSetup user;
     user.unprivileged = true;  // root may write anything
+    if (const std::string why = SetupUnavailable(user); !why.empty()) GTEST_SKIP() << why;
     for (const ReportRun& r : kReportRuns) {
         SCOPED_TRACE(r.what);
         WriteFile(dir_ + "/" + r.report, kEarlier);
@@ -190,13 +192,14 @@ TEST_F(EarlierReport, KeptWhenNoNewFileCanBeMadeBesideIt) {
     ChildSetup user;
     user.unprivileged = true;
     user.workdirMode = 0755;  // owned by root: nobody may not create files in it
+    if (const std::string why = SetupUnavailable(user); !why.empty()) GTEST_SKIP() << why;
     for (const ReportRun& r : kReportRuns) {
         SCOPED_TRACE(r.what);
         WriteFile(dir_ + "/" + r.report, kEarlier);
         if (!r.inputFile.empty()) WriteFile(dir_ + "/InputFile.txt", r.inputFile);
         std::filesystem::permissions(dir_ + "/" + r.report, std::filesystem::perms::all);
         // Not started by root, the test's own user runs the program.
-        if (geteuid() != 0) std::filesystem::permissions(dir_, std::filesystem::perms(0555));
+        if (!StartedByRoot()) std::filesystem::permissions(dir_, std::filesystem::perms(0555));
         const ProgramRun run = RunTo(r, user);
         std::filesystem::permissions(dir_, std::filesystem::perms(0755));
         EXPECT_TRUE(EndsWith(run.out, "Das Outputfile kann nicht geoeffnet werden.\n" + kPause))
@@ -206,6 +209,7 @@ TEST_F(EarlierReport, KeptWhenNoNewFileCanBeMadeBesideIt) {
 }
 
 TEST_F(EarlierReport, ReplacedWithItsPermissionsAndThroughItsLink) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     using std::filesystem::perms;
     const perms groupOnly = perms::owner_read | perms::owner_write | perms::group_read;
     for (const ReportRun& r : kReportRuns) {

@@ -4,10 +4,15 @@
 #include <string>
 #include <vector>
 
+// The console output as the program meant it: where the console is in text
+// mode with CR LF line ends (Windows), they are turned into "\n" here, and
+// rawOut and rawErr keep the bytes as they came.
 struct ProgramRun {
     std::string out;
     std::string err;
     int exitCode = -1;  // -1: did not exit normally
+    std::string rawOut;
+    std::string rawErr;
 };
 
 // What the child runs under besides its arguments and input.
@@ -26,9 +31,29 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
                       const std::string& input, const std::string& workdir,
                       const ChildSetup& setup = ChildSetup());
 
+// Why this platform cannot start a program with `setup` (Windows has no
+// file-size or address-space limit for a process and no user nobody), or
+// empty. A test that needs the setup skips with this reason.
+std::string SetupUnavailable(const ChildSetup& setup);
+
+// Why this platform lacks the POSIX system that a test needs (permission
+// bits, symbolic links, sockets, /proc, a shell with ulimit), or empty.
+std::string PosixUnavailable();
+
+// True if the tests run as root (POSIX), whom file permissions do not bind.
+bool StartedByRoot();
+
+// Makes a Unix-domain socket at `path`, a file that no program can open
+// for reading. False if it cannot.
+bool MakeSocketFile(const std::string& path);
+
 // A fresh empty directory, removed with everything in it by RemoveTree.
 std::string MakeTempDir();
 void RemoveTree(const std::string& path);
 
+// The bytes of a file.
 std::string ReadFile(const std::string& path);
+// A file that a program wrote in text mode, read back in text mode: on
+// Windows its CR LF line ends come back as "\n".
+std::string ReadTextFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);

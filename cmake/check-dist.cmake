@@ -1,0 +1,47 @@
+# Checks the zip for users: its files, the guide's Windows line ends, and
+# that the stripped programs in it run.
+#   cmake -DZIP=... -DWINE_RUN=... -DWORK=... -P check-dist.cmake
+cmake_minimum_required(VERSION 3.20)
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "${ZIP}" WORKING_DIRECTORY "${WORK}"
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cannot unpack ${ZIP}")
+endif()
+set(root "${WORK}/quarvenik-windows")
+file(GLOB_RECURSE found RELATIVE "${root}" "${root}/*")
+list(SORT found)
+set(expected LIESMICH.txt LIZENZEN/gcc-laufzeitbibliotheken.txt LIZENZEN/mingw-w64.txt
+    LIZENZEN/newlib.txt quarvenik-ganglinie.exe quarvenik.exe)
+if(NOT found STREQUAL expected)
+  message(FATAL_ERROR "the zip holds ${found}, not ${expected}")
+endif()
+
+foreach(text LIESMICH.txt LIZENZEN/newlib.txt)
+  # As hexadecimal bytes with a blank after each (file(READ) as text would
+  # turn CR LF into LF).
+  file(READ "${root}/${text}" hex HEX)
+  string(REGEX REPLACE "(..)" "\\1 " bytes "${hex}")
+  string(REPLACE "0d 0a " "" rest "${bytes}")
+  if(rest MATCHES "(^| )0[ad] ")
+    message(FATAL_ERROR "${text} has a line end other than CR LF")
+  endif()
+  if(text STREQUAL "LIESMICH.txt" AND bytes MATCHES "(^| )[89a-f]. ")
+    message(FATAL_ERROR "${text} is not plain ASCII")
+  endif()
+endforeach()
+
+file(WRITE "${WORK}/input.txt" "n\n10000 5 3 2 0\n")
+execute_process(COMMAND "${WINE_RUN}" "${root}/quarvenik.exe" WORKING_DIRECTORY "${root}"
+                INPUT_FILE "${WORK}/input.txt" OUTPUT_VARIABLE out RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT out MATCHES "Maximaler Breschenabfluss QBmax = 35.6 m3/s")
+  message(FATAL_ERROR "quarvenik.exe from the zip: exit code ${result}, output:\n${out}")
+endif()
+execute_process(COMMAND "${WINE_RUN}" "${root}/quarvenik-ganglinie.exe" 10000 5 3 2 0
+                WORKING_DIRECTORY "${root}" INPUT_FILE "${WORK}/input.txt"
+                OUTPUT_VARIABLE out RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT out MATCHES "132502 Schritte")
+  message(FATAL_ERROR "quarvenik-ganglinie.exe from the zip: exit code ${result}, output:\n${out}")
+endif()
+file(REMOVE_RECURSE "${WORK}")
