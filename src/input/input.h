@@ -83,15 +83,16 @@ enum class InputFault {
     ReadError,       // a read error that is not the end of the file; `error`
     NoValue,         // the file holds no value
     LineUnreadable,  // no token can be taken from the rest of line `line`, text `text`
-    BadValue,        // the token at position `position` of line `line` breaks `verdict`
+    BadValue,        // token `text` at position `position` of line `line` breaks `verdict`
 };
 
 struct InputProblem {
     InputFault fault = InputFault::NoValue;
     int error = 0;
     LineNumber line = 0;
-    std::string text;          // LineUnreadable: the line as read, without its line end
-    std::size_t position = 0;  // BadValue: 1 to 5
+    // LineUnreadable: the line as read, without its line end; BadValue: the token.
+    std::string text;
+    std::size_t position = 0;                       // BadValue: 1 to 5
     ValueVerdict verdict = ValueVerdict::Accepted;  // BadValue
 };
 

@@ -75,6 +75,7 @@ bool ReadDataLine(const std::string& line, LineNumber lineNumber, InputWarnings&
             if (verdict != ValueVerdict::Accepted && verdict != ValueVerdict::Warning) {
                 problem.fault = InputFault::BadValue;
                 problem.line = lineNumber;
+                problem.text = token;
                 problem.position = position;
                 problem.verdict = verdict;
                 return false;
