@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "hydrograph/hydrograph.h"
+#include "hydrograph/hydrograph_output.h"
 #include "model/breach_model.h"
 
 namespace {
@@ -44,19 +46,52 @@ void RunCase(benchmark::State& state, double Vw, double HD, double BK, double mD
 }
 
 // The hydrograph tool's path: the same loop with an observer that sums the
-// volumes, tracks the peak and samples rows (10 s table, about 1000 plot
-// points), to compare per step with RunCase.
+// volumes, tracks the peak and the level, samples the two series of the
+// picture and hands table rows at the default spacing to a sink that only
+// counts them, to compare per step with RunCase.
+class CountingSink : public HydrographTableSink {
+public:
+    void Start(std::int64_t) override { rows = 0; }
+    void Row(const HydrographRow&) override { ++rows; }
+    std::int64_t rows = 0;
+};
+
 void ObservedCase(benchmark::State& state, double Vw, double HD, double BK, double mD, double Qin,
                   std::int64_t expectedSteps) {
+    const HydrographInput in{Vw, HD, BK, mD, Qin};
     std::int64_t steps = 0;
-    std::vector<std::vector<double>> table;
-    std::vector<std::vector<double>> plot;
+    CountingSink sink;
     for (auto _ : state) {
-        double QBmax, peakTime, BB, endLevel, endTime, inflow, outflow;
-        ComputeHydrograph(Vw, HD, BK, mD, Qin, StepsPerInterval(10), 1000, table, plot, QBmax,
-                          peakTime, BB, endLevel, endTime, inflow, outflow, steps);
-        benchmark::DoNotOptimize(QBmax);
-        benchmark::DoNotOptimize(outflow);
+        const HydrographResult r = ComputeHydrograph(in, &sink);
+        steps = r.steps;
+        benchmark::DoNotOptimize(r.QBmax);
+        benchmark::DoNotOptimize(sink.rows);
+    }
+    ReportSteps(state, steps, expectedSteps);
+}
+
+// The table of every step written as CSV into a stream that drops it: the
+// cost of the formatting per row, on top of ObservedCase.
+class DiscardingCsv : public HydrographCsvWriter {
+public:
+    DiscardingCsv() : HydrographCsvWriter(NumberFormat::Point), out_(nullptr) {}
+
+protected:
+    std::ostream& Begin() override { return out_; }
+
+private:
+    std::ostream out_;  // no buffer: every write is dropped
+};
+
+void EveryStepAsCsv(benchmark::State& state, double Vw, double HD, double BK, double mD, double Qin,
+                    std::int64_t expectedSteps) {
+    const HydrographInput in{Vw, HD, BK, mD, Qin, 0.01};
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        DiscardingCsv csv;
+        const HydrographResult r = ComputeHydrograph(in, &csv);
+        steps = r.steps;
+        benchmark::DoNotOptimize(r.tableRows);
     }
     ReportSteps(state, steps, expectedSteps);
 }
@@ -128,6 +163,8 @@ BENCHMARK(ComputeBreachCall)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ObservedCase, w10000_5_3_2_0, 10000, 5, 3, 2, 0, 132502)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ObservedCase, w200000_10_12_4_25, 200000, 10, 12, 4, 25, 2497271)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EveryStepAsCsv, w10000_5_3_2_0, 10000, 5, 3, 2, 0, 132502)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "run_program.h"
 #include "xml_check.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -19,7 +23,14 @@ protected:
     ProgramRun Run(const std::vector<std::string>& args) {
         return RunProgram(QUARVENIK_GANGLINIE_BINARY, args, "", dir_);
     }
-    bool DirectoryEmpty() const { return std::filesystem::is_empty(dir_); }
+    // The names in the directory, links included.
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
     std::string dir_;
 };
 
@@ -27,42 +38,58 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-std::vector<std::string> Case(std::vector<std::string> values, std::vector<std::string> more) {
+std::vector<std::string> Args(std::vector<std::string> values, std::vector<std::string> more) {
     values.insert(values.end(), more.begin(), more.end());
     return values;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+const std::vector<std::string> kGood = {"10000", "5", "3", "2", "0"};
+
 TEST_F(Ganglinie, UsageErrorsWriteNothingAndExitWith2) {
-    const std::vector<std::string> good = {"10000", "5", "3", "2", "0"};
     const std::vector<std::string> files = {"--csv", "out.csv", "--svg", "out.svg"};
     const struct {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {Case({"10000", "2,5", "3", "2", "0"}, files),
+        {Args({"10000", "2,5", "3", "2", "0"}, files),
          "Wert 2 (Dammhoehe HD) \"2,5\" abgelehnt: Bitte einen Punkt (.) als "
          "Dezimaltrennzeichen verwenden"},
-        {Case({"10000", "5", "3m", "2", "0"}, files),
+        {Args({"10000", "5", "3m", "2", "0"}, files),
          "Wert 3 (Dammkronenbreite BK) \"3m\" abgelehnt: Negative Zahlen, Buchstaben oder "
          "Zeichen sind nicht erlaubt!"},
-        {Case({"10000", "5", "3", "-2", "0"}, files), "Wert 4 (Dammboeschungsneigung mD)"},
-        {Case({"10000", "5", "3", "2", "1.0.0"}, files), "nur ein Dezimaltrennzeichen"},
-        {Case({"0", "5", "3", "2", "0"}, files),
+        {Args({"10000", "5", "3", "-2", "0"}, files), "Wert 4 (Dammboeschungsneigung mD)"},
+        {Args({"10000", "5", "3", "2", "1.0.0"}, files), "nur ein Dezimaltrennzeichen"},
+        {Args({"0", "5", "3", "2", "0"}, files),
          "Wert 1 (Stauvolumen Vw) \"0\" abgelehnt: Ein Stauvolumen von 0.0 m3 macht keinen "
          "Sinn!"},
-        {Case({"10000", "0.0", "3", "2", "0"}, files), "Eine Dammhoehe HD von 0.0 m"},
-        {Case(good, {"--csv", "out.csv", "--farbe", "rot"}), "Unbekannte Option \"--farbe\""},
-        {Case(good, {"--svg", "out.svg", "--csv"}), "Der Option --csv fehlt ihr Wert"},
-        {Case({"10000", "5", "3", "2"}, files), "genau fuenf Werte"},
-        {Case({"10000", "5", "3", "2", "0", "1"}, files), "genau fuenf Werte"},
-        {Case(good, Case(files, {"--intervall", "0"})), "Ungueltiges Intervall \"0\""},
-        {Case(good, Case(files, {"--intervall", "-5"})), "Ungueltiges Intervall \"-5\""},
-        {Case(good, Case(files, {"--intervall", "zehn"})), "Ungueltiges Intervall"},
-        {Case(good, Case(files, {"--intervall", "inf"})), "Ungueltiges Intervall"},
-        {Case(good, Case(files, {"--intervall", "nan"})), "Ungueltiges Intervall"},
-        {Case(good, Case(files, {"--intervall", "1e999"})), "Ungueltiges Intervall"},
-        {Case(good, Case(files, {"--intervall", "10s"})), "Ungueltiges Intervall"},
-        {Case(good, {"--csv", "gang.txt", "--svg", "./gang.txt"}), "verschiedene Dateien"},
+        {Args({"10000", "0.0", "3", "2", "0"}, files), "Eine Dammhoehe HD von 0.0 m"},
+        {Args(kGood, {"--csv", "out.csv", "--farbe", "rot"}), "Unbekannte Option \"--farbe\""},
+        {Args(kGood, {"--svg", "out.svg", "--csv"}), "Der Option --csv fehlt ihr Wert"},
+        // Not a file named "--svg": the value of --csv was forgotten.
+        {Args(kGood, {"--csv", "--svg", "out.svg"}), "Der Option --csv fehlt ihr Wert"},
+        {Args(kGood, {"--csv", "a.csv", "--csv", "b.csv"}),
+         "Die Option --csv ist mehrfach angegeben"},
+        {Args(kGood, Args(files, {"--intervall", "1", "--intervall", "2"})),
+         "Die Option --intervall ist mehrfach angegeben"},
+        {Args(kGood, Args(files, {"--format", "en"})), "Unbekanntes Format \"en\""},
+        {Args({"10000", "5", "3", "2"}, files), "genau fuenf Werte"},
+        {Args({"10000", "5", "3", "2", "0", "1"}, files), "genau fuenf Werte"},
+        {Args(kGood, Args(files, {"--intervall", "0"})), "Ungueltiges Intervall \"0\""},
+        {Args(kGood, Args(files, {"--intervall", "-5"})), "Ungueltiges Intervall \"-5\""},
+        {Args(kGood, Args(files, {"--intervall", "zehn"})), "Ungueltiges Intervall"},
+        {Args(kGood, Args(files, {"--intervall", "inf"})), "Ungueltiges Intervall"},
+        {Args(kGood, Args(files, {"--intervall", "nan"})), "Ungueltiges Intervall"},
+        {Args(kGood, Args(files, {"--intervall", "1e999"})), "Ungueltiges Intervall"},
+        {Args(kGood, Args(files, {"--intervall", "10s"})), "Ungueltiges Intervall"},
+        {Args(kGood, {"--csv", "gang.txt", "--svg", "./gang.txt"}), "verschiedene Dateien"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -72,70 +99,352 @@ TEST_F(Ganglinie, UsageErrorsWriteNothingAndExitWith2) {
         EXPECT_EQ(2, run.exitCode);
         EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
         EXPECT_EQ("", run.out);
-        EXPECT_TRUE(DirectoryEmpty());
+        EXPECT_TRUE(Files().empty());
+    }
+}
+
+TEST_F(Ganglinie, OneFileForBothOutputsIsRefusedThroughLinksToo) {
+    const struct {
+        const char* name;
+        void (*make)(const std::string& dir);
+        const char* csv;
+        const char* svg;
+    } cases[] = {
+        {"symbolic link", [](const std::string& d) { fs::create_symlink("a.csv", d + "/b.svg"); },
+         "a.csv", "b.svg"},
+        {"hard link",
+         [](const std::string& d) { fs::create_hard_link(d + "/a.csv", d + "/b.svg"); }, "a.csv",
+         "b.svg"},
+        {"link to a file not there yet",
+         [](const std::string& d) { fs::create_symlink("neu.csv", d + "/b.svg"); }, "neu.csv",
+         "b.svg"},
+        {"other spelling through a directory link",
+         [](const std::string& d) { fs::create_directory_symlink(".", d + "/hier"); }, "a.csv",
+         "hier/a.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveTree(dir_);
+        fs::create_directory(dir_);
+        WriteFile(Path("a.csv"), "alt\n");
+        c.make(dir_);
+        const std::set<std::string> before = Files();
+        const ProgramRun run = Run(Args(kGood, {"--csv", c.csv, "--svg", c.svg}));
+        EXPECT_EQ(2, run.exitCode);
+        EXPECT_TRUE(Contains(run.err, "CSV-Datei und SVG-Datei muessen verschiedene Dateien sein"))
+            << run.err;
+        EXPECT_EQ("alt\n", ReadFile(Path("a.csv")));
+        EXPECT_EQ(before, Files());
     }
 }
 
 TEST_F(Ganglinie, SuccessfulRunWritesTableAndPicture) {
-    const ProgramRun run = Run({"10000", "5", "3", "2", "0", "--intervall", "100", "--csv",
-                                "out.csv", "--svg", "bild.svg"});
+    const ProgramRun run =
+        Run(Args(kGood, {"--intervall", "100", "--csv", "out.csv", "--svg", "bild.svg"}));
     EXPECT_EQ(0, run.exitCode);
     EXPECT_EQ("", run.err);
     for (const char* part :
-         {"Maximaler Breschenabfluss QBmax", "35.58292126 m3/s", "129.87 s", "3.865235579 m",
-          "1325.02 s (132502 Zeitschritte", "Massenbilanz", "Plausibilitaetsband",
-          "keine Ergebnisse", "Froehlich (1995)", "MacDonald und Langridge-Monopolis (1984)",
-          "Webby (1996)", "Froehlich (2008)", "CSV-Datei geschrieben: out.csv (16 Zeilen)",
-          "SVG-Datei geschrieben: bild.svg"})
+         {"Maximaler Breschenabfluss QBmax                  35.58 m3/s",
+          "Zeitpunkt des Maximums (Beginn des Zeitschritts) 129.87 s",
+          "Breschenbreite an der Basis BB                   3.865 m", "1325.02 s = 22.08 min",
+          "Fester Zeilenabstand                             100 s\n"
+          "    Wie angegeben.\n",
+          "CSV-Datei geschrieben: out.csv (14 Zeilen)", "SVG-Datei geschrieben: bild.svg"})
         EXPECT_TRUE(Contains(run.out, part)) << part;
+    EXPECT_EQ((std::set<std::string>{"out.csv", "bild.svg"}), Files());
 
-    const std::string csv = ReadFile(dir_ + "/out.csv");
-    EXPECT_EQ(0u, csv.find("Zeit t [s],Zufluss Qi [m3/s],Abfluss Q [m3/s],Wasserstand h "
-                           "[m],Breschenscheitel z [m],Breschensohlbreite [m]\n0,0,"));
-    // 14 rows of 100 s, the peak row and the last step, after the header.
-    EXPECT_EQ(17, std::count(csv.begin(), csv.end(), '\n'));
-    EXPECT_TRUE(Contains(csv, "\n129.87000000002686,0,35.582921259476464,"));
+    const std::vector<std::string> csv = Lines(ReadFile(Path("out.csv")));
+    ASSERT_EQ(15u, csv.size());
+    EXPECT_EQ(
+        "Zeit t [s],Zufluss Qi [m3/s],Abfluss Q [m3/s],Wasserstand h [m],Breschenscheitel z "
+        "[m],Breschensohlbreite [m]",
+        csv[0]);
+    // A fixed interval from the step index, exactly: 0, 100, ..., 1300 s.
+    for (std::size_t i = 1; i < csv.size(); ++i)
+        EXPECT_EQ(0u, csv[i].find(std::to_string((i - 1) * 100) + ",0,")) << csv[i];
 
-    const std::string svg = ReadFile(dir_ + "/bild.svg");
+    const std::string svg = ReadFile(Path("bild.svg"));
     EXPECT_EQ("", XmlFault(svg));
-    EXPECT_TRUE(Contains(svg, "<polyline id=\"abfluss\""));
+    EXPECT_EQ(std::string::npos, svg.find('\r'));
+    for (const char* part : {"<polyline id=\"abfluss\"", "<g id=\"band\">", "<g id=\"krone\">",
+                             "<polyline id=\"abfluss-phase\""})
+        EXPECT_TRUE(Contains(svg, part)) << part;
 }
 
-TEST_F(Ganglinie, WarningsGoToStandardErrorAndTheRunGoesOn) {
+TEST_F(Ganglinie, SummaryAsAWhole) {
+    const ProgramRun run = Run({"10000", "5", "3", "2", "10", "--csv", "g.csv"});
+    EXPECT_EQ(0, run.exitCode);
+    EXPECT_EQ(
+        "QUARVENIK Ganglinie: Breschenabfluss ueber die Zeit\n"
+        "\n"
+        "Eingabe: Vw = 10000 m3, HD = 5 m, BK = 3 m, mD = 2 [-], Qin = 10 m3/s\n"
+        "\n"
+        "Die Rechnung:\n"
+        "  Zeit 0 ist der Beginn der Bresche: der Stausee steht an der Dammkrone, die\n"
+        "  Anfangskerbe reicht 1 % von HD unter die Krone.\n"
+        "  Der Zufluss steigt in 100 s gleichmaessig von 0 auf Qin und bleibt dann konstant.\n"
+        "  Speicherkurve V(h) = alpha h^m mit alpha = 1227 und m = 1.304.\n"
+        "  Ende: der Abfluss liegt nach dem Maximum wieder innerhalb von 0.1 m3/s am Zufluss.\n"
+        "\n"
+        "Ergebnis des Modells (vier signifikante Stellen):\n"
+        "  Maximaler Breschenabfluss QBmax                  41.94 m3/s\n"
+        "  Zeitpunkt des Maximums (Beginn des Zeitschritts) 145.09 s\n"
+        "  Breschenbreite an der Basis BB                   7.125 m\n"
+        "  Breschentiefe am Ende hb = HD - max(z, 0)        5 m\n"
+        "  Hoechster Wasserstand                            5 m bei t = 3.43 s\n"
+        "  Ende der Rechnung (278487 Schritte zu 0.01 s)    2784.87 s = 46.41 min\n"
+        "  Wasserstand am Ende                              0.8672 m\n"
+        "  Durch die Bresche abgeflossenes Volumen          36330 m3\n"
+        "  Zugeflossenes Volumen                            27350 m3\n"
+        "  Speichervolumen am Anfang alpha HD^m             10000 m3\n"
+        "  Speichervolumen am Ende alpha h^m                1019 m3\n"
+        "  Massenbilanz (Anfang - Ende + Zufluss - Abfluss) -0.038 m3 = -0.000104 % des "
+        "Abflussvolumens\n"
+        "\n"
+        "Vergleich mit empirischen Regressionen anderer Dammbrueche (keine Ergebnisse\n"
+        "des Modells; g = 9.81 m/s2):\n"
+        "  hb = 5 m: Breschentiefe am Ende der Rechnung, Dammkrone bis Breschensohle.\n"
+        "  hw = 5 m: Wassertiefe ueber der endgueltigen Breschensohle zu Beginn der Bresche.\n"
+        "  Spitzenabfluss Qp\n"
+        "    Froehlich (1995)                               67.59 m3/s  0.607 Vw^0.295 hw^1.24\n"
+        "    MacDonald und Langridge-Monopolis (1984)       99.58 m3/s  1.154 (Vw hw)^0.412\n"
+        "    Webby (1996)                                   38.4 m3/s   0.0443 g^0.5 Vw^0.365 "
+        "hw^1.405\n"
+        "  Spannweite der drei Regressionen, ohne deren Streuung: 38.4 bis 99.58 m3/s.\n"
+        "  QBmax des Modells, 41.94 m3/s, liegt innerhalb der Spannweite.\n"
+        "  Mittlere Breschenbreite\n"
+        "    nach Froehlich (2008), Ueberstroemen           7.133 m     0.27 K0 Vw^0.32 hb^0.04 "
+        "mit K0 = 1.3\n"
+        "    des Modells                                    8.945 m     BB + hb tan(beta)\n"
+        "  Breschenbildungszeit\n"
+        "    nach Froehlich (2008)                          403.6 s     63.2 (Vw / (g hb^2))^0.5\n"
+        "    des Modells                                    59.85 s     Scheitel erreicht die "
+        "Dammbasis\n"
+        "\n"
+        "Tabelle:\n"
+        "  Fester Zeilenabstand                             2 s\n"
+        "    Vorgabe: der groesste von 0.01, 0.02, 0.05 ... 10 s mit mindestens 50 Zeilen\n"
+        "    vor dem Maximum.\n"
+        "  Groesster Abfluss der Tabelle                    41.93 m3/s, 0.00388 % unter QBmax\n"
+        "\n"
+        "CSV-Datei geschrieben: g.csv (1393 Zeilen)\n",
+        run.out);
+}
+
+TEST_F(Ganglinie, RunFiguresAndTheirSentences) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {{"500", "1", "12", "4", "25"},
+         {"Hoechster Wasserstand                            3.338 m bei t = 139.91 s",
+          "Hinweis: Der Wasserstand steigt ueber die Dammkrone: bis 3.338 m bei t = 139.91 s, "
+          "2.338 m ueber der Krone.",
+          "  hb = 1 m:", "QBmax des Modells, 31.69 m3/s, liegt oberhalb der Spannweite."}},
+        {{"500", "10", "0.5", "1", "0"},
+         {"Breschentiefe am Ende hb = HD - max(z, 0)        7.911 m",
+          "Hinweis: Die Bresche erreicht die Dammbasis nicht: sie ist am Ende 7.911 m tief statt "
+          "HD = 10 m, daher BB = 0.",
+          "  hb = 7.911 m:", "  hw = 7.911 m:",
+          "    des Modells                                    -           Scheitel"}},
+        // Webby's exponent 1.405 puts the lower edge at 42.22 m3/s, above QBmax.
+        {{"13802.5", "4.92", "9.57", "2.57", "16.05"},
+         {"Spannweite der drei Regressionen, ohne deren Streuung: 42.22 bis 113 m3/s.",
+          "QBmax des Modells, 42.01 m3/s, liegt unterhalb der Spannweite."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const ProgramRun run = Run(c.args);
+        EXPECT_EQ(0, run.exitCode);
+        for (const std::string& part : c.parts) EXPECT_TRUE(Contains(run.out, part)) << part;
+    }
+}
+
+TEST_F(Ganglinie, TheSummarySaysWhichIntervalWasUsed) {
+    const struct {
+        std::vector<std::string> options;
+        const char* spacing;
+        const char* second;  // start of the second row
+    } cases[] = {
+        {{}, "2 s\n    Vorgabe: der groesste", "2,"},
+        {{"--intervall", "0.016"},
+         "0.02 s\n    Angegeben 0.016 s, auf ganze Zeitschritte zu 0.01 s gerundet.\n",
+         "0.02,"},
+        {{"--intervall", "0.5"}, "0.5 s\n    Wie angegeben.\n", "0.5,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spacing);
+        const ProgramRun run =
+            Run(Args({"10000", "5", "3", "2", "10", "--csv", "t.csv"}, c.options));
+        EXPECT_EQ(0, run.exitCode);
+        EXPECT_TRUE(Contains(
+            run.out,
+            std::string("  Fester Zeilenabstand                             ") + c.spacing))
+            << run.out;
+        const std::vector<std::string> csv = Lines(ReadFile(Path("t.csv")));
+        ASSERT_GT(csv.size(), 2u);
+        EXPECT_EQ(0u, csv[2].find(c.second)) << csv[2];
+    }
+}
+
+TEST_F(Ganglinie, GermanFormatReadsBackAsTheDefaultOne) {
+    ASSERT_EQ(0, Run(Args(kGood, {"--intervall", "7.77", "--csv", "punkt.csv"})).exitCode);
+    ASSERT_EQ(
+        0,
+        Run(Args(kGood, {"--intervall", "7.77", "--csv", "komma.csv", "--format", "de"})).exitCode);
+    const std::vector<std::string> point = Lines(ReadFile(Path("punkt.csv")));
+    const std::vector<std::string> comma = Lines(ReadFile(Path("komma.csv")));
+    ASSERT_EQ(point.size(), comma.size());
+    EXPECT_EQ(
+        "Zeit t [s];Zufluss Qi [m3/s];Abfluss Q [m3/s];Wasserstand h [m];Breschenscheitel z "
+        "[m];Breschensohlbreite [m]",
+        comma[0]);
+    EXPECT_EQ(0u, comma[2].find("7,77;0;"));
+    for (std::size_t i = 1; i < point.size(); ++i) {
+        // Semicolons for commas and commas for points give the same fields.
+        std::string swapped = comma[i];
+        EXPECT_EQ(std::string::npos, swapped.find('.')) << swapped;
+        for (char& ch : swapped) ch = ch == ';' ? ',' : ch == ',' ? '.' : ch;
+        ASSERT_EQ(point[i], swapped);
+    }
+}
+
+TEST_F(Ganglinie, WarningsAlsoStandInTheSummary) {
     const ProgramRun run = Run({"300", "5", "3", "2", "0"});
     EXPECT_EQ(0, run.exitCode);
-    EXPECT_TRUE(Contains(run.err,
-                         "Warnung: Stauvolumen Vw ausserhalb der vorgesehenen Anwendungsgrenzen "
-                         "(500 < Vw < 200'000 m3)."))
-        << run.err;
-    EXPECT_TRUE(Contains(run.out, "Maximaler Breschenabfluss QBmax"));
-    EXPECT_TRUE(DirectoryEmpty());
+    const std::string warning =
+        "Warnung: Stauvolumen Vw ausserhalb der vorgesehenen Anwendungsgrenzen (500 < Vw < "
+        "200'000 m3).";
+    EXPECT_TRUE(Contains(run.err, warning + " Es wird trotzdem gerechnet.\n")) << run.err;
+    EXPECT_TRUE(Contains(run.out, "m3/s\n" + warning + "\n\nDie Rechnung:")) << run.out;
+    EXPECT_TRUE(Files().empty());
 }
 
-TEST_F(Ganglinie, StoppedSimulationExitsWith3) {
+TEST_F(Ganglinie, StoppedSimulationExitsWith3AndLeavesNoFile) {
     // 1e-300 m3 behind a 1e-300 m dam with 1e300 m3/s inflow: the state
     // turns non-finite at once.
     const std::string tiny = "0." + std::string(299, '0') + "1";
     const std::string huge = "1" + std::string(300, '0');
-    const ProgramRun run = Run({tiny, tiny, "1", "1", huge, "--csv", "out.csv"});
+    const ProgramRun run = Run({tiny, tiny, "1", "1", huge, "--csv", "out.csv", "--svg", "b.svg"});
     EXPECT_EQ(3, run.exitCode);
     EXPECT_TRUE(Contains(run.err, "ohne Ergebnis abgebrochen")) << run.err;
     EXPECT_EQ("", run.out);
-    EXPECT_TRUE(DirectoryEmpty());
+    EXPECT_TRUE(Files().empty());
 }
 
-TEST_F(Ganglinie, UnwritableFileExitsWith4) {
-    const ProgramRun run = Run({"10000", "5", "3", "2", "0", "--csv", "fehlt/out.csv"});
-    EXPECT_EQ(4, run.exitCode);
-    EXPECT_TRUE(Contains(run.err, "Die CSV-Datei \"fehlt/out.csv\" konnte nicht geschrieben"))
-        << run.err;
+TEST_F(Ganglinie, AFailedOutputReplacesNoFile) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const struct {
+        std::vector<std::string> outputs;
+        const char* message;
+    } cases[] = {
+        {{"--csv", "alt.csv", "--svg", "/dev/full"},
+         "Die SVG-Datei \"/dev/full\" konnte nicht geschrieben werden. Keine Datei wurde ersetzt."},
+        {{"--csv", "/dev/full", "--svg", "alt.svg"},
+         "Die CSV-Datei \"/dev/full\" konnte nicht geschrieben werden. Keine Datei wurde ersetzt."},
+        {{"--csv", "alt.csv", "--svg", "fehlt/b.svg"},
+         "Die SVG-Datei \"fehlt/b.svg\" kann nicht angelegt werden. Es wurde nichts geschrieben."},
+        {{"--csv", "ordner", "--svg", "alt.svg"},
+         "Die CSV-Datei \"ordner\" kann nicht angelegt werden (ein Verzeichnis)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        RemoveTree(dir_);
+        fs::create_directory(dir_);
+        fs::create_directory(Path("ordner"));
+        WriteFile(Path("alt.csv"), "alte Tabelle\n");
+        WriteFile(Path("alt.svg"), "altes Bild\n");
+        const ProgramRun run = Run(Args(kGood, c.outputs));
+        EXPECT_EQ(4, run.exitCode);
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ((std::set<std::string>{"alt.csv", "alt.svg", "ordner"}), Files());
+        EXPECT_EQ("alte Tabelle\n", ReadFile(Path("alt.csv")));
+        EXPECT_EQ("altes Bild\n", ReadFile(Path("alt.svg")));
+    }
+}
+
+TEST_F(Ganglinie, TheTableCanGoIntoAPipe) {
+    if (!fs::exists("/dev/stdout")) GTEST_SKIP() << "no /dev/stdout here";
+    // Standard output is a pipe here: the table, which cannot be taken back
+    // from a pipe, comes first at the default spacing, then the summary.
+    const ProgramRun run = Run({"10000", "5", "3", "2", "10", "--csv", "/dev/stdout"});
+    EXPECT_EQ(0, run.exitCode) << run.err;
+    const std::size_t summary = run.out.find("QUARVENIK Ganglinie:");
+    ASSERT_NE(std::string::npos, summary);
+    const std::vector<std::string> table = Lines(run.out.substr(0, summary));
+    ASSERT_EQ(1394u, table.size());
+    EXPECT_EQ(0u, table[0].find("Zeit t [s],"));
+    EXPECT_EQ(0u, table[1393].find("2784,"));
+    EXPECT_TRUE(Contains(run.out, "CSV-Datei geschrieben: /dev/stdout (1393 Zeilen)"));
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(Ganglinie, ALinkIsFollowedAndStaysALink) {
+    fs::create_directory(Path("daten"));
+    WriteFile(Path("daten/echt.csv"), "alt\n");
+    fs::create_symlink("daten/echt.csv", Path("link.csv"));
+    const ProgramRun run = Run(Args(kGood, {"--csv", "link.csv"}));
+    EXPECT_EQ(0, run.exitCode) << run.err;
+    EXPECT_TRUE(fs::is_symlink(Path("link.csv")));
+    EXPECT_EQ(0u, ReadFile(Path("daten/echt.csv")).find("Zeit t [s],"));
+    EXPECT_EQ((std::set<std::string>{"daten", "link.csv"}), Files());
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(Path("daten")), fs::directory_iterator()));
+}
+
+// The sanitizers reserve far more address space than any limit below.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST_F(Ganglinie, ShortOfMemoryItEndsCleanlyWithCode5) {
+    if (kSanitized) GTEST_SKIP() << "address space limits do not work with the sanitizers";
+    if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
+    // Under a rising limit of the address space every run either succeeds,
+    // or ends with exit code 5 and its message and leaves no file (or does
+    // not even load, 127): never an abort, never half a file.
+    int short_ = 0;
+    for (int kilobytes = 3000; kilobytes <= 12000; kilobytes += 500) {
+        SCOPED_TRACE(kilobytes);
+        RemoveTree(dir_);
+        fs::create_directory(dir_);
+        const ProgramRun run =
+            RunProgram("/bin/sh",
+                       {"-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\" \"$@\"",
+                        QUARVENIK_GANGLINIE_BINARY, "10000", "5", "3", "2", "10", "--csv", "g.csv",
+                        "--svg", "g.svg"},
+                       "", dir_);
+        if (run.exitCode == 127) continue;
+        if (run.exitCode == 5) {
+            ++short_;
+            EXPECT_TRUE(Contains(run.err, "Der Arbeitsspeicher reicht nicht aus")) << run.err;
+            EXPECT_TRUE(Files().empty());
+            continue;
+        }
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        EXPECT_EQ((std::set<std::string>{"g.csv", "g.svg"}), Files());
+        EXPECT_EQ(1394u, Lines(ReadFile(Path("g.csv"))).size());
+    }
+    EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 
 TEST_F(Ganglinie, HelpGoesToStandardOutput) {
-    const ProgramRun run = Run({"--hilfe"});
-    EXPECT_EQ(0, run.exitCode);
-    EXPECT_EQ(0u, run.out.find("Aufruf: quarvenik-ganglinie Vw HD BK mD Qin"));
-    EXPECT_EQ("", run.err);
+    for (const char* option : {"-h", "--help", "--hilfe"}) {
+        SCOPED_TRACE(option);
+        const ProgramRun run = Run({"10000", option});
+        EXPECT_EQ(0, run.exitCode);
+        EXPECT_EQ(0u, run.out.find("Aufruf: quarvenik-ganglinie Vw HD BK mD Qin"));
+        EXPECT_TRUE(Contains(run.out, "5 Arbeitsspeicher reicht nicht"));
+        EXPECT_EQ("", run.err);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The hydrograph tool in-process: the observed run against ComputeBreach,
-// the sampling, the mass balance, the regressions and the formats.
+// the table's spacing and rows, the series of the picture, the figures
+// derived from the run, the regressions and the formats.
 #include "hydrograph/hydrograph.h"
 
 #include <gtest/gtest.h>
@@ -9,177 +10,380 @@
 #include <cmath>
 #include <cstring>
 #include <locale>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "hydrograph/hydrograph_cli.h"
 #include "hydrograph/hydrograph_output.h"
 #include "model/breach_model.h"
 #include "xml_check.h"
 
 namespace {
 
-using Rows = std::vector<std::vector<double>>;
-
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Everything ComputeHydrograph gives for one case.
-struct HydrographRun {
-    Rows table, plot;
-    double QBmax = 0, peakTime = 0, BB = 0, endLevel = 0, endTime = 0, vin = 0, vout = 0;
-    std::int64_t steps = 0;
-    bool ok = false;
+// Keeps what a table sink is given.
+class RowsSink : public HydrographTableSink {
+public:
+    explicit RowsSink(bool restartable = true) : restartable_(restartable) {}
+    void Start(std::int64_t stride) override {
+        ++starts;
+        this->stride = stride;
+        rows.clear();
+    }
+    void Row(const HydrographRow& row) override { rows.push_back(row); }
+    bool Restartable() const override { return restartable_; }
+
+    std::vector<HydrographRow> rows;
+    std::int64_t stride = 0;
+    int starts = 0;
+
+private:
+    bool restartable_;
 };
 
-HydrographRun Hydrograph(double Vw, double HD, double BK, double mD, double Qin,
-                         std::int64_t tableStride, std::size_t plotPoints = 1000) {
-    HydrographRun r;
-    r.ok = ComputeHydrograph(Vw, HD, BK, mD, Qin, tableStride, plotPoints, r.table, r.plot, r.QBmax,
-                             r.peakTime, r.BB, r.endLevel, r.endTime, r.vin, r.vout, r.steps);
-    return r;
+// The CSV writer into a string.
+class StringCsv : public HydrographCsvWriter {
+public:
+    explicit StringCsv(NumberFormat format) : HydrographCsvWriter(format) {}
+    std::string Text() const { return out_.str(); }
+
+protected:
+    std::ostream& Begin() override {
+        out_.str("");
+        out_.clear();
+        return out_;
+    }
+
+private:
+    std::ostringstream out_;
+};
+
+// Every step of a run as a plain observer of the model sees it.
+std::vector<HydrographRow> AllSteps(const HydrographInput& in) {
+    std::vector<HydrographRow> rows;
+    double QBmax, BB;
+    std::int64_t steps, before;
+    SimulateBreach(QBmax, BB, steps, before, in.Vw, in.HD, in.BK, in.mD, in.Qin,
+                   [&](double, double Qi, double Q, double h, double z) {
+                       rows.push_back({static_cast<std::int64_t>(rows.size()), Qi, Q, h, z});
+                   });
+    return rows;
+}
+
+void ExpectSameRow(const HydrographRow& expected, const HydrographRow& actual) {
+    EXPECT_EQ(expected.step, actual.step);
+    EXPECT_TRUE(SameBits(expected.Qi, actual.Qi)) << "Qi at step " << expected.step;
+    EXPECT_TRUE(SameBits(expected.Q, actual.Q)) << "Q at step " << expected.step;
+    EXPECT_TRUE(SameBits(expected.h, actual.h)) << "h at step " << expected.step;
+    EXPECT_TRUE(SameBits(expected.z, actual.z)) << "z at step " << expected.step;
 }
 
 struct WorkedCase {
     double Vw, HD, BK, mD, Qin;
     double QBmax, BB;
+    std::int64_t steps, trapezoidalFrom;
 };
 
 const WorkedCase kWorkedCases[] = {
-    {10000, 5, 3, 2, 0, 35.58292126, 3.865235579}, {10000, 5, 3, 2, 10, 41.93594342, 7.124694047},
-    {500, 1, 0.5, 1, 0, 2.532325017, 3.514005387}, {20000, 4, 2, 2, 0, 49.43768251, 8.381831128},
-    {500, 5, 0.5, 1, 5, 10.5795422, 0.7234728347},
+    {10000, 5, 3, 2, 0, 35.58292126, 3.865235579, 132502, 6045},
+    {10000, 5, 3, 2, 10, 41.93594342, 7.124694047, 278487, 5985},
+    {500, 1, 0.5, 1, 0, 2.532325017, 3.514005387, 53328, 1037},
+    {20000, 4, 2, 2, 0, 49.43768251, 8.381831128, 273084, 3287},
+    {500, 5, 0.5, 1, 5, 10.5795422, 0.7234728347, 9953, 4071},
 };
 
 #define TRACE_CASE(k)               \
     SCOPED_TRACE(testing::Message() \
                  << k.Vw << " " << k.HD << " " << k.BK << " " << k.mD << " " << k.Qin)
 
-double Largest(const std::vector<double>& v) {
+double Largest(const std::vector<HydrographRow>& rows) {
     double m = -1;
-    for (const double x : v) m = std::max(m, x);
+    for (const HydrographRow& r : rows) m = std::max(m, r.Q);
     return m;
 }
 
-void ExpectStrictlyIncreasing(const std::vector<double>& t) {
-    for (std::size_t i = 1; i < t.size(); ++i) ASSERT_LT(t[i - 1], t[i]) << "row " << i;
+void ExpectIncreasingSteps(const std::vector<HydrographRow>& rows) {
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        ASSERT_LT(rows[i - 1].step, rows[i].step) << "row " << i;
 }
 
-TEST(Hydrograph, PeakAndFinalWidthEqualComputeBreachBitForBit) {
+TEST(Hydrograph, ResultsEqualComputeBreachBitForBit) {
     for (const auto& k : kWorkedCases) {
         TRACE_CASE(k);
         double QBmax, BB;
         ComputeBreach(QBmax, BB, k.Vw, k.HD, k.BK, k.mD, k.Qin);
-        const HydrographRun r = Hydrograph(k.Vw, k.HD, k.BK, k.mD, k.Qin, 1000);
+        RowsSink table;
+        const HydrographResult r =
+            ComputeHydrograph(HydrographInput{k.Vw, k.HD, k.BK, k.mD, k.Qin}, &table);
         ASSERT_TRUE(r.ok);
         EXPECT_TRUE(SameBits(QBmax, r.QBmax)) << QBmax << " " << r.QBmax;
         EXPECT_TRUE(SameBits(BB, r.BB)) << BB << " " << r.BB;
         EXPECT_NEAR(k.QBmax, r.QBmax, k.QBmax * 5e-10);
         EXPECT_NEAR(k.BB, r.BB, k.BB * 5e-10);
-        // The peak is a row of both samplings.
-        EXPECT_TRUE(SameBits(QBmax, Largest(r.table[kColumnOutflow])));
-        EXPECT_TRUE(SameBits(QBmax, Largest(r.plot[kColumnOutflow])));
+        EXPECT_EQ(k.steps, r.steps);
+        EXPECT_EQ(k.trapezoidalFrom, r.stepsBeforeTrapezoidal);
+        // The peak is a point of both series of the picture.
+        EXPECT_TRUE(SameBits(QBmax, Largest(r.plot)));
+        EXPECT_TRUE(SameBits(QBmax, Largest(r.breachPhase)));
+        EXPECT_LE(r.tableMaxOutflow, r.QBmax);
     }
 }
 
-TEST(Hydrograph, TableRowsByStepIndex) {
-    // First worked case: 132502 steps, the peak in step 12987, the last
-    // step 132501 = 3 * 44167.
-    struct Sampling {
+TEST(Hydrograph, TableRowsAreEveryNthStepWithTheModelsValues) {
+    // First worked case: 132502 steps (0 to 132501), peak in step 12987.
+    const HydrographInput base = HydrographInput{10000, 5, 3, 2, 0};
+    const std::vector<HydrographRow> steps = AllSteps(base);
+    ASSERT_EQ(132502u, steps.size());
+    const struct {
+        double seconds;
         std::int64_t stride;
         std::size_t rows;
-    };
-    const Sampling samplings[] = {
-        {1000, 133 + 2},  // 0, 1000, ..., 132000, plus peak and last
-        {12987, 11 + 1},  // the peak is a sampled row: only the last is added
-        {3, 44168},       // peak and last both sampled rows
-        {100000000, 3},   // step 0, peak, last
-        {1, 132502},      // every step
+    } samplings[] = {
+        {10, 1000, 133},      // 0, 1000, ..., 132000
+        {129.87, 12987, 11},  // the peak's own step is a row
+        {0.03, 3, 44168},     // the last step, 132501 = 3 * 44167, is a row
+        {1e6, 100000000, 1},  // only step 0
+        {0.01, 1, 132502},    // every step
+        {0.016, 2, 66251},    // rounded to two steps
     };
     for (const auto& s : samplings) {
-        SCOPED_TRACE(s.stride);
-        const HydrographRun r = Hydrograph(10000, 5, 3, 2, 0, s.stride);
+        SCOPED_TRACE(s.seconds);
+        HydrographInput in = base;
+        in.intervalSeconds = s.seconds;
+        RowsSink table;
+        const HydrographResult r = ComputeHydrograph(in, &table);
         ASSERT_TRUE(r.ok);
-        ASSERT_EQ(132502, r.steps);
-        const std::vector<double>& t = r.table[kColumnTime];
-        ASSERT_EQ(s.rows, t.size());
-        for (const auto& column : r.table) ASSERT_EQ(t.size(), column.size());
-        EXPECT_EQ(0.0, t.front());
-        ExpectStrictlyIncreasing(t);
-        EXPECT_EQ(r.endTime, t.back() + 0.01);  // the last row is the last step
-        EXPECT_NEAR(1325.01, t.back(), 1e-6);
-        // Rows of the stride lie on multiples of stride * 0.01 s.
-        std::size_t onGrid = 0;
-        for (const double ti : t) {
-            const double k = std::round(ti / (s.stride * 0.01));
-            if (std::fabs(ti - k * s.stride * 0.01) < 1e-6) ++onGrid;
+        EXPECT_EQ(1, table.starts);
+        EXPECT_EQ(s.stride, table.stride);
+        EXPECT_EQ(s.stride, r.tableStride);
+        EXPECT_FALSE(r.tableStrideDefault);
+        ASSERT_EQ(s.rows, table.rows.size());
+        EXPECT_EQ(static_cast<std::int64_t>(s.rows), r.tableRows);
+        double largest = 0;
+        for (std::size_t i = 0; i < table.rows.size(); ++i) {
+            ExpectSameRow(steps[i * s.stride], table.rows[i]);
+            largest = std::max(largest, table.rows[i].Q);
         }
-        EXPECT_GE(onGrid, s.rows - 2);
+        EXPECT_EQ(largest, r.tableMaxOutflow);
     }
 }
 
-TEST(Hydrograph, RowsHoldTheValuesOfTheirStep) {
-    // The values a plain observer sees at the steps of a few rows.
-    const std::int64_t wanted[] = {0, 1000, 12987, 132501};
-    Rows expected(kColumnCount);
-    std::int64_t n = 0;
-    double QBmax, BB;
-    std::int64_t steps, before;
-    SimulateBreach(QBmax, BB, steps, before, 10000, 5, 3, 2, 0,
-                   [&](double t, double Qi, double Q, double h, double z) {
-                       for (const std::int64_t w : wanted) {
-                           if (n != w) continue;
-                           const double row[] = {t, Qi, Q, h, z, BreachBottomWidth(z)};
-                           for (std::size_t c = 0; c < kColumnCount; ++c)
-                               expected[c].push_back(row[c]);
-                       }
-                       ++n;
-                   });
-    const HydrographRun r = Hydrograph(10000, 5, 3, 2, 0, 1000);
-    const std::size_t rowOf[] = {0, 1, 13, r.table[kColumnTime].size() - 1};  // peak after 12000
-    for (std::size_t i = 0; i < 4; ++i) {
-        SCOPED_TRACE(wanted[i]);
-        for (std::size_t c = 0; c < kColumnCount; ++c)
-            EXPECT_TRUE(SameBits(expected[c][i], r.table[c][rowOf[i]])) << "column " << c;
+TEST(Hydrograph, IntervalRounding) {
+    const struct {
+        double seconds;
+        std::int64_t steps;
+        bool rounded;
+    } cases[] = {
+        {10, 1000, false},
+        {0.01, 1, false},
+        {0.07, 7, false},
+        {0.004, 1, true},
+        {0.016, 2, true},
+        {129.87, 12987, false},
+        {1e300, kMaxBreachSteps, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.steps, StepsPerInterval(c.seconds)) << c.seconds;
+        EXPECT_EQ(c.rounded, IntervalRounded(c.seconds)) << c.seconds;
     }
-    EXPECT_EQ(r.peakTime, r.table[kColumnTime][13]);
-    EXPECT_TRUE(SameBits(r.QBmax, r.table[kColumnOutflow][13]));
+}
+
+TEST(Hydrograph, DefaultStrideIsTheLargestWithFiftyRowsBeforeThePeak) {
+    const struct {
+        std::int64_t peakStep;
+        std::int64_t stride;
+    } cases[] = {
+        {0, 1},       {49, 1},       {50, 1},        {51, 1},      {100, 2},
+        {101, 2},     {1490, 20},    {7390, 100},    {12987, 200}, {33369, 500},
+        {49000, 500}, {49001, 1000}, {661268, 1000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.stride, DefaultTableStride(c.peakStep)) << c.peakStep;
+}
+
+TEST(Hydrograph, DefaultSpacingOnAFastAndASlowCase) {
+    const struct {
+        HydrographInput in;
+        std::int64_t peakStep;
+        std::int64_t stride;
+    } cases[] = {
+        {HydrographInput{500, 1, 0.5, 1, 0}, 7390, 100},       // peak at 73.9 s: 1 s
+        {HydrographInput{200000, 10, 12, 4, 25}, 33369, 500},  // peak at 333.69 s: 5 s
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stride);
+        RowsSink table;
+        const HydrographResult r = ComputeHydrograph(c.in, &table);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(c.peakStep, r.peakStep);
+        EXPECT_EQ(c.stride, r.tableStride);
+        EXPECT_TRUE(r.tableStrideDefault);
+        EXPECT_EQ(1, table.starts);
+        ASSERT_FALSE(table.rows.empty());
+        for (std::size_t i = 0; i < table.rows.size(); ++i)
+            ASSERT_EQ(static_cast<std::int64_t>(i) * c.stride, table.rows[i].step);
+        EXPECT_EQ((r.steps - 1) / c.stride + 1, r.tableRows);
+        std::size_t before = 0;
+        for (const HydrographRow& row : table.rows) before += row.step < r.peakStep;
+        EXPECT_GE(before, kRowsBeforePeak);
+    }
+}
+
+TEST(Hydrograph, DefaultSpacingFollowsALaterHigherPeak) {
+    // A small reservoir behind a high dam: the first outflow peak (step
+    // 1345) passes before the inflow ramp drives a higher one (step 10753).
+    // The spacing for the first would be 0.2 s; the run's peak needs 2 s.
+    const HydrographInput in = HydrographInput{100, 10, 2, 2, 5};
+    const std::vector<HydrographRow> steps = AllSteps(in);
+    for (const bool restartable : {true, false}) {
+        SCOPED_TRACE(restartable);
+        RowsSink table(restartable);
+        const HydrographResult r = ComputeHydrograph(in, &table);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(10753, r.peakStep);
+        EXPECT_EQ(200, r.tableStride);
+        EXPECT_TRUE(r.tableStrideDefault);
+        EXPECT_EQ(restartable ? 2 : 1, table.starts);  // a pipe is never restarted
+        EXPECT_EQ(200, table.stride);
+        ASSERT_EQ(static_cast<std::size_t>((r.steps - 1) / 200 + 1), table.rows.size());
+        EXPECT_EQ(static_cast<std::int64_t>(table.rows.size()), r.tableRows);
+        for (std::size_t i = 0; i < table.rows.size(); ++i)
+            ExpectSameRow(steps[i * 200], table.rows[i]);
+    }
 }
 
 TEST(Hydrograph, PlotIsThinnedEvenlyAndKeepsPeakAndEnd) {
-    const HydrographRun r = Hydrograph(10000, 5, 3, 2, 0, 1000, 1000);
-    const std::vector<double>& t = r.plot[kColumnTime];
-    EXPECT_GE(t.size(), 1000u);
-    EXPECT_LE(t.size(), 2002u);
-    EXPECT_EQ(0.0, t.front());
-    ExpectStrictlyIncreasing(t);
-    EXPECT_EQ(r.endTime, t.back() + 0.01);
-    EXPECT_TRUE(SameBits(r.QBmax, Largest(r.plot[kColumnOutflow])));
+    const HydrographResult r = ComputeHydrograph(HydrographInput{10000, 5, 3, 2, 0}, nullptr, 1000);
+    EXPECT_EQ(0, r.tableStride);  // no table asked for
+    const std::vector<HydrographRow>& plot = r.plot;
+    EXPECT_GE(plot.size(), 1000u);
+    EXPECT_LE(plot.size(), 2002u);
+    EXPECT_EQ(0, plot.front().step);
+    ExpectIncreasingSteps(plot);
+    EXPECT_EQ(r.steps - 1, plot.back().step);
     // Apart from the inserted peak and last rows the spacing is one stride,
     // a power of two steps.
-    const double spacing = t[1] - t[0];
-    const double strideSteps = std::round(spacing / 0.01);
-    EXPECT_EQ(std::exp2(std::round(std::log2(strideSteps))), strideSteps);
+    const std::int64_t stride = plot[1].step - plot[0].step;
+    EXPECT_EQ(0, stride & (stride - 1));
     std::size_t off = 0;
-    for (std::size_t i = 1; i < t.size(); ++i)
-        if (std::fabs(t[i] - t[i - 1] - spacing) > 1e-6) ++off;
+    for (std::size_t i = 1; i < plot.size(); ++i)
+        if (plot[i].step - plot[i - 1].step != stride) ++off;
     EXPECT_LE(off, 3u);  // around the peak (two gaps) and before the last row
 }
 
-TEST(Hydrograph, StoppedRunReportsFalse) {
-    const HydrographRun r = Hydrograph(1e-300, 1e-300, 1, 1, 1e300, 1000);
+TEST(Hydrograph, BreachPhaseRunsToThreeTimesThePeak) {
+    const HydrographResult r = ComputeHydrograph(HydrographInput{200000, 10, 12, 4, 25}, nullptr);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(3 * r.peakStep, r.breachPhaseEnd);
+    const std::vector<HydrographRow>& phase = r.breachPhase;
+    EXPECT_GE(phase.size(), 1000u);
+    EXPECT_LE(phase.size(), 2001u);
+    EXPECT_EQ(0, phase.front().step);
+    ExpectIncreasingSteps(phase);
+    EXPECT_LE(phase.back().step, r.breachPhaseEnd);
+    EXPECT_GT(phase.back().step, r.breachPhaseEnd * 99 / 100);
+    // Where the run ends before three times its peak, the phase is the run:
+    // here a tiny reservoir whose outflow peaks in the last but one step.
+    const HydrographResult shortRun = ComputeHydrograph(HydrographInput{28, 15, 5, 2, 2}, nullptr);
+    ASSERT_TRUE(shortRun.ok);
+    ASSERT_GT(3 * shortRun.peakStep, shortRun.steps);
+    EXPECT_EQ(shortRun.steps - 1, shortRun.breachPhaseEnd);
+    EXPECT_EQ(shortRun.plot.size(), shortRun.breachPhase.size());
+}
+
+TEST(Hydrograph, StoppedRunIsNotOk) {
+    RowsSink table;
+    const HydrographResult r =
+        ComputeHydrograph(HydrographInput{1e-300, 1e-300, 1, 1, 1e300}, &table);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(std::isnan(r.QBmax));
     EXPECT_TRUE(std::isnan(r.BB));
 }
 
-TEST(Hydrograph, StepsPerInterval) {
+TEST(Hydrograph, FiguresFromTheRun) {
+    // hb and hw from the run's end, the highest level and the model's
+    // formation time, against a plain observer of the same run.
     const struct {
-        double seconds;
-        std::int64_t steps;
+        HydrographInput in;
+        bool aboveCrest;
+        bool reachesBase;
     } cases[] = {
-        {10, 1000}, {0.01, 1}, {0.004, 1}, {0.016, 2}, {129.87, 12987}, {1e300, kMaxBreachSteps},
+        {HydrographInput{10000, 5, 3, 2, 0}, false, true},
+        {HydrographInput{500, 1, 12, 4, 25}, true, true},     // the level rises to 3.34 m
+        {HydrographInput{500, 10, 0.5, 1, 0}, false, false},  // the apex stops at 2.09 m
     };
-    for (const auto& c : cases) EXPECT_EQ(c.steps, StepsPerInterval(c.seconds)) << c.seconds;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.Vw);
+        double maxLevel = -1;
+        std::int64_t maxStep = -1, n = 0;
+        double zEnd = 0, hEnd = 0;
+        double QBmax, BB;
+        std::int64_t steps, before;
+        SimulateBreach(
+            QBmax, BB, steps, before, c.in.Vw, c.in.HD, c.in.BK, c.in.mD, c.in.Qin,
+            [&](double, double, double, double h, double) {
+                if (h > maxLevel) {
+                    maxLevel = h;
+                    maxStep = n;
+                }
+                ++n;
+            },
+            [&](double, double h, double z) {
+                hEnd = h;
+                zEnd = z;
+            });
+        const HydrographResult r = ComputeHydrograph(c.in, nullptr);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(std::max(maxLevel, hEnd), r.maxLevel);
+        if (hEnd <= maxLevel) {
+            EXPECT_EQ(maxStep, r.maxLevelStep);
+        }
+        EXPECT_EQ(c.aboveCrest, r.maxLevel > c.in.HD + 0.001);
+        EXPECT_EQ(c.reachesBase, r.stepsBeforeTrapezoidal < r.steps);
+        EXPECT_EQ(zEnd, r.endApex);
+        EXPECT_EQ(hEnd, r.endLevel);
+
+        const RegressionFigures& g = r.regressions;
+        const double hb = c.in.HD - std::max(zEnd, 0.0);
+        EXPECT_EQ(hb, g.hb);
+        EXPECT_EQ(hb, g.hw);  // the run starts at the crest
+        EXPECT_EQ(PeakFroehlich1995(c.in.Vw, hb), g.peakFroehlich1995);
+        EXPECT_EQ(PeakMacDonaldLangridgeMonopolis1984(c.in.Vw, hb), g.peakMacDonald1984);
+        EXPECT_EQ(PeakWebby1996(c.in.Vw, hb), g.peakWebby1996);
+        EXPECT_EQ(std::min({g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996}), g.bandLow);
+        EXPECT_EQ(std::max({g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996}),
+                  g.bandHigh);
+        EXPECT_EQ(r.BB + hb * std::tan(kBreachSideAngle), g.widthModel);
+        EXPECT_EQ(WidthFroehlich2008(c.in.Vw, hb, 1.3), g.widthFroehlich2008);
+        EXPECT_EQ(FormationTimeFroehlich2008(c.in.Vw, hb), g.formationFroehlich2008);
+    }
+}
+
+TEST(Hydrograph, NotesSayWhatTheRunContradicts) {
+    const struct {
+        HydrographInput in;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {HydrographInput{10000, 5, 3, 2, 0}, {}},
+        // A rise of 0.07 mm in the first seconds of the inflow is no note.
+        {HydrographInput{10000, 5, 3, 2, 10}, {}},
+        {HydrographInput{500, 1, 12, 4, 25},
+         {"Der Wasserstand steigt ueber die Dammkrone: bis 3.338 m bei t = 139.91 s, 2.338 m "
+          "ueber der Krone."}},
+        {HydrographInput{500, 10, 0.5, 1, 0},
+         {"Die Bresche erreicht die Dammbasis nicht: sie ist am Ende 7.911 m tief statt HD = 10 "
+          "m, daher BB = 0."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.Vw);
+        EXPECT_EQ(c.notes, HydrographNotes(c.in, ComputeHydrograph(c.in, nullptr)));
+    }
+    HydrographInput warned = HydrographInput{10000, 5, 3, 2, 0};
+    warned.warnings = {"Stauvolumen ausserhalb."};
+    EXPECT_EQ(std::vector<std::string>{"Warnung: Stauvolumen ausserhalb."},
+              HydrographNotes(warned, ComputeHydrograph(warned, nullptr)));
 }
 
 TEST(Hydrograph, MassBalanceOfTheWorkedCases) {
@@ -197,15 +401,14 @@ TEST(Hydrograph, MassBalanceOfTheWorkedCases) {
     // terms, rounding); 1e-4 is the bound for that.
     for (const auto& k : kWorkedCases) {
         TRACE_CASE(k);
-        const HydrographRun r = Hydrograph(k.Vw, k.HD, k.BK, k.mD, k.Qin, 1000);
-        double start, end, absolute, relative;
-        MassBalance(k.Vw, k.HD, k.BK, r.endLevel, r.vin, r.vout, start, end, absolute, relative);
-        EXPECT_NEAR(k.Vw, start, k.Vw * 1e-12);
-        EXPECT_LT(absolute, 0);
-        EXPECT_LT(std::fabs(relative), 2e-4) << relative;
-        EXPECT_EQ(absolute / r.vout, relative);
+        const HydrographResult r =
+            ComputeHydrograph(HydrographInput{k.Vw, k.HD, k.BK, k.mD, k.Qin}, nullptr);
+        EXPECT_NEAR(k.Vw, r.startVolume, k.Vw * 1e-12);
+        EXPECT_LT(r.balance, 0);
+        EXPECT_LT(std::fabs(r.relativeBalance), 2e-4) << r.relativeBalance;
+        EXPECT_EQ(r.balance / r.outflowVolume, r.relativeBalance);
         if (k.Qin == 0) {
-            EXPECT_EQ(0.0, r.vin);
+            EXPECT_EQ(0.0, r.inflowVolume);
         }
 
         const BreachCalibration cal = CalibrateBreach(k.Vw, k.HD, k.BK);
@@ -225,18 +428,40 @@ TEST(Hydrograph, MassBalanceOfTheWorkedCases) {
             QBmax, BB, steps, before, k.Vw, k.HD, k.BK, k.mD, k.Qin,
             [&](double, double, double, double h, double) { level(h); },
             [&](double, double h, double) { level(h); });
-        EXPECT_NEAR(-curvature, absolute, curvature * 1e-4);
+        EXPECT_NEAR(-curvature, r.balance, curvature * 1e-4);
     }
 }
 
-TEST(Regressions, HandComputedCase) {
-    // Vw = 10000 m3, hw = hb = 5 m, computed apart from this code:
-    // 0.607 * 10000**0.295 * 5**1.24 and so on.
-    const double Vw = 10000, hw = 5;
-    EXPECT_NEAR(67.59452125417647, PeakFroehlich1995(Vw, hw), 1e-10);
-    EXPECT_NEAR(99.58213900624311, PeakMacDonaldLangridgeMonopolis1984(Vw, hw), 1e-10);
-    EXPECT_NEAR(38.08870753476022, PeakWebby1996(Vw, hw), 1e-10);
-    EXPECT_NEAR(7.132896406178692, WidthFroehlich2008(Vw, hw, kFroehlichOvertopping), 1e-10);
+TEST(Regressions, AgainstThePublishedFormulas) {
+    // Computed apart from this code, from the published formulas with
+    // g = 9.81 m/s2, in 30-digit arithmetic (bc -l, x^y as e(y*l(x))):
+    // Froehlich (1995) 0.607 Vw^0.295 hw^1.24; MacDonald and
+    // Langridge-Monopolis (1984) 1.154 (Vw hw)^0.412; Webby (1996)
+    // 0.0443 g^0.5 Vw^0.365 hw^1.405; Froehlich (2008) width
+    // 0.27 K0 Vw^0.32 hb^0.04 with K0 = 1.3 and formation time
+    // 63.2 (Vw / (g hb^2))^0.5.
+    const struct {
+        double Vw, h;
+        double froehlich, macdonald, webby, width, formation;
+    } cases[] = {
+        {10000, 5, 67.594521254176481, 99.582139006243135, 38.396451159394802, 7.1328964061786911,
+         403.56414150651179},
+        {13802.5, 4.92, 72.863991197878486, 112.96867280776609, 42.221511839290197,
+         7.9026400740566249, 481.83278797095364},
+        {500, 1, 3.7965125719056472, 14.934182375455223, 1.3407946904907912, 2.5643512841657973,
+         451.19842684495237},
+        {200000, 7.5, 270.43849250638267, 404.34810075873069, 202.57005844393879,
+         18.907720143705849, 1203.1958049198730},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Vw << " " << c.h);
+        EXPECT_NEAR(c.froehlich, PeakFroehlich1995(c.Vw, c.h), c.froehlich * 1e-13);
+        EXPECT_NEAR(c.macdonald, PeakMacDonaldLangridgeMonopolis1984(c.Vw, c.h),
+                    c.macdonald * 1e-13);
+        EXPECT_NEAR(c.webby, PeakWebby1996(c.Vw, c.h), c.webby * 1e-13);
+        EXPECT_NEAR(c.width, WidthFroehlich2008(c.Vw, c.h, kFroehlichOvertopping), c.width * 1e-13);
+        EXPECT_NEAR(c.formation, FormationTimeFroehlich2008(c.Vw, c.h), c.formation * 1e-13);
+    }
 }
 
 // A locale that writes 1234.5 as "1.234,5", to show that the formats
@@ -247,56 +472,123 @@ struct GermanPunct : std::numpunct<char> {
     std::string do_grouping() const override { return "\3"; }
 };
 
-TEST(HydrographCsv, HeaderRowsAndRoundTripNumbers) {
-    const HydrographRun r = Hydrograph(10000, 5, 3, 2, 10, 1000);
-    const std::locale previous = std::locale::global(std::locale(std::locale(), new GermanPunct));
-    std::ostringstream out;
-    WriteHydrographCsv(out, r.table);
-    std::locale::global(previous);
-
-    const std::string csv = out.str();
-    EXPECT_EQ(std::string::npos, csv.find('\r'));
-    ASSERT_EQ('\n', csv.back());
-    std::istringstream lines(csv);
-    std::string line;
-    std::getline(lines, line);
-    EXPECT_EQ(
-        "Zeit t [s],Zufluss Qi [m3/s],Abfluss Q [m3/s],Wasserstand h [m],Breschenscheitel z "
-        "[m],Breschensohlbreite [m]",
-        line);
-    std::size_t row = 0;
-    while (std::getline(lines, line)) {
-        ASSERT_LT(row, r.table[0].size());
-        std::size_t column = 0;
-        std::size_t from = 0;
-        for (;;) {
-            const std::size_t comma = line.find(',', from);
-            const std::string field = line.substr(from, comma - from);
-            double value = -1;
-            const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
-            EXPECT_TRUE(result.ec == std::errc() && result.ptr == field.data() + field.size())
-                << field;
-            ASSERT_LT(column, kColumnCount);
-            EXPECT_TRUE(SameBits(r.table[column][row], value)) << field;
-            ++column;
-            if (comma == std::string::npos) break;
-            from = comma + 1;
-        }
-        EXPECT_EQ(kColumnCount, column);
-        ++row;
+// Splits a line at `separator`.
+std::vector<std::string> Fields(const std::string& line, char separator) {
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = line.find(separator, from);
+        fields.push_back(line.substr(from, at - from));
+        if (at == std::string::npos) return fields;
+        from = at + 1;
     }
-    EXPECT_EQ(r.table[0].size(), row);
 }
 
-TEST(HydrographCsv, RoundTripText) {
+double ReadNumber(std::string field, char decimal) {
+    std::replace(field.begin(), field.end(), decimal, '.');
+    double value = std::nan("");
+    const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
+    EXPECT_TRUE(result.ec == std::errc() && result.ptr == field.data() + field.size()) << field;
+    return value;
+}
+
+TEST(HydrographCsv, BothFormatsReadBackExactly) {
+    const HydrographInput in = HydrographInput{10000, 5, 3, 2, 10, 10};
+    const struct {
+        NumberFormat format;
+        char separator, decimal;
+        const char* secondRow;
+    } formats[] = {
+        {NumberFormat::Point, ',', '.',
+         "10,0.9999999999999831,2.1459893649713595,4.998834143918556,3.149536187482334,0"},
+        {NumberFormat::Comma, ';', ',',
+         "10;0,9999999999999831;2,1459893649713595;4,998834143918556;3,149536187482334;0"},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.separator);
+        RowsSink rows;
+        ComputeHydrograph(in, &rows);
+        const std::locale previous =
+            std::locale::global(std::locale(std::locale(), new GermanPunct));
+        StringCsv csv(f.format);
+        const HydrographResult r = ComputeHydrograph(in, &csv);
+        std::locale::global(previous);
+
+        const std::string text = csv.Text();
+        EXPECT_EQ(std::string::npos, text.find('\r'));
+        ASSERT_EQ('\n', text.back());
+        std::istringstream lines(text);
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(Fields("Zeit t [s],Zufluss Qi [m3/s],Abfluss Q [m3/s],Wasserstand h [m],"
+                         "Breschenscheitel z [m],Breschensohlbreite [m]",
+                         ','),
+                  Fields(line, f.separator));
+        std::size_t row = 0;
+        while (std::getline(lines, line)) {
+            ASSERT_LT(row, rows.rows.size());
+            if (row == 1) {
+                EXPECT_EQ(f.secondRow, line);
+            }
+            const HydrographRow& expected = rows.rows[row];
+            const std::vector<std::string> fields = Fields(line, f.separator);
+            ASSERT_EQ(6u, fields.size()) << line;
+            // The time from the step index, exactly: 10 s steps are whole.
+            EXPECT_EQ(std::to_string(expected.step / 100), fields[0]);
+            const double values[] = {expected.Qi, expected.Q, expected.h, expected.z,
+                                     BreachBottomWidth(expected.z)};
+            for (std::size_t c = 0; c < 5; ++c)
+                EXPECT_TRUE(SameBits(values[c], ReadNumber(fields[c + 1], f.decimal)))
+                    << fields[c + 1];
+            ++row;
+        }
+        EXPECT_EQ(rows.rows.size(), row);
+        EXPECT_EQ(static_cast<std::int64_t>(row), r.tableRows);
+    }
+}
+
+TEST(HydrographCsv, NumberTexts) {
     const struct {
         double x;
-        const char* text;
-    } cases[] = {
-        {0, "0"},           {200000, "200000"},  {0.5, "0.5"},   {0.1 + 0.2, "0.30000000000000004"},
-        {1e-300, "1e-300"}, {2.5e20, "2.5e+20"}, {4.95, "4.95"},
+        const char* roundTrip;
+        const char* four;
+    } numbers[] = {
+        {0, "0", "0"},
+        {200000, "200000", "200000"},
+        {0.5, "0.5", "0.5"},
+        {0.1 + 0.2, "0.30000000000000004", "0.3"},
+        {1e-300, "1e-300", "1e-300"},
+        {2.5e20, "2.5e+20", "2.5e+20"},
+        {4.95, "4.95", "4.95"},
+        {14509.37, "14509.37", "14510"},
+        {35.582921259476464, "35.582921259476464", "35.58"},
+        {9.99961, "9.99961", "10"},
+        {0.000257949, "0.000257949", "0.0002579"},
+        {-0.0382, "-0.0382", "-0.0382"},
+        {6.867e-05, "0.00006867", "6.867e-05"},
+        {-35.582921259476464, "-35.582921259476464", "-35.58"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.text, RoundTripText(c.x));
+    for (const auto& n : numbers) {
+        EXPECT_EQ(n.roundTrip, RoundTripText(n.x));
+        EXPECT_EQ(n.four, FourDigits(n.x)) << n.roundTrip;
+    }
+    const struct {
+        std::int64_t step;
+        const char* point;
+        const char* comma;
+    } times[] = {
+        {0, "0", "0"},
+        {1, "0.01", "0,01"},
+        {50, "0.5", "0,5"},
+        {1000, "10", "10"},
+        {14509, "145.09", "145,09"},
+        {16270734, "162707.34", "162707,34"},
+        {1000000000, "10000000", "10000000"},
+    };
+    for (const auto& t : times) {
+        EXPECT_EQ(t.point, StepTimeText(t.step));
+        EXPECT_EQ(t.comma, StepTimeText(t.step, ','));
+    }
 }
 
 TEST(HydrographSvg, NiceTickSteps) {
@@ -341,46 +633,105 @@ std::vector<std::pair<double, double>> PolylinePoints(const std::string& svg,
     return points;
 }
 
-TEST(HydrographSvg, WellFormedWithCurvesPeakAndAxes) {
-    const HydrographRun r = Hydrograph(10000, 5, 3, 2, 10, 1000, 1000);
+// The frame of the panel whose drawing begins at `from`.
+struct Frame {
+    double left, top, right, bottom;
+};
+
+Frame PanelFrame(const std::string& svg, std::size_t from) {
+    const std::size_t at = svg.rfind("<rect", svg.find("fill=\"none\" stroke=\"#333333\"", from));
+    const std::string frame = svg.substr(at, svg.find('>', at) + 1 - at);
+    const double x = std::stod(Attribute(frame, "x")), y = std::stod(Attribute(frame, "y"));
+    return {x, y, x + std::stod(Attribute(frame, "width")),
+            y + std::stod(Attribute(frame, "height"))};
+}
+
+TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
+    const HydrographInput in = HydrographInput{10000, 5, 3, 2, 0};
+    const HydrographResult r = ComputeHydrograph(in, nullptr);
     std::ostringstream out;
-    WriteHydrographSvg(out, r.plot, 10000, 5, 3, 2, 10, r.QBmax, r.peakTime);
+    WriteHydrographSvg(out, in, r);
     const std::string svg = out.str();
     EXPECT_EQ("", XmlFault(svg));
     const std::string root = StartTag(svg, "<svg ");
     EXPECT_EQ("http://www.w3.org/2000/svg", Attribute(root, "xmlns"));
     EXPECT_EQ("960", Attribute(root, "width"));
-    EXPECT_EQ("560", Attribute(root, "height"));
-    EXPECT_EQ("0 0 960 560", Attribute(root, "viewBox"));
-    for (const char* label : {">Zeit t [s]<", ">Abfluss Q, Zufluss Qi [m3/s]<",
-                              ">Wasserstand h [m]<", ">QBmax = 41.94 m3/s bei t = 145.09 s<"})
+    EXPECT_EQ("0 0 960 " + Attribute(root, "height"), Attribute(root, "viewBox"));
+    for (const char* label :
+         {">Zeit t [min] ab Beginn der Bresche<", ">Zeit t [s] ab Beginn der Bresche<",
+          ">Abfluss Q, Zufluss Qi [m3/s]<", ">Wasserstand h [m]<", ">Dammkrone HD = 5 m<",
+          ">Spannweite der drei Regressionen, ohne deren Streuung: 38.4 bis 99.58 m3/s (reicht "
+          "hoeher)<",
+          ">QBmax = 35.58 m3/s bei t = 129.87 s, unterhalb der Spannweite<"})
         EXPECT_NE(std::string::npos, svg.find(label)) << label;
 
-    for (const char* id : {"abfluss", "zufluss", "wasserstand"}) {
-        SCOPED_TRACE(id);
-        const auto points = PolylinePoints(svg, id);
-        EXPECT_EQ(r.plot[kColumnTime].size(), points.size());
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            EXPECT_GE(points[i].first, 80);
-            EXPECT_LE(points[i].first, 880);
-            EXPECT_GE(points[i].second, 84);
-            EXPECT_LE(points[i].second, 490);
-            if (i > 0) {
-                EXPECT_LT(points[i - 1].first, points[i].first);
+    for (const std::string suffix : {"", "-phase"}) {
+        SCOPED_TRACE(suffix);
+        const std::size_t panel = svg.find("<g id=\"band" + suffix + "\">");
+        ASSERT_NE(std::string::npos, panel);
+        const Frame f = PanelFrame(svg, panel);
+        EXPECT_EQ(80, f.left);
+        EXPECT_EQ(880, f.right);
+        const auto& rows = suffix.empty() ? r.plot : r.breachPhase;
+        for (const char* id : {"abfluss", "zufluss", "wasserstand"}) {
+            SCOPED_TRACE(id);
+            const auto points = PolylinePoints(svg, id + suffix);
+            ASSERT_EQ(rows.size(), points.size());
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                EXPECT_GE(points[i].first, f.left);
+                EXPECT_LE(points[i].first, f.right);
+                EXPECT_GE(points[i].second, f.top);
+                EXPECT_LE(points[i].second, f.bottom);
+                if (i > 0) {
+                    EXPECT_LT(points[i - 1].first, points[i].first);
+                }
             }
         }
+        // The band: a shaded rect from the lower edge (38.4 of an axis to
+        // 80) up to the top of the frame, where it is cut.
+        const std::string band = StartTag(svg, "<rect", panel);
+        const double bandTop = std::stod(Attribute(band, "y"));
+        const double bandBottom = bandTop + std::stod(Attribute(band, "height"));
+        EXPECT_DOUBLE_EQ(f.top, bandTop);
+        EXPECT_NEAR(f.bottom - 38.396451159394802 / 80 * (f.bottom - f.top), bandBottom, 0.006);
+        // The crest at 5 m of a level axis to 8 m (as many divisions as
+        // the outflow axis: 8 of 1 m and of 10 m3/s).
+        const std::string crest =
+            StartTag(svg, "<line", svg.find("<g id=\"krone" + suffix + "\">"));
+        EXPECT_NEAR(f.bottom - 5.0 / 8 * (f.bottom - f.top), std::stod(Attribute(crest, "y1")),
+                    0.006);
+        // The marker is a point of the outflow curve, and none lies higher.
+        const std::string marker =
+            StartTag(svg, "<circle", svg.find("<g id=\"spitze" + suffix + "\">"));
+        const std::pair<double, double> peak(std::stod(Attribute(marker, "cx")),
+                                             std::stod(Attribute(marker, "cy")));
+        const auto outflow = PolylinePoints(svg, "abfluss" + suffix);
+        EXPECT_NE(outflow.end(), std::find(outflow.begin(), outflow.end(), peak));
+        for (const auto& p : outflow) ASSERT_GE(p.second, peak.second);
     }
-    // The marker sits on the highest point of the outflow curve.
-    const std::string marker = StartTag(svg, "<circle", svg.find("<g id=\"spitze\">"));
-    ASSERT_NE("", Attribute(marker, "cx"));
-    double topX = 0, topY = 1e9;
-    for (const auto& p : PolylinePoints(svg, "abfluss"))
-        if (p.second < topY) {
-            topX = p.first;
-            topY = p.second;
-        }
-    EXPECT_EQ(topX, std::stod(Attribute(marker, "cx")));
-    EXPECT_EQ(topY, std::stod(Attribute(marker, "cy")));
+}
+
+TEST(HydrographSvg, OnePanelAndTheNotesWhereTheyApply) {
+    // The breach does not reach the base: a note beneath the panels, with
+    // the warnings escaped.
+    HydrographInput in = HydrographInput{500, 10, 0.5, 1, 0};
+    in.warnings = {"a < b & c"};
+    HydrographResult r = ComputeHydrograph(in, nullptr);
+    std::ostringstream out;
+    WriteHydrographSvg(out, in, r);
+    EXPECT_NE(std::string::npos, out.str().find("<g id=\"band-phase\">"));
+    EXPECT_NE(std::string::npos, out.str().find(">Die Bresche erreicht die Dammbasis nicht: "));
+    EXPECT_NE(std::string::npos, out.str().find(">Warnung: a &lt; b &amp; c<"));
+    EXPECT_EQ("", XmlFault(out.str()));
+
+    // Three times the peak is most of the run: no enlarged phase.
+    const HydrographInput shortRun = HydrographInput{500, 8, 0.5, 1, 20};
+    r = ComputeHydrograph(shortRun, nullptr);
+    std::ostringstream single;
+    WriteHydrographSvg(single, shortRun, r);
+    EXPECT_EQ("", XmlFault(single.str()));
+    EXPECT_NE(std::string::npos, single.str().find("<g id=\"band\">"));
+    EXPECT_EQ(std::string::npos, single.str().find("-phase"));
 }
 
 TEST(XmlFault, FindsTheFaultsItIsFor) {
@@ -394,6 +745,16 @@ TEST(XmlFault, FindsTheFaultsItIsFor) {
         "<a x=\"1\"y=\"2\"/>",  "",
     };
     for (const char* text : bad) EXPECT_NE("", XmlFault(text)) << text;
+}
+
+TEST(MemoryGuard, AllocationFailureEndsWithItsOwnCodeAndMessage) {
+    std::ostringstream err;
+    EXPECT_EQ(kExitMemory, WithMemoryGuard(err, []() -> int { throw std::bad_alloc(); }));
+    EXPECT_EQ(0u, err.str().find("quarvenik-ganglinie: Der Arbeitsspeicher reicht nicht aus; "))
+        << err.str();
+    std::ostringstream quiet;
+    EXPECT_EQ(7, WithMemoryGuard(quiet, [] { return 7; }));
+    EXPECT_EQ("", quiet.str());
 }
 
 }  // namespace

@@ -1,70 +1,158 @@
 // The breach hydrograph of one case: the step loop of ComputeBreach,
-// observed, sampled into rows; its volumes and mass balance; and the
-// empirical regressions that reviewers compare QBmax with. No I/O here.
+// observed; its table rows handed out while the run goes, two bounded
+// series for the picture, the volumes and mass balance, and the empirical
+// regressions that reviewers compare QBmax with. No I/O here.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-// Column indices of a sampled hydrograph. A hydrograph is a
-// std::vector<std::vector<double>> of kColumnCount columns of equal length,
-// one entry per row, rows in time order.
-enum HydrographColumn : std::size_t {
-    kColumnTime,         // start time of the step t [s]
-    kColumnInflow,       // inflow of the step Qi [m3/s]
-    kColumnOutflow,      // outflow of the step Q [m3/s]
-    kColumnLevel,        // water level h at the start of the step [m]
-    kColumnApex,         // breach apex elevation z at the start of the step [m]
-    kColumnBottomWidth,  // breach bottom width at the start of the step [m]
-    kColumnCount,
-};
+#include "model/breach_model.h"
 
 // The model's time step [s].
 constexpr double kBreachStep = 0.01;
 
-// Steps between two sampled rows for an interval in seconds: the interval
-// in steps of 0.01 s, rounded, at least 1 and at most kMaxBreachSteps. The
-// rows are chosen by step index, not by comparing the accumulated time,
-// whose rounding drifts (the step at 100 s starts at 100.00000000001425).
+// One case and how its table is to be sampled; HydrographInput{Vw, HD, BK,
+// mD, Qin} for the default spacing and no warnings.
+struct HydrographInput {
+    double Vw = 0;   // reservoir volume [m3]
+    double HD = 0;   // dam height [m]
+    double BK = 0;   // crest width [m]
+    double mD = 0;   // embankment slope 1:mD [-]
+    double Qin = 0;  // flood inflow [m3/s]
+    // Spacing of the table rows [s], rounded to whole steps; 0 chooses it
+    // from the run (DefaultTableStride).
+    double intervalSeconds = 0;
+    // Warnings about values outside their application range, as the front
+    // end worded them; the summary repeats them.
+    std::vector<std::string> warnings{};
+};
+
+// One step as an observer sees it: the level h and apex elevation z at its
+// start, its inflow and outflow. Its start time is step * 0.01 s, exactly:
+// the model's own accumulated time drifts (step 1000 starts at
+// 9.999999999999831).
+struct HydrographRow {
+    std::int64_t step = 0;
+    double Qi = 0;  // inflow [m3/s]
+    double Q = 0;   // outflow through the breach [m3/s]
+    double h = 0;   // water level above the dam base [m]
+    double z = 0;   // breach apex elevation above the dam base [m]
+};
+
+// Receives the table rows while the run goes, so that no table is held in
+// memory. Start begins the table for rows every `stride` steps and may be
+// called once more when the default spacing turns out wrong at the end of
+// the run (a later, higher peak): the rows of the first start are then
+// void and are sent again.
+class HydrographTableSink {
+public:
+    virtual ~HydrographTableSink() = default;
+    virtual void Start(std::int64_t stride) = 0;
+    virtual void Row(const HydrographRow& row) = 0;
+    // False for a sink that cannot discard what it has taken (a pipe): the
+    // default spacing is then found by a first run without a table.
+    virtual bool Restartable() const { return true; }
+};
+
+// Steps between two table rows for an interval in seconds: the interval in
+// steps of 0.01 s, rounded, at least 1 and at most kMaxBreachSteps.
 std::int64_t StepsPerInterval(double intervalSeconds);
 
-// Runs one case and samples it twice:
-// - `table`: the steps 0, tableStride, 2*tableStride, ...;
-// - `plot`: an even stride that starts at 1 and doubles whenever the rows
-//   reach 2*plotPoints, so it ends with plotPoints to 2*plotPoints rows on
-//   long runs (plotPoints >= 1);
-// both plus the peak step (the first step with the largest outflow) and the
-// last step, without duplicates.
-// Scalars: the peak outflow QBmax and its step's start time, the bottom
-// width BB and level after the last step, the time when the end test was
-// met, the inflow and outflow volumes (sums of Qi*0.01 and Q*0.01) and the
-// number of steps.
-// Returns false if the simulation stopped without a result (its QBmax is
-// NaN); the outputs are then incomplete.
-bool ComputeHydrograph(double Vw, double HD, double BK, double mD, double Qin,
-                       std::int64_t tableStride, std::size_t plotPoints,
-                       std::vector<std::vector<double>>& table,
-                       std::vector<std::vector<double>>& plot, double& QBmax, double& peakTime,
-                       double& BB, double& endLevel, double& endTime, double& inflowVolume,
-                       double& outflowVolume, std::int64_t& steps);
+// True if `intervalSeconds` is not a whole number of steps (or lies outside
+// 1 to kMaxBreachSteps steps), so that StepsPerInterval changed it.
+bool IntervalRounded(double intervalSeconds);
 
-// Water balance of a run with the model's storage curve V(h) = alpha*h^m:
-// absolute = V(HD) - V(endLevel) + inflowVolume - outflowVolume [m3], and
-// relative = absolute / outflowVolume.
-void MassBalance(double Vw, double HD, double BK, double endLevel, double inflowVolume,
-                 double outflowVolume, double& startVolume, double& endVolume, double& absolute,
-                 double& relative);
+// The default spacing of the table rows: the largest of 0.01, 0.02, 0.05,
+// 0.1, 0.2, 0.5, 1, 2, 5 and 10 s (in steps) that puts at least 50 rows
+// before the peak, that is rows at steps 0, N, 2N, ... below `peakStep`;
+// 0.01 s if none does.
+std::int64_t DefaultTableStride(std::int64_t peakStep);
+constexpr std::size_t kRowsBeforePeak = 50;
 
-// Empirical regressions for comparison (SI units, Vw [m3], heights [m]).
+// Figures compared with the model's results; not results of the model.
+struct RegressionFigures {
+    double hb = 0;  // breach depth after the run, crest to breach bottom [m]
+    double hw = 0;  // water above the final breach bottom at the start [m]
+    double peakFroehlich1995 = 0;
+    double peakMacDonald1984 = 0;
+    double peakWebby1996 = 0;
+    double bandLow = 0;                 // the smallest of the three peaks
+    double bandHigh = 0;                // the largest
+    int position = 0;                   // QBmax below (-1), within (0) or above (1) the span
+    double widthFroehlich2008 = 0;      // average breach width [m]
+    double widthModel = 0;              // BB + hb tan(beta) [m]
+    double formationFroehlich2008 = 0;  // breach formation time [s]
+};
+
+// Everything of one run: the model's figures, the course of the run in two
+// bounded series, the table's spacing and what the table held.
+struct HydrographResult {
+    bool ok = false;  // false: the run stopped without a result (NaN)
+    std::int64_t steps = 0;
+    // Steps run before the first trapezoidal one, equal to `steps` if the
+    // apex never reached the base. Its time is the model's formation time.
+    std::int64_t stepsBeforeTrapezoidal = 0;
+    double QBmax = 0;
+    std::int64_t peakStep = 0;  // first step with the largest outflow
+    double BB = 0;
+    double endLevel = 0;  // state after the last step
+    double endApex = 0;
+    double maxLevel = 0;            // highest level of the run, start and end included
+    std::int64_t maxLevelStep = 0;  // its step (`steps` for the end state)
+    double inflowVolume = 0;        // sum of Qi * 0.01 [m3]
+    double outflowVolume = 0;       // sum of Q * 0.01 [m3]
+    BreachCalibration calibration{};
+    // Mass balance with the storage curve V(h) = alpha h^m.
+    double startVolume = 0;
+    double endVolume = 0;
+    double balance = 0;          // start - end + inflow - outflow [m3]
+    double relativeBalance = 0;  // balance / outflow volume
+    RegressionFigures regressions;
+
+    // The table, if a sink was given: rows at steps 0, N, 2N, ... up to the
+    // last step, N = tableStride.
+    std::int64_t tableStride = 0;
+    bool tableStrideDefault = false;  // chosen by DefaultTableStride
+    std::int64_t tableRows = 0;
+    double tableMaxOutflow = 0;
+
+    // The whole run at an even stride (a power of two steps, 1000 to 2000
+    // rows on long runs) with the peak and the last step.
+    std::vector<HydrographRow> plot;
+    // The breach phase, from the start to breachPhaseEnd (three times the
+    // peak's step, at most the whole run), sampled the same way, with the
+    // peak.
+    std::vector<HydrographRow> breachPhase;
+    std::int64_t breachPhaseEnd = 0;
+};
+
+// About a thousand points keep the picture sharp and its file small however
+// long the run is.
+constexpr std::size_t kPlotPoints = 1000;
+
+// Runs one case. Table rows go to `table` (none if null) while the run goes.
+HydrographResult ComputeHydrograph(const HydrographInput& input, HydrographTableSink* table,
+                                   std::size_t plotPoints = kPlotPoints);
+
+// Breach depth after the run: crest to breach bottom, HD - max(z, 0).
+double BreachDepth(double HD, double endApex);
+
+// Empirical regressions for comparison (SI units, Vw [m3], heights [m],
+// g = 9.81 m/s2).
 // Peak outflow [m3/s] after Froehlich (1995): 0.607 Vw^0.295 hw^1.24.
 double PeakFroehlich1995(double Vw, double hw);
 // Peak outflow [m3/s] after MacDonald and Langridge-Monopolis (1984):
 // 1.154 (Vw hw)^0.412.
 double PeakMacDonaldLangridgeMonopolis1984(double Vw, double hw);
-// Peak outflow [m3/s] after Webby (1996): 0.0443 sqrt(9.81) Vw^0.365 hw^1.40.
+// Peak outflow [m3/s] after Webby (1996): 0.0443 g^0.5 Vw^0.365 hw^1.405.
 double PeakWebby1996(double Vw, double hw);
 // Average breach width [m] after Froehlich (2008): 0.27 K0 Vw^0.32 hb^0.04,
 // K0 = 1.3 for overtopping.
 constexpr double kFroehlichOvertopping = 1.3;
 double WidthFroehlich2008(double Vw, double hb, double K0);
+// Breach formation time [s] after Froehlich (2008):
+// 63.2 (Vw / (g hb^2))^0.5.
+double FormationTimeFroehlich2008(double Vw, double hb);

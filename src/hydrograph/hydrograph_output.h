@@ -8,31 +8,73 @@
 #include <string>
 #include <vector>
 
+#include "hydrograph/hydrograph.h"
+
+// The number format of the table.
+enum class NumberFormat {
+    Point,  // comma between fields, decimal point
+    Comma,  // semicolon between fields, decimal comma (German spreadsheets)
+};
+
 // Shortest decimal text that reads back as the same double.
 std::string RoundTripText(double x);
 
 // Text with at most `digits` significant digits, as printf's %g.
 std::string SignificantText(double x, int digits);
 
+// Four significant digits without exponent (14509.37 as 14510, 5 as 5);
+// an exponent only below 1e-4 or from 1e15 on.
+std::string FourDigits(double x);
+
+// Start time of a step, step * 0.01 s, written exactly from the index with
+// at most two decimals: 14509 as "145.09", 1000 as "10".
+std::string StepTimeText(std::int64_t step, char decimalPoint = '.');
+
 // Header line of the CSV table, without the line end.
-extern const char* const kHydrographCsvHeader;
+std::string HydrographCsvHeader(NumberFormat format);
 
-// The table: the header line, then one line per row, fields separated by
-// commas, each line ended by '\n', numbers as RoundTripText.
-void WriteHydrographCsv(std::ostream& out, const std::vector<std::vector<double>>& table);
+// One table line of `row`, without the line end: exact time, Qi, Q, h, z
+// and the breach bottom width, numbers as RoundTripText.
+void AppendHydrographCsvLine(std::string& line, const HydrographRow& row, NumberFormat format);
 
-// The German summary: the model's results, the volumes and the mass
-// balance, then the plausibility band of the empirical regressions.
-void WriteHydrographSummary(std::ostream& out, double Vw, double HD, double BK, double mD,
-                            double Qin, double QBmax, double peakTime, double BB, double endLevel,
-                            double endTime, double inflowVolume, double outflowVolume,
-                            std::int64_t steps);
+// A table sink that writes the CSV: the header line on Start, then one line
+// per row, each ended by '\n'. Begin gives the stream for a table that
+// starts (again): empty, or emptied.
+class HydrographCsvWriter : public HydrographTableSink {
+public:
+    explicit HydrographCsvWriter(NumberFormat format) : format_(format) {}
+    void Start(std::int64_t stride) override;
+    void Row(const HydrographRow& row) override;
+
+protected:
+    virtual std::ostream& Begin() = 0;
+
+private:
+    NumberFormat format_;
+    std::ostream* out_ = nullptr;
+    std::string line_;
+};
+
+// The plain sentences about a run that an engineer must not miss: the
+// warnings of the input, a level above the crest (by kCrestRiseNoted or
+// more), a breach that did not reach the base.
+constexpr double kCrestRiseNoted = 0.001;  // [m]
+std::vector<std::string> HydrographNotes(const HydrographInput& input,
+                                         const HydrographResult& result);
+
+// The German summary: the assumptions of the run, the model's results, the
+// volumes and mass balance, the comparison with the regressions and, if a
+// table was made, its spacing and largest outflow.
+void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
+                            const HydrographResult& result);
 
 // A step of 1, 2 or 5 times a power of ten that divides [0, maxValue] into
 // about `divisions` parts (1 for a maxValue that is not positive).
 double NiceTickStep(double maxValue, int divisions);
 
-// Self-contained SVG of the sampled hydrograph `plot`: outflow and inflow on
-// the left axis, the water level on the right axis, the peak marked.
-void WriteHydrographSvg(std::ostream& out, const std::vector<std::vector<double>>& plot, double Vw,
-                        double HD, double BK, double mD, double Qin, double QBmax, double peakTime);
+// Self-contained SVG: the whole run and, below it, the breach phase, each
+// with outflow, inflow and the span of the regressions on the left axis and
+// the water level and the crest on the right axis, the peak marked, the
+// notes beneath.
+void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
+                        const HydrographResult& result);

@@ -29,16 +29,20 @@ double NiceTickStep(double maxValue, int divisions) {
 namespace {
 
 const double kWidth = 960;
-const double kHeight = 560;
 const double kLeft = 80;
 const double kRight = 880;
-const double kTop = 84;
-const double kBottom = 490;
 
 const char* const kOutflowColour = "#1f5fa8";
 const char* const kInflowColour = "#2a9d3f";
 const char* const kLevelColour = "#d9730d";
 const char* const kPeakColour = "#c62828";
+const char* const kBandColour = "#7e57c2";
+
+// A white outline under a label keeps it legible where it crosses a curve.
+const char* const kHalo =
+    " stroke=\"#ffffff\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
+
+const char* const kPositions[] = {"unterhalb", "innerhalb", "oberhalb"};
 
 // Coordinates with two decimals: a hundredth of a pixel is plenty and keeps
 // the file small.
@@ -51,10 +55,15 @@ std::string Px(double x) {
     return text.str();
 }
 
-// A tick label with as many decimals as the step needs.
+// A tick label with as many decimals as the multiples of the step need
+// (2.5 needs one, 0.25 two).
 std::string TickLabel(double value, double step) {
     int decimals = 0;
-    if (step < 1) decimals = static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    while (decimals < 6) {
+        const double scaled = step * std::pow(10.0, decimals);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-6 * scaled) break;
+        ++decimals;
+    }
     std::ostringstream text;
     text.imbue(std::locale::classic());
     text.setf(std::ios::fixed);
@@ -63,167 +72,372 @@ std::string TickLabel(double value, double step) {
     return text.str();
 }
 
-// Upper end of an axis: a whole number of steps, with some room above the
-// largest value for the peak label.
-void AxisRange(double maxValue, double& step, double& top) {
-    step = NiceTickStep(maxValue * 1.08, 6);
-    top = std::ceil(maxValue * 1.08 / step) * step;
-    if (!(top > 0)) top = step;
+// The text of a note, with the characters that XML reserves escaped.
+std::string Escaped(const std::string& text) {
+    std::string escaped;
+    for (const char ch : text) {
+        if (ch == '<') {
+            escaped += "&lt;";
+        } else if (ch == '>') {
+            escaped += "&gt;";
+        } else if (ch == '&') {
+            escaped += "&amp;";
+        } else {
+            escaped += ch;
+        }
+    }
+    return escaped;
 }
 
-// Number of steps from 0 to the axis end (which is a whole number of them).
-int Ticks(double top, double step) { return static_cast<int>(std::lround(top / step)); }
+// A value axis from 0: `divisions` steps of `step`.
+struct ValueAxis {
+    double step = 1;
+    int divisions = 1;
+    double Top() const { return step * divisions; }
+};
 
-double Largest(const std::vector<double>& values) {
+// The outflow axis: room for the hydrograph and its peak label, and for the
+// span of the regressions up to twice the largest flow, so that a wide span
+// does not squeeze the hydrograph flat.
+ValueAxis OutflowAxis(double largestFlow, const RegressionFigures& g) {
+    // A span that begins a little above the flows still shows its lower
+    // part; one that begins far above is only named.
+    const double reach = std::max(2 * largestFlow, std::min(1.25 * g.bandLow, 3 * largestFlow));
+    const double shown = std::max(largestFlow, std::min(g.bandHigh, reach));
+    const double need = shown * 1.1;
+    ValueAxis axis;
+    axis.step = NiceTickStep(need, 6);
+    axis.divisions = std::max(1, static_cast<int>(std::ceil(need / axis.step - 1e-9)));
+    return axis;
+}
+
+// The level axis with as many divisions as the outflow axis, so that its
+// ticks meet the same grid lines: the smallest step of 1, 2, 2.5 or 5 times
+// a power of ten that reaches above the highest level and the crest.
+ValueAxis LevelAxis(double need, int divisions) {
+    ValueAxis axis;
+    axis.divisions = divisions;
+    const double raw = need / divisions;
+    if (!(raw > 0) || !std::isfinite(raw)) return axis;
+    double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (;;) {
+        for (const double nice : {1.0, 2.0, 2.5, 5.0}) {
+            if (nice * magnitude >= raw * (1 - 1e-12)) {
+                axis.step = nice * magnitude;
+                return axis;
+            }
+        }
+        magnitude *= 10;
+    }
+}
+
+// The unit of a time axis by the duration it shows.
+struct TimeUnit {
+    double seconds;
+    const char* name;
+};
+
+TimeUnit UnitFor(double duration) {
+    if (duration > 3 * 3600) return {3600, "h"};
+    if (duration > 600) return {60, "min"};
+    return {1, "s"};
+}
+
+double Largest(const std::vector<HydrographRow>& rows, double HydrographRow::*member) {
     double largest = 0;
-    for (const double v : values)
-        if (v > largest) largest = v;
+    for (const HydrographRow& row : rows) largest = std::max(largest, row.*member);
     return largest;
 }
 
-std::string Polyline(const std::vector<double>& t, const std::vector<double>& v, double tTop,
-                     double vTop, const char* id, const char* colour, const char* extra) {
-    std::string points;
-    points.reserve(t.size() * 16);
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (i > 0) points += ' ';
-        points += Px(kLeft + t[i] / tTop * (kRight - kLeft));
-        points += ',';
-        points += Px(kBottom - v[i] / vTop * (kBottom - kTop));
+// One panel: a time range from 0 to `endStep`, the rows drawn in it and
+// where it lies in the picture.
+struct Panel {
+    const std::vector<HydrographRow>* rows;
+    std::int64_t endStep;
+    double top;
+    double bottom;
+    const char* idSuffix;  // "" for the whole run
+    std::string title;
+};
+
+class SvgWriter {
+public:
+    SvgWriter(std::ostream& out, const HydrographInput& in, const HydrographResult& r)
+        : out_(out), in_(in), r_(r) {
+        const double largestFlow = std::max(r.QBmax, Largest(r.plot, &HydrographRow::Qi));
+        q_ = OutflowAxis(largestFlow, r.regressions);
+        h_ = LevelAxis(std::max(r.maxLevel, in.HD) * 1.05, q_.divisions);
     }
-    return std::string("<polyline id=\"") + id + "\" fill=\"none\" stroke=\"" + colour +
-           "\" stroke-width=\"2\" stroke-linejoin=\"round\"" + extra + " points=\"" + points +
-           "\"/>\n";
+
+    void Panel(const struct Panel& p) {
+        const double duration = std::max(1.0, static_cast<double>(p.endStep)) * kBreachStep;
+        const TimeUnit unit = UnitFor(duration);
+        const double span = duration / unit.seconds;
+        const double tStep = NiceTickStep(span, 8);
+        const double tTop = std::ceil(span / tStep - 1e-9) * tStep;
+        top_ = p.top;
+        bottom_ = p.bottom;
+        tTop_ = tTop * unit.seconds;
+
+        out_ << "<text x=\"" << kLeft << "\" y=\"" << Px(p.top - 10) << "\" font-weight=\"bold\">"
+             << p.title << "</text>\n";
+        Band(p.idSuffix);
+        Grid(tStep, tTop, unit);
+        Crest(p.idSuffix);
+        const std::string suffix = p.idSuffix;
+        // The level under the flows, wide and pale, so that where it runs
+        // along the outflow both stay visible; the dashed inflow on top.
+        Polyline(*p.rows, &HydrographRow::h, h_, "wasserstand" + suffix, kLevelColour,
+                 " stroke-width=\"4\" stroke-opacity=\"0.55\"");
+        Polyline(*p.rows, &HydrographRow::Q, q_, "abfluss" + suffix, kOutflowColour,
+                 " stroke-width=\"2\"");
+        Polyline(*p.rows, &HydrographRow::Qi, q_, "zufluss" + suffix, kInflowColour,
+                 " stroke-width=\"2\" stroke-dasharray=\"7 4\"");
+        Peak(suffix);
+    }
+
+    double X(double seconds) const { return kLeft + seconds / tTop_ * (kRight - kLeft); }
+    double Y(double value, const ValueAxis& axis) const {
+        return bottom_ - value / axis.Top() * (bottom_ - top_);
+    }
+
+private:
+    void Band(const char* suffix) {
+        const RegressionFigures& g = r_.regressions;
+        const std::string text =
+            "Spannweite der drei Regressionen, ohne deren Streuung: " + FourDigits(g.bandLow) +
+            " bis " + FourDigits(g.bandHigh) + " m3/s";
+        out_ << "<g id=\"band" << suffix << "\">\n";
+        bandLabelY_ = top_ + 16;
+        if (g.bandLow >= q_.Top()) {
+            // Above the whole axis: a note at its top edge says where.
+            out_ << "<text x=\"" << kRight - 8 << "\" y=\"" << Px(top_ + 16)
+                 << "\" text-anchor=\"end\"" << kHalo << " fill=\"" << kBandColour << "\">" << text
+                 << " (oberhalb)</text>\n</g>\n";
+            return;
+        }
+        const double yLow = Y(g.bandLow, q_);
+        const double yHigh = Y(std::min(g.bandHigh, q_.Top()), q_);
+        out_ << "<rect x=\"" << kLeft << "\" y=\"" << Px(yHigh) << "\" width=\""
+             << Px(kRight - kLeft) << "\" height=\"" << Px(yLow - yHigh) << "\" fill=\""
+             << kBandColour << "\" fill-opacity=\"0.13\"/>\n";
+        for (const double y : {yLow, yHigh}) {
+            if (y == top_) continue;
+            out_ << "<line x1=\"" << kLeft << "\" y1=\"" << Px(y) << "\" x2=\"" << kRight
+                 << "\" y2=\"" << Px(y) << "\" stroke=\"" << kBandColour
+                 << "\" stroke-opacity=\"0.5\" stroke-width=\"1\"/>\n";
+        }
+        // Inside the band at its upper edge if it is tall enough, else above
+        // it, or below it where it touches the top.
+        const double labelY = yLow - yHigh >= 20   ? yHigh + 15
+                              : yHigh - top_ >= 20 ? yHigh - 5
+                                                   : yLow + 15;
+        bandLabelY_ = labelY;
+        out_ << "<text x=\"" << kRight - 8 << "\" y=\"" << Px(labelY) << "\" text-anchor=\"end\""
+             << kHalo << " fill=\"" << kBandColour << "\">" << text
+             << (g.bandHigh > q_.Top() ? " (reicht hoeher)" : "") << "</text>\n</g>\n";
+    }
+
+    void Grid(double tStep, double tTop, const TimeUnit& unit) {
+        out_ << "<g stroke=\"#dddddd\" stroke-width=\"1\">\n";
+        for (int k = 0; k <= q_.divisions; ++k) {
+            const std::string y = Px(Y(k * q_.step, q_));
+            out_ << "<line x1=\"" << kLeft << "\" y1=\"" << y << "\" x2=\"" << kRight << "\" y2=\""
+                 << y << "\"/>\n";
+        }
+        const int timeTicks = static_cast<int>(std::lround(tTop / tStep));
+        for (int k = 0; k <= timeTicks; ++k) {
+            const std::string x = Px(X(k * tStep * unit.seconds));
+            out_ << "<line x1=\"" << x << "\" y1=\"" << Px(top_) << "\" x2=\"" << x << "\" y2=\""
+                 << Px(bottom_) << "\"/>\n";
+        }
+        out_ << "</g>\n";
+        out_ << "<rect x=\"" << kLeft << "\" y=\"" << Px(top_) << "\" width=\""
+             << Px(kRight - kLeft) << "\" height=\"" << Px(bottom_ - top_)
+             << "\" fill=\"none\" stroke=\"#333333\"/>\n";
+        out_ << "<g fill=\"#222222\">\n";
+        for (int k = 0; k <= q_.divisions; ++k) {
+            const double v = k * q_.step;
+            out_ << "<text x=\"" << kLeft - 8 << "\" y=\"" << Px(Y(v, q_) + 4.5)
+                 << "\" text-anchor=\"end\">" << TickLabel(v, q_.step) << "</text>\n";
+        }
+        for (int k = 0; k <= h_.divisions; ++k) {
+            const double v = k * h_.step;
+            const double y = Y(v, h_);
+            out_ << "<line x1=\"" << kRight << "\" y1=\"" << Px(y) << "\" x2=\"" << kRight + 6
+                 << "\" y2=\"" << Px(y) << "\" stroke=\"" << kLevelColour << "\"/>\n"
+                 << "<text x=\"" << kRight + 10 << "\" y=\"" << Px(y + 4.5) << "\" fill=\""
+                 << kLevelColour << "\">" << TickLabel(v, h_.step) << "</text>\n";
+        }
+        for (int k = 0; k <= timeTicks; ++k) {
+            const double v = k * tStep;
+            out_ << "<text x=\"" << Px(X(v * unit.seconds)) << "\" y=\"" << Px(bottom_ + 18)
+                 << "\" text-anchor=\"middle\">" << TickLabel(v, tStep) << "</text>\n";
+        }
+        out_ << "<text x=\"" << Px((kLeft + kRight) / 2) << "\" y=\"" << Px(bottom_ + 38)
+             << "\" text-anchor=\"middle\">Zeit t [" << unit.name
+             << "] ab Beginn der Bresche</text>\n";
+        const std::string middle = Px((top_ + bottom_) / 2);
+        out_ << "<text transform=\"translate(24," << middle
+             << ") rotate(-90)\" text-anchor=\"middle\">Abfluss Q, Zufluss Qi [m3/s]</text>\n";
+        out_ << "<text transform=\"translate(" << kWidth - 20 << "," << middle
+             << ") rotate(90)\" text-anchor=\"middle\" fill=\"" << kLevelColour
+             << "\">Wasserstand h [m]</text>\n";
+        out_ << "</g>\n";
+    }
+
+    void Crest(const char* suffix) {
+        const double y = Y(in_.HD, h_);
+        // On the right like the band's label, unless the two would meet.
+        const bool left = std::fabs(y - 5 - bandLabelY_) < 16;
+        out_ << "<g id=\"krone" << suffix << "\">\n"
+             << "<line x1=\"" << kLeft << "\" y1=\"" << Px(y) << "\" x2=\"" << kRight << "\" y2=\""
+             << Px(y) << "\" stroke=\"" << kLevelColour << "\" stroke-width=\"1.5\" "
+             << "stroke-dasharray=\"2 3\"/>\n"
+             << "<text x=\"" << (left ? kLeft + 8 : kRight - 8) << "\" y=\"" << Px(y - 5)
+             << "\" text-anchor=\"" << (left ? "start" : "end") << "\"" << kHalo << " fill=\""
+             << kLevelColour << "\">Dammkrone HD = " << RoundTripText(in_.HD)
+             << " m</text>\n</g>\n";
+    }
+
+    void Polyline(const std::vector<HydrographRow>& rows, double HydrographRow::*member,
+                  const ValueAxis& axis, const std::string& id, const char* colour,
+                  const char* style) {
+        std::string points;
+        points.reserve(rows.size() * 16);
+        for (const HydrographRow& row : rows) {
+            if (!points.empty()) points += ' ';
+            points += Px(X(static_cast<double>(row.step) * kBreachStep));
+            points += ',';
+            points += Px(Y(row.*member, axis));
+        }
+        out_ << "<polyline id=\"" << id << "\" fill=\"none\" stroke=\"" << colour << "\"" << style
+             << " stroke-linejoin=\"round\" points=\"" << points << "\"/>\n";
+    }
+
+    void Peak(const std::string& suffix) {
+        const double x = X(static_cast<double>(r_.peakStep) * kBreachStep);
+        const double y = Y(r_.QBmax, q_);
+        const bool labelLeft = x > (kLeft + kRight) / 2;
+        out_ << "<g id=\"spitze" << suffix << "\">\n"
+             << "<circle cx=\"" << Px(x) << "\" cy=\"" << Px(y) << "\" r=\"5\" fill=\""
+             << kPeakColour << "\"/>\n"
+             << "<text x=\"" << Px(x + (labelLeft ? -10 : 10)) << "\" y=\"" << Px(y - 8)
+             << "\" text-anchor=\"" << (labelLeft ? "end" : "start") << "\"" << kHalo << " fill=\""
+             << kPeakColour << "\">QBmax = " << FourDigits(r_.QBmax)
+             << " m3/s bei t = " << StepTimeText(r_.peakStep) << " s, "
+             << kPositions[r_.regressions.position + 1] << " der Spannweite</text>\n"
+             << "</g>\n";
+    }
+
+    std::ostream& out_;
+    const HydrographInput& in_;
+    const HydrographResult& r_;
+    ValueAxis q_;
+    ValueAxis h_;
+    double top_ = 0;
+    double bottom_ = 0;
+    double bandLabelY_ = -100;
+    double tTop_ = 1;
+};
+
+// The legend under the title, where no curve can cover it: entries flow
+// left to right and wrap. Returns the y of its last row.
+double Legend(std::ostream& out, double y) {
+    struct Entry {
+        const char* label;
+        const char* colour;
+        const char* style;  // a line's style; "" for a shaded box
+    };
+    const Entry entries[] = {
+        {"Abfluss Q durch die Bresche", kOutflowColour, " stroke-width=\"2\""},
+        {"Zufluss Qi", kInflowColour, " stroke-width=\"2\" stroke-dasharray=\"7 4\""},
+        {"Wasserstand h (rechts)", kLevelColour, " stroke-width=\"4\" stroke-opacity=\"0.55\""},
+        {"Dammkrone HD (rechts)", kLevelColour, " stroke-width=\"1.5\" stroke-dasharray=\"2 3\""},
+        {"Spannweite der drei Regressionen (Spitzenabfluss)", kBandColour, ""},
+        {"Maximum QBmax", kPeakColour, nullptr},
+    };
+    // A generous estimate of the text width (13 px sans-serif: under 7 px a
+    // character in the common fonts), so that entries never run into each
+    // other.
+    const double charWidth = 7.2;
+    double x = kLeft;
+    out << "<g id=\"legende\">\n";
+    for (const Entry& e : entries) {
+        const double width = 34 + charWidth * std::string(e.label).size();
+        if (x > kLeft && x + width > kRight + 40) {
+            x = kLeft;
+            y += 20;
+        }
+        if (e.style == nullptr) {
+            out << "<circle cx=\"" << Px(x + 14) << "\" cy=\"" << Px(y) << "\" r=\"5\" fill=\""
+                << e.colour << "\"/>\n";
+        } else if (*e.style == '\0') {
+            out << "<rect x=\"" << Px(x) << "\" y=\"" << Px(y - 6)
+                << "\" width=\"28\" height=\"12\" fill=\"" << e.colour
+                << "\" fill-opacity=\"0.13\" stroke=\"" << e.colour
+                << "\" stroke-opacity=\"0.5\"/>\n";
+        } else {
+            out << "<line x1=\"" << Px(x) << "\" y1=\"" << Px(y) << "\" x2=\"" << Px(x + 28)
+                << "\" y2=\"" << Px(y) << "\" stroke=\"" << e.colour << "\"" << e.style << "/>\n";
+        }
+        out << "<text x=\"" << Px(x + 34) << "\" y=\"" << Px(y + 4) << "\">" << e.label
+            << "</text>\n";
+        x += width + 22;
+    }
+    out << "</g>\n";
+    return y;
 }
 
 }  // namespace
 
-void WriteHydrographSvg(std::ostream& out, const std::vector<std::vector<double>>& plot, double Vw,
-                        double HD, double BK, double mD, double Qin, double QBmax,
-                        double peakTime) {
+void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
+                        const HydrographResult& result) {
     out.imbue(std::locale::classic());
-    const std::vector<double>& t = plot[kColumnTime];
-    const std::vector<double>& Qi = plot[kColumnInflow];
-    const std::vector<double>& Q = plot[kColumnOutflow];
-    const std::vector<double>& h = plot[kColumnLevel];
+    const std::int64_t lastStep = result.plot.empty() ? 0 : result.plot.back().step;
+    // The breach phase gets its own panel only where it is a part of the
+    // run worth enlarging.
+    const bool phasePanel = result.breachPhaseEnd * 10 < lastStep * 7;
+    const std::vector<std::string> notes = HydrographNotes(input, result);
 
-    double tStep;
-    double tTop;
-    tStep = NiceTickStep(Largest(t), 7);
-    tTop = std::ceil(Largest(t) / tStep) * tStep;
-    if (!(tTop > 0)) tTop = tStep;
-    double qStep;
-    double qTop;
-    AxisRange(std::max(Largest(Q), Largest(Qi)), qStep, qTop);
-    double hStep;
-    double hTop;
-    AxisRange(Largest(h), hStep, hTop);
+    std::ostringstream legend;
+    legend.imbue(std::locale::classic());
+    const double legendEnd = Legend(legend, 70);
 
-    const std::string plotWidth = Px(kRight - kLeft);
-    const std::string plotHeight = Px(kBottom - kTop);
+    const double panelHeight = 300;
+    const double firstTop = legendEnd + 44;
+    const double secondTop = firstTop + panelHeight + 86;
+    const double panelsEnd = (phasePanel ? secondTop : firstTop) + panelHeight + 44;
+    const double height = std::ceil(panelsEnd + 20 * notes.size() + 16);
+
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
-        << kHeight << "\" viewBox=\"0 0 " << kWidth << " " << kHeight
+        << height << "\" viewBox=\"0 0 " << kWidth << " " << height
         << "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" font-size=\"13\">\n";
-    const std::string caseText = "Vw = " + RoundTripText(Vw) + " m3, HD = " + RoundTripText(HD) +
-                                 " m, BK = " + RoundTripText(BK) + " m, mD = " + RoundTripText(mD) +
-                                 ", Qin = " + RoundTripText(Qin) + " m3/s";
+    const std::string caseText =
+        "Vw = " + RoundTripText(input.Vw) + " m3, HD = " + RoundTripText(input.HD) +
+        " m, BK = " + RoundTripText(input.BK) + " m, mD = " + RoundTripText(input.mD) +
+        ", Qin = " + RoundTripText(input.Qin) + " m3/s";
     out << "<title>Breschenganglinie QUARVENIK: " << caseText << "</title>\n";
-    out << "<rect width=\"" << kWidth << "\" height=\"" << kHeight << "\" fill=\"#ffffff\"/>\n";
+    out << "<rect width=\"" << kWidth << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
     out << "<text x=\"" << kLeft << "\" y=\"26\" font-size=\"17\" font-weight=\"bold\">"
         << "Breschenganglinie QUARVENIK</text>\n";
     out << "<text x=\"" << kLeft << "\" y=\"46\" fill=\"#444444\">" << caseText << "</text>\n";
+    out << legend.str();
 
-    // Grid and tick labels. The left axis carries the grid; the right one
-    // only its ticks, in the colour of its curve.
-    out << "<g id=\"achsen\" stroke=\"#dddddd\" stroke-width=\"1\">\n";
-    for (int k = 0; k <= Ticks(qTop, qStep); ++k) {
-        const double v = k * qStep;
-        const std::string y = Px(kBottom - v / qTop * (kBottom - kTop));
-        out << "<line x1=\"" << kLeft << "\" y1=\"" << y << "\" x2=\"" << kRight << "\" y2=\"" << y
-            << "\"/>\n";
-    }
-    for (int k = 0; k <= Ticks(tTop, tStep); ++k) {
-        const double v = k * tStep;
-        const std::string x = Px(kLeft + v / tTop * (kRight - kLeft));
-        out << "<line x1=\"" << x << "\" y1=\"" << kTop << "\" x2=\"" << x << "\" y2=\"" << kBottom
-            << "\"/>\n";
-    }
-    out << "<rect x=\"" << kLeft << "\" y=\"" << kTop << "\" width=\"" << plotWidth
-        << "\" height=\"" << plotHeight << "\" fill=\"none\" stroke=\"#333333\"/>\n";
-    for (int k = 0; k <= Ticks(hTop, hStep); ++k) {
-        const double v = k * hStep;
-        const std::string y = Px(kBottom - v / hTop * (kBottom - kTop));
-        out << "<line x1=\"" << kRight << "\" y1=\"" << y << "\" x2=\"" << kRight + 6 << "\" y2=\""
-            << y << "\" stroke=\"" << kLevelColour << "\"/>\n";
-    }
-    out << "</g>\n";
+    SvgWriter writer(out, input, result);
+    writer.Panel({&result.plot, lastStep, firstTop, firstTop + panelHeight, "",
+                  "Ganze Rechnung, bis der Abfluss wieder nahe am Zufluss liegt"});
+    if (phasePanel)
+        writer.Panel({&result.breachPhase, result.breachPhaseEnd, secondTop,
+                      secondTop + panelHeight, "-phase",
+                      "Breschenphase: Beginn bis zur dreifachen Zeit des Maximums"});
 
-    out << "<g id=\"beschriftung\" fill=\"#222222\">\n";
-    for (int k = 0; k <= Ticks(qTop, qStep); ++k) {
-        const double v = k * qStep;
-        out << "<text x=\"" << kLeft - 8 << "\" y=\""
-            << Px(kBottom - v / qTop * (kBottom - kTop) + 4.5) << "\" text-anchor=\"end\">"
-            << TickLabel(v, qStep) << "</text>\n";
+    out << "<g id=\"hinweise\" fill=\"#7a1f1f\">\n";
+    double y = panelsEnd + 16;
+    for (const std::string& note : notes) {
+        out << "<text x=\"" << kLeft << "\" y=\"" << Px(y) << "\">" << Escaped(note) << "</text>\n";
+        y += 20;
     }
-    for (int k = 0; k <= Ticks(hTop, hStep); ++k) {
-        const double v = k * hStep;
-        out << "<text x=\"" << kRight + 10 << "\" y=\""
-            << Px(kBottom - v / hTop * (kBottom - kTop) + 4.5) << "\" fill=\"" << kLevelColour
-            << "\">" << TickLabel(v, hStep) << "</text>\n";
-    }
-    for (int k = 0; k <= Ticks(tTop, tStep); ++k) {
-        const double v = k * tStep;
-        out << "<text x=\"" << Px(kLeft + v / tTop * (kRight - kLeft)) << "\" y=\"" << kBottom + 20
-            << "\" text-anchor=\"middle\">" << TickLabel(v, tStep) << "</text>\n";
-    }
-    out << "<text x=\"" << Px((kLeft + kRight) / 2) << "\" y=\"" << kBottom + 46
-        << "\" text-anchor=\"middle\">Zeit t [s]</text>\n";
-    const std::string middle = Px((kTop + kBottom) / 2);
-    out << "<text transform=\"translate(24," << middle
-        << ") rotate(-90)\" text-anchor=\"middle\">Abfluss Q, Zufluss Qi [m3/s]</text>\n";
-    out << "<text transform=\"translate(" << kWidth - 20 << "," << middle
-        << ") rotate(90)\" text-anchor=\"middle\" fill=\"" << kLevelColour
-        << "\">Wasserstand h [m]</text>\n";
-    out << "</g>\n";
-
-    out << Polyline(t, h, tTop, hTop, "wasserstand", kLevelColour, "");
-    // The dashed inflow on top, so it stays visible where the outflow has
-    // settled on it.
-    out << Polyline(t, Q, tTop, qTop, "abfluss", kOutflowColour, "");
-    out << Polyline(t, Qi, tTop, qTop, "zufluss", kInflowColour, " stroke-dasharray=\"7 4\"");
-
-    const double peakX = kLeft + peakTime / tTop * (kRight - kLeft);
-    const double peakY = kBottom - QBmax / qTop * (kBottom - kTop);
-    const bool labelLeft = peakX > (kLeft + kRight) / 2;
-    out << "<g id=\"spitze\">\n"
-        << "<circle cx=\"" << Px(peakX) << "\" cy=\"" << Px(peakY) << "\" r=\"5\" fill=\""
-        << kPeakColour << "\"/>\n"
-        << "<text x=\"" << Px(peakX + (labelLeft ? -10 : 10)) << "\" y=\"" << Px(peakY - 8)
-        << "\" text-anchor=\"" << (labelLeft ? "end" : "start") << "\" fill=\"" << kPeakColour
-        << "\">QBmax = " << SignificantText(QBmax, 4)
-        << " m3/s bei t = " << SignificantText(peakTime, 5) << " s</text>\n"
-        << "</g>\n";
-
-    // Legend in one row between the subtitle and the plot, where no curve
-    // can cover it.
-    const char* const labels[] = {"Abfluss Q durch die Bresche", "Zufluss Qi",
-                                  "Wasserstand h (rechte Achse)"};
-    const char* const colours[] = {kOutflowColour, kInflowColour, kLevelColour};
-    const char* const dashes[] = {"", " stroke-dasharray=\"7 4\"", ""};
-    // Entries follow each other by a generous estimate of their text width
-    // (13 px sans-serif: under 7.5 px a character).
-    const double charWidth = 7.5;
-    double x = kLeft;
-    out << "<g id=\"legende\">\n";
-    for (int i = 0; i < 3; ++i) {
-        out << "<line x1=\"" << Px(x) << "\" y1=\"66\" x2=\"" << Px(x + 28)
-            << "\" y2=\"66\" stroke=\"" << colours[i] << "\" stroke-width=\"2\"" << dashes[i]
-            << "/>\n"
-            << "<text x=\"" << Px(x + 34) << "\" y=\"70\">" << labels[i] << "</text>\n";
-        x += 34 + charWidth * std::string(labels[i]).size() + 26;
-    }
-    out << "<circle cx=\"" << Px(x + 6) << "\" cy=\"66\" r=\"5\" fill=\"" << kPeakColour << "\"/>\n"
-        << "<text x=\"" << Px(x + 16) << "\" y=\"70\">Maximum QBmax</text>\n";
     out << "</g>\n</svg>\n";
 }

@@ -1,0 +1,22 @@
+// The command line of quarvenik-ganglinie: arguments, messages, output
+// files and exit codes.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+constexpr int kExitUsage = 2;    // a usage error or a rejected value; nothing written
+constexpr int kExitStopped = 3;  // the run stopped without a result; nothing written
+constexpr int kExitFile = 4;     // an output could not be written; no output replaced
+constexpr int kExitMemory = 5;   // not enough memory; no half-written file
+
+// Runs the tool for `args` (without the program name); the summary goes to
+// `out`, warnings and errors to `err`. Returns the exit code.
+int RunGanglinie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Runs `body`; an allocation failure in it ends with a German message on
+// `err` and kExitMemory instead of an abort. Output files that `body` had
+// begun are removed as it unwinds.
+int WithMemoryGuard(std::ostream& err, const std::function<int()>& body);
