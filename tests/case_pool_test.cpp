@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -82,14 +83,40 @@ TEST(RunInCaseOrder, AFailureStopsTheRunAndIsThrownAgain) {
                     });
             };
             EXPECT_THROW(run(), std::runtime_error);
-            // done only for cases before the failing one, in order.
-            ASSERT_LE(done.size(), 5u);
+            // done for every case before the failing one, in order, as on
+            // one thread.
+            ASSERT_EQ(5u, done.size());
             for (std::size_t i = 0; i < done.size(); ++i) EXPECT_EQ(i, done[i]);
             if (jobs == 1) {
                 EXPECT_EQ(6u, begun.load());
             }
             EXPECT_LT(begun.load(), count);
         }
+    }
+}
+
+TEST(RunInCaseOrder, TheFirstFailingCaseDecidesNotTheFirstToFail) {
+    for (const std::size_t jobs : {1u, 2u, 8u}) {
+        SCOPED_TRACE(std::to_string(jobs) + " jobs");
+        std::vector<std::size_t> done;
+        std::string thrown;
+        try {
+            RunInCaseOrder(
+                50, jobs,
+                [](std::size_t i) {
+                    // Case 3 fails late, case 7 at once.
+                    if (i == 3) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                        throw std::runtime_error("case 3");
+                    }
+                    if (i == 7) throw std::runtime_error("case 7");
+                },
+                [&](std::size_t i) { done.push_back(i); });
+        } catch (const std::runtime_error& error) {
+            thrown = error.what();
+        }
+        EXPECT_EQ("case 3", thrown);
+        EXPECT_EQ((std::vector<std::size_t>{0, 1, 2}), done);
     }
 }
 

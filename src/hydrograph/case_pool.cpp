@@ -9,15 +9,22 @@
 
 namespace {
 
+// The cases below `limit_` are handed out in turn. A failure of case i
+// lowers the limit to i, so that the cases before i still run (one of them
+// may fail too and lower it further) and none after it begins: the failure
+// that comes out is that of the first failing case, as on one thread.
 class CasePool {
 public:
     CasePool(std::size_t count, const std::function<void(std::size_t)>& work)
-        : count_(count), work_(work), finished_(count, false) {}
+        : work_(work), limit_(count), finished_(count, false) {}
 
-    // Joins the workers also when done() throws on the calling thread.
+    // Joins the workers also when the calling thread leaves by an exception.
     ~CasePool() {
-        Stop(nullptr);
-        for (std::thread& worker : workers_) worker.join();
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            limit_ = 0;
+        }
+        Join();
     }
 
     // Starts up to `jobs` workers; false if not even one could be started.
@@ -32,21 +39,22 @@ public:
         return !workers_.empty();
     }
 
-    // Waits until case `i` is finished; false if the pool stopped first.
+    // Waits until case i is finished; false if the run stops before it.
     bool WaitFor(std::size_t i) {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return finished_[i] || stopped_; });
-        return finished_[i] && !stopped_;
+        changed_.wait(lock, [&] { return finished_[i] || i >= limit_; });
+        return i < limit_;
     }
 
-    void Stop(std::exception_ptr error) {
+    void Fail(std::size_t i, std::exception_ptr error) {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (error && !error_) error_ = error;
-        stopped_ = true;
+        if (i >= limit_) return;  // a case after an earlier failure: void
+        limit_ = i;
+        error_ = error;
         changed_.notify_all();
     }
 
-    // The first exception of a worker, once all workers have ended.
+    // The failure of the first failing case, once all workers have ended.
     std::exception_ptr Join() {
         for (std::thread& worker : workers_) worker.join();
         workers_.clear();
@@ -59,14 +67,14 @@ private:
             std::size_t i;
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
-                if (stopped_ || next_ == count_) return;
+                if (next_ >= limit_) return;
                 i = next_++;
             }
             try {
                 work_(i);
             } catch (...) {
-                Stop(std::current_exception());
-                return;
+                Fail(i, std::current_exception());
+                continue;
             }
             const std::lock_guard<std::mutex> lock(mutex_);
             finished_[i] = true;
@@ -74,13 +82,12 @@ private:
         }
     }
 
-    const std::size_t count_;
     const std::function<void(std::size_t)>& work_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t next_ = 0;
+    std::size_t limit_;
     std::vector<bool> finished_;
-    bool stopped_ = false;
     std::exception_ptr error_;
     std::vector<std::thread> workers_;
 };
@@ -95,11 +102,13 @@ void RunInCaseOrder(std::size_t count, std::size_t jobs,
     if (jobs > 1) {
         CasePool pool(count, work);
         if (pool.Start(jobs)) {
-            std::size_t i = 0;
-            try {
-                for (; i < count && pool.WaitFor(i); ++i) done(i);
-            } catch (...) {
-                pool.Stop(std::current_exception());
+            for (std::size_t i = 0; i < count && pool.WaitFor(i); ++i) {
+                try {
+                    done(i);
+                } catch (...) {
+                    pool.Fail(i, std::current_exception());
+                    break;
+                }
             }
             if (const std::exception_ptr error = pool.Join()) std::rethrow_exception(error);
             return;
