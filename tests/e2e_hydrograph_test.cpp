@@ -9,47 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "ganglinie_support.h"
 #include "run_program.h"
 #include "xml_check.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class Ganglinie : public testing::Test {
-protected:
-    void SetUp() override { dir_ = MakeTempDir(); }
-    void TearDown() override { RemoveTree(dir_); }
-    ProgramRun Run(const std::vector<std::string>& args) {
-        return RunProgram(QUARVENIK_GANGLINIE_BINARY, args, "", dir_);
-    }
-    // The names in the directory, links included.
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    std::string dir_;
-};
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::vector<std::string> Args(std::vector<std::string> values, std::vector<std::string> more) {
-    values.insert(values.end(), more.begin(), more.end());
-    return values;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
+using namespace ganglinie;
 
 const std::vector<std::string> kGood = {"10000", "5", "3", "2", "0"};
 
@@ -91,16 +57,7 @@ TEST_F(Ganglinie, UsageErrorsWriteNothingAndExitWith2) {
         {Args(kGood, Args(files, {"--intervall", "10s"})), "Ungueltiges Intervall"},
         {Args(kGood, {"--csv", "gang.txt", "--svg", "./gang.txt"}), "verschiedene Dateien"},
     };
-    for (const auto& c : cases) {
-        std::string line;
-        for (const auto& a : c.args) line += a + " ";
-        SCOPED_TRACE(line);
-        const ProgramRun run = Run(c.args);
-        EXPECT_EQ(2, run.exitCode);
-        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
-        EXPECT_EQ("", run.out);
-        EXPECT_TRUE(Files().empty());
-    }
+    for (const auto& c : cases) ExpectUsageError(c.args, c.message);
 }
 
 TEST_F(Ganglinie, OneFileForBothOutputsIsRefusedThroughLinksToo) {

@@ -11,9 +11,6 @@
 
 namespace {
 
-const char* const kNames[] = {"Stauvolumen Vw", "Dammhoehe HD", "Dammkronenbreite BK",
-                              "Dammboeschungsneigung mD", "Zufluss Qin"};
-
 class InventoryWarnings final : public InputWarnings {
 public:
     InventoryWarnings(std::string head, std::ostream& err) : head_(std::move(head)), err_(err) {}
@@ -66,7 +63,7 @@ bool ReadInventory(const std::string& path, const std::string& program, std::ost
         case InputFault::BadValue: {
             const std::size_t k = PositionIndex(problem);
             err << head << ", Zeile " << problem.line << ": Wert " << problem.position << " ("
-                << kNames[k] << ") \"" << EscapedLine(problem.text)
+                << kQuantityNames[k] << ") \"" << EscapedLine(problem.text)
                 << "\" abgelehnt: " << ValueRuleText(problem.verdict, kQuantityKeys[k]);
             break;
         }

@@ -9,6 +9,10 @@
 
 // The quantity keys in the fixed order of a case: Vw, HD, BK, mD, Qin.
 inline const char* const kQuantityKeys[] = {"StauV", "StauH", "DammB", "Boeschung", "Zufluss"};
+// Their names in messages of the hydrograph tool, in the same order.
+inline const char* const kQuantityNames[] = {"Stauvolumen Vw", "Dammhoehe HD",
+                                             "Dammkronenbreite BK", "Dammboeschungsneigung mD",
+                                             "Zufluss Qin"};
 
 // Checks a typed token for the quantity `key` ("StauV", "StauH", "DammB",
 // "Boeschung", "Zufluss"); asks again on the console until a value is

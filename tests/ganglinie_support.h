@@ -1,0 +1,68 @@
+// What the end-to-end tests of quarvenik-ganglinie share: a fixture that
+// runs the program in a temporary directory, and small text helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace ganglinie {
+
+namespace fs = std::filesystem;
+
+class Ganglinie : public testing::Test {
+protected:
+    void SetUp() override { dir_ = MakeTempDir(); }
+    void TearDown() override { RemoveTree(dir_); }
+    ProgramRun Run(const std::vector<std::string>& args, const ChildSetup& setup = ChildSetup()) {
+        return RunProgram(QUARVENIK_GANGLINIE_BINARY, args, "", dir_, setup);
+    }
+    // The names in a directory (by default the test's own), links included.
+    std::set<std::string> Files(const std::string& below = "") const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(below.empty() ? dir_ : Path(below)))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    // A usage error: exit code 2, `message` on standard error, nothing on
+    // standard output and no file but `files`.
+    void ExpectUsageError(const std::vector<std::string>& args, const std::string& message,
+                          const std::set<std::string>& files = {}) {
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        SCOPED_TRACE(line);
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(2, run.exitCode);
+        EXPECT_NE(std::string::npos, run.err.find(message)) << run.err;
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(files, Files());
+    }
+    std::string dir_;
+};
+
+inline bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+inline std::vector<std::string> Args(std::vector<std::string> values,
+                                     std::vector<std::string> more) {
+    values.insert(values.end(), more.begin(), more.end());
+    return values;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace ganglinie
