@@ -349,19 +349,6 @@ TEST_F(Ganglinie, ALinkIsFollowedAndStaysALink) {
     EXPECT_EQ(1, std::distance(fs::directory_iterator(Path("daten")), fs::directory_iterator()));
 }
 
-// The sanitizers reserve far more address space than any limit below.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 TEST_F(Ganglinie, ShortOfMemoryItEndsCleanlyWithCode5) {
     if (kSanitized) GTEST_SKIP() << "address space limits do not work with the sanitizers";
     if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";

@@ -15,7 +15,7 @@ namespace {
 const std::string kHead = "quarvenik-ganglinie: Eingabedatei \"";
 const std::string kNothing = " Es wurde nichts geschrieben.\n";
 
-class Inventory : public testing::Test {
+class InventoryReader : public testing::Test {
 protected:
     void SetUp() override {
         dir_ = testing::TempDir() + "quarvenik-inventory-" +
@@ -39,7 +39,7 @@ protected:
     std::vector<double> values_;
 };
 
-TEST_F(Inventory, ProblemsEndTheReadingWithLineAndRule) {
+TEST_F(InventoryReader, ProblemsEndTheReadingWithLineAndRule) {
     const struct {
         const char* what;
         std::string file;
@@ -68,7 +68,7 @@ TEST_F(Inventory, ProblemsEndTheReadingWithLineAndRule) {
     }
 }
 
-TEST_F(Inventory, MissingFile) {
+TEST_F(InventoryReader, MissingFile) {
     std::vector<double> values;
     EXPECT_FALSE(ReadInventory(dir_ + "/fehlt.txt", "quarvenik-ganglinie: ", err_, values));
     EXPECT_EQ(kHead + dir_ + "/fehlt.txt\" kann nicht geoeffnet werden (Datei nicht gefunden)." +
@@ -76,7 +76,7 @@ TEST_F(Inventory, MissingFile) {
               err_.str());
 }
 
-TEST_F(Inventory, WarningsWithTheirLineAndAllValuesInFileOrder) {
+TEST_F(InventoryReader, WarningsWithTheirLineAndAllValuesInFileOrder) {
     EXPECT_TRUE(Read("# Vw HD BK mD Qin\r\n300 5 3 2 0\r\n10000 12 3 2 30 1e3\r\n"));
     EXPECT_EQ(Head() +
                   ", Zeile 2: Warnung: Stauvolumen Vw ausserhalb der vorgesehenen "
