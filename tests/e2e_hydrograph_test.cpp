@@ -352,31 +352,12 @@ TEST_F(Ganglinie, ALinkIsFollowedAndStaysALink) {
 TEST_F(Ganglinie, ShortOfMemoryItEndsCleanlyWithCode5) {
     if (kSanitized) GTEST_SKIP() << "address space limits do not work with the sanitizers";
     if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
-    // Under a rising limit of the address space every run either succeeds,
-    // or ends with exit code 5 and its message and leaves no file (or does
-    // not even load, 127): never an abort, never half a file.
-    int short_ = 0;
-    for (int kilobytes = 3000; kilobytes <= 12000; kilobytes += 500) {
-        SCOPED_TRACE(kilobytes);
-        RemoveTree(dir_);
-        fs::create_directory(dir_);
-        const ProgramRun run =
-            RunProgram("/bin/sh",
-                       {"-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\" \"$@\"",
-                        QUARVENIK_GANGLINIE_BINARY, "10000", "5", "3", "2", "10", "--csv", "g.csv",
-                        "--svg", "g.svg"},
-                       "", dir_);
-        if (run.exitCode == 127) continue;
-        if (run.exitCode == 5) {
-            ++short_;
-            EXPECT_TRUE(Contains(run.err, "Der Arbeitsspeicher reicht nicht aus")) << run.err;
-            EXPECT_TRUE(Files().empty());
-            continue;
-        }
-        ASSERT_EQ(0, run.exitCode) << run.err;
-        EXPECT_EQ((std::set<std::string>{"g.csv", "g.svg"}), Files());
-        EXPECT_EQ(1394u, Lines(ReadFile(Path("g.csv"))).size());
-    }
+    const int short_ = RunsShortOfMemory(
+        3000, 12000, 500, {"10000", "5", "3", "2", "10", "--csv", "g.csv", "--svg", "g.svg"}, {},
+        [&](const ProgramRun&) {
+            EXPECT_EQ((std::set<std::string>{"g.csv", "g.svg"}), Files());
+            EXPECT_EQ(1394u, Lines(ReadFile(Path("g.csv"))).size());
+        });
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 

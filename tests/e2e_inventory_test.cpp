@@ -380,29 +380,11 @@ TEST_F(Inventory, ShortOfMemoryItEndsCleanlyWithCode5) {
     if (kSanitized) GTEST_SKIP() << "address space limits do not work with the sanitizers";
     if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
     WriteFile(Path("faelle.txt"), kInventory);
-    // Under a rising limit, with threads that may not even start: success
-    // with every file, or exit code 5 with its message and no file, the
-    // folder gone again (or the program does not load, 127).
-    int short_ = 0;
-    for (int kilobytes = 5000; kilobytes <= 9000; kilobytes += 250) {
-        SCOPED_TRACE(kilobytes);
-        RemoveTree(Path("aus"));
-        const ProgramRun run =
-            RunProgram("/bin/sh",
-                       {"-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\" \"$@\"",
-                        QUARVENIK_GANGLINIE_BINARY, "--eingabe", "faelle.txt", "--ausgabe", "aus",
-                        "--jobs", "8"},
-                       "", dir_);
-        if (run.exitCode == 127) continue;
-        if (run.exitCode == 5) {
-            ++short_;
-            EXPECT_TRUE(Contains(run.err, "Der Arbeitsspeicher reicht nicht aus")) << run.err;
-            EXPECT_EQ(std::set<std::string>{"faelle.txt"}, Files());
-            continue;
-        }
-        ASSERT_EQ(0, run.exitCode) << run.err;
-        EXPECT_EQ(18u, Files("aus").size());
-    }
+    // Threads may not even start under these limits; the folder that a
+    // failed run created goes again.
+    const int short_ = RunsShortOfMemory(
+        5000, 9000, 250, {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "8"},
+        {"faelle.txt"}, [&](const ProgramRun&) { EXPECT_EQ(18u, Files("aus").size()); });
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -57,6 +58,38 @@ protected:
         EXPECT_NE(std::string::npos, run.err.find(message)) << run.err;
         EXPECT_EQ("", run.out);
         EXPECT_EQ(files, Files());
+    }
+    // Runs the program with `args` under a rising limit of the address
+    // space, from `fromKb` to `toKb` kilobytes, each time with nothing in
+    // the directory but `kept`. Every run either does not even load (127),
+    // or ends with exit code 5, its message and no file but `kept`, or
+    // succeeds and is checked by `success`: never an abort, never half a
+    // file. Returns how many runs the limit ended.
+    int RunsShortOfMemory(int fromKb, int toKb, int stepKb, const std::vector<std::string>& args,
+                          const std::set<std::string>& kept,
+                          const std::function<void(const ProgramRun&)>& success) {
+        int short_ = 0;
+        for (int kilobytes = fromKb; kilobytes <= toKb; kilobytes += stepKb) {
+            SCOPED_TRACE(kilobytes);
+            for (const std::string& name : Files())
+                if (kept.count(name) == 0) RemoveTree(Path(name));
+            std::vector<std::string> shell = {
+                "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\" \"$@\"",
+                QUARVENIK_GANGLINIE_BINARY};
+            shell.insert(shell.end(), args.begin(), args.end());
+            const ProgramRun run = RunProgram("/bin/sh", shell, "", dir_);
+            if (run.exitCode == 127) continue;
+            if (run.exitCode == 5) {
+                ++short_;
+                EXPECT_NE(std::string::npos, run.err.find("Der Arbeitsspeicher reicht nicht aus"))
+                    << run.err;
+                EXPECT_EQ(kept, Files());
+                continue;
+            }
+            EXPECT_EQ(0, run.exitCode) << run.err;
+            success(run);
+        }
+        return short_;
     }
     std::string dir_;
 };
