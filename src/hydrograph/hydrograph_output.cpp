@@ -86,12 +86,12 @@ std::string StepTimeText(std::int64_t step, char decimalPoint) {
 }
 
 std::string PixelText(double x) {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text.setf(std::ios::fixed);
-    text.precision(2);
-    text << x;
-    return text.str();
+    // to_chars, as printf's %.2f but without a locale: a picture holds
+    // thousands of coordinates, and a string stream for each costs more
+    // than the rest of the picture.
+    char buffer[400];
+    return Chars(buffer,
+                 std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 2).ptr);
 }
 
 std::string XmlText(const std::string& text) {
