@@ -9,47 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "ganglinie_support.h"
 #include "run_program.h"
 #include "xml_check.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class Ganglinie : public testing::Test {
-protected:
-    void SetUp() override { dir_ = MakeTempDir(); }
-    void TearDown() override { RemoveTree(dir_); }
-    ProgramRun Run(const std::vector<std::string>& args) {
-        return RunProgram(QUARVENIK_GANGLINIE_BINARY, args, "", dir_);
-    }
-    // The names in the directory, links included.
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    std::string dir_;
-};
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::vector<std::string> Args(std::vector<std::string> values, std::vector<std::string> more) {
-    values.insert(values.end(), more.begin(), more.end());
-    return values;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
+using namespace ganglinie;
 
 const std::vector<std::string> kGood = {"10000", "5", "3", "2", "0"};
 
@@ -91,16 +57,7 @@ TEST_F(Ganglinie, UsageErrorsWriteNothingAndExitWith2) {
         {Args(kGood, Args(files, {"--intervall", "10s"})), "Ungueltiges Intervall"},
         {Args(kGood, {"--csv", "gang.txt", "--svg", "./gang.txt"}), "verschiedene Dateien"},
     };
-    for (const auto& c : cases) {
-        std::string line;
-        for (const auto& a : c.args) line += a + " ";
-        SCOPED_TRACE(line);
-        const ProgramRun run = Run(c.args);
-        EXPECT_EQ(2, run.exitCode);
-        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
-        EXPECT_EQ("", run.out);
-        EXPECT_TRUE(Files().empty());
-    }
+    for (const auto& c : cases) ExpectUsageError(c.args, c.message);
 }
 
 TEST_F(Ganglinie, OneFileForBothOutputsIsRefusedThroughLinksToo) {
@@ -394,48 +351,16 @@ TEST_F(Ganglinie, ALinkIsFollowedAndStaysALink) {
     EXPECT_EQ(1, std::distance(fs::directory_iterator(Path("daten")), fs::directory_iterator()));
 }
 
-// The sanitizers reserve far more address space than any limit below.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 TEST_F(Ganglinie, ShortOfMemoryItEndsCleanlyWithCode5) {
     if (kSanitized) GTEST_SKIP() << "address space limits do not work with the sanitizers";
     if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
-    // Under a rising limit of the address space every run either succeeds,
-    // or ends with exit code 5 and its message and leaves no file (or does
-    // not even load, 127): never an abort, never half a file.
-    int short_ = 0;
-    for (int kilobytes = 3000; kilobytes <= 12000; kilobytes += 500) {
-        SCOPED_TRACE(kilobytes);
-        RemoveTree(dir_);
-        fs::create_directory(dir_);
-        const ProgramRun run =
-            RunProgram("/bin/sh",
-                       {"-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\" \"$@\"",
-                        QUARVENIK_GANGLINIE_BINARY, "10000", "5", "3", "2", "10", "--csv", "g.csv",
-                        "--svg", "g.svg"},
-                       "", dir_);
-        if (run.exitCode == 127) continue;
-        if (run.exitCode == 5) {
-            ++short_;
-            EXPECT_TRUE(Contains(run.err, "Der Arbeitsspeicher reicht nicht aus")) << run.err;
-            EXPECT_TRUE(Files().empty());
-            continue;
-        }
-        ASSERT_EQ(0, run.exitCode) << run.err;
-        EXPECT_EQ((std::set<std::string>{"g.csv", "g.svg"}), Files());
-        EXPECT_EQ(1394u, Lines(ReadFile(Path("g.csv"))).size());
-    }
+    const int short_ = RunsShortOfMemory(
+        3000, 12000, 500, {"10000", "5", "3", "2", "10", "--csv", "g.csv", "--svg", "g.svg"}, {},
+        [&](const ProgramRun&) {
+            EXPECT_EQ((std::set<std::string>{"g.csv", "g.svg"}), Files());
+            EXPECT_EQ(1394u, Lines(ReadFile(Path("g.csv"))).size());
+        });
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 

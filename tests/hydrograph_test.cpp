@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <locale>
 #include <new>
@@ -588,6 +589,23 @@ TEST(HydrographCsv, NumberTexts) {
     for (const auto& t : times) {
         EXPECT_EQ(t.point, StepTimeText(t.step));
         EXPECT_EQ(t.comma, StepTimeText(t.step, ','));
+    }
+}
+
+TEST(HydrographSvg, CoordinatesAsPrintfWritesThemInTheCLocale) {
+    const struct {
+        double x;
+        const char* text;
+    } coordinates[] = {
+        {0, "0.00"},       {80, "80.00"},     {123.456, "123.46"},
+        {0.125, "0.12"},   {0.375, "0.38"},   {2.675, "2.67"},  // exact ties, stored values
+        {-0.004, "-0.00"}, {-12.5, "-12.50"}, {1e7 / 3, "3333333.33"},
+    };
+    for (const auto& c : coordinates) {
+        EXPECT_EQ(c.text, PixelText(c.x));
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%.2f", c.x);
+        EXPECT_EQ(printed, PixelText(c.x));
     }
 }
 

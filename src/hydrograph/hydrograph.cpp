@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+#include "hydrograph/interruption.h"
+
 namespace {
 
 constexpr double kG = 9.81;
@@ -188,6 +190,8 @@ bool Run(const HydrographInput& in, HydrographTableSink* table, std::int64_t fix
     double vin = 0;
     double vout = 0;
     auto observe = [&](double, double Qi, double Q, double h, double z) {
+        // Every 65536 steps, a few milliseconds: soon enough after Ctrl-C.
+        if ((n & 0xffff) == 0) StopIfInterrupted();
         const HydrographRow row{n, Qi, Q, h, z};
         vin += Qi * kBreachStep;
         vout += Q * kBreachStep;

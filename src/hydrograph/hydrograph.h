@@ -134,6 +134,7 @@ struct HydrographResult {
 constexpr std::size_t kPlotPoints = 1000;
 
 // Runs one case. Table rows go to `table` (none if null) while the run goes.
+// Throws RunInterrupted soon after Ctrl-C (see interruption.h).
 HydrographResult ComputeHydrograph(const HydrographInput& input, HydrographTableSink* table,
                                    std::size_t plotPoints = kPlotPoints);
 

@@ -1,14 +1,18 @@
 #include "hydrograph/hydrograph_cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <new>
 #include <optional>
 #include <ostream>
+#include <thread>
 
 #include "hydrograph/hydrograph.h"
 #include "hydrograph/hydrograph_files.h"
 #include "hydrograph/hydrograph_output.h"
+#include "hydrograph/interruption.h"
+#include "hydrograph/inventory.h"
 #include "input/input.h"
 
 namespace {
@@ -16,6 +20,8 @@ namespace {
 const char* const kUsage =
     "Aufruf: quarvenik-ganglinie Vw HD BK mD Qin [--intervall SEKUNDEN] [--csv DATEI]\n"
     "                            [--svg DATEI] [--format de]\n"
+    "        quarvenik-ganglinie --eingabe DATEI --ausgabe ORDNER [--intervall SEKUNDEN]\n"
+    "                            [--format de] [--jobs N]\n"
     "  Vw   Stauvolumen [m3]\n"
     "  HD   Dammhoehe [m]\n"
     "  BK   Dammkronenbreite [m]\n"
@@ -28,15 +34,15 @@ const char* const kUsage =
     "  --csv DATEI           Ganglinie als CSV-Tabelle schreiben\n"
     "  --svg DATEI           Ganglinie als SVG-Bild schreiben\n"
     "  --format de           CSV mit Semikolon und Dezimalkomma (Vorgabe: Komma und Punkt)\n"
+    "  --eingabe DATEI       alle Faelle einer Datei im Format des InputFile.txt rechnen\n"
+    "  --ausgabe ORDNER      dorthin je Fall fall-001.csv und fall-001.svg sowie\n"
+    "                        uebersicht.csv und uebersicht.svg schreiben\n"
+    "  --jobs N              Faelle auf N Threads rechnen (Vorgabe: Zahl der Kerne)\n"
     "  -h, --hilfe, --help   diesen Text zeigen\n"
-    "Rueckgabewerte: 0 Erfolg, 2 Aufruffehler (nichts geschrieben), 3 Rechnung ohne\n"
-    "  Ergebnis (nichts geschrieben), 4 Datei nicht schreibbar (keine Datei ersetzt),\n"
-    "  5 Arbeitsspeicher reicht nicht (keine halbe Datei)\n";
-
-const char* const kProgram = "quarvenik-ganglinie: ";
-
-const char* const kNames[] = {"Stauvolumen Vw", "Dammhoehe HD", "Dammkronenbreite BK",
-                              "Dammboeschungsneigung mD", "Zufluss Qin"};
+    "Rueckgabewerte: 0 Erfolg, 2 Aufruffehler oder Fehler der Eingabedatei (nichts\n"
+    "  geschrieben), 3 Rechnung ohne Ergebnis (nichts geschrieben), 4 Datei nicht\n"
+    "  schreibbar (keine Datei ersetzt), 5 Arbeitsspeicher reicht nicht (keine halbe\n"
+    "  Datei)\n";
 
 struct Arguments {
     std::vector<std::string> values;
@@ -44,8 +50,15 @@ struct Arguments {
     std::optional<std::string> csv;
     std::optional<std::string> svg;
     std::optional<std::string> format;
+    std::optional<std::string> input;
+    std::optional<std::string> folder;
+    std::optional<std::string> jobs;
     bool help = false;
 };
+
+// The most threads --jobs may ask for: more than any machine this runs on
+// has cores, few enough that a typing error does not start a million.
+constexpr std::size_t kMaxJobs = 1024;
 
 // Reads the arguments; "" or an error message.
 std::string ParseArguments(const std::vector<std::string>& args, Arguments& parsed) {
@@ -63,6 +76,9 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
                                            : arg == "--csv"     ? &parsed.csv
                                            : arg == "--svg"     ? &parsed.svg
                                            : arg == "--format"  ? &parsed.format
+                                           : arg == "--eingabe" ? &parsed.input
+                                           : arg == "--ausgabe" ? &parsed.folder
+                                           : arg == "--jobs"    ? &parsed.jobs
                                                                 : nullptr;
         if (slot == nullptr) return "Unbekannte Option \"" + arg + "\".";
         if (slot->has_value()) return "Die Option " + arg + " ist mehrfach angegeben.";
@@ -83,26 +99,19 @@ bool ParseInterval(const std::string& token, double& seconds) {
     return result.ec == std::errc() && result.ptr == last && std::isfinite(seconds) && seconds > 0;
 }
 
-// The table goes into the output file while the run goes.
-class CsvFileWriter : public HydrographCsvWriter {
-public:
-    CsvFileWriter(AtomicOutputFile& file, NumberFormat format)
-        : HydrographCsvWriter(format), file_(file) {}
-    bool Restartable() const override { return file_.Restartable(); }
+// A whole number of threads from 1 to kMaxJobs, digits only.
+bool ParseJobs(const std::string& token, std::size_t& jobs) {
+    const char* first = token.data();
+    const char* last = first + token.size();
+    if (first == last || *first < '0' || *first > '9') return false;
+    const auto result = std::from_chars(first, last, jobs);
+    return result.ec == std::errc() && result.ptr == last && jobs >= 1 && jobs <= kMaxJobs;
+}
 
-protected:
-    std::ostream& Begin() override {
-        if (!started_) {
-            started_ = true;
-            return file_.Stream();
-        }
-        return file_.Restart();
-    }
-
-private:
-    AtomicOutputFile& file_;
-    bool started_ = false;
-};
+std::size_t DefaultJobs() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : std::min<std::size_t>(cores, kMaxJobs);
+}
 
 class Ganglinie {
 public:
@@ -116,9 +125,6 @@ public:
             out_ << kUsage;
             return 0;
         }
-        if (parsed.values.size() != 5)
-            return UsageError("Erwartet werden genau fuenf Werte (Vw HD BK mD Qin), angegeben " +
-                              std::to_string(parsed.values.size()) + ".");
         NumberFormat format = NumberFormat::Point;
         if (parsed.format) {
             if (*parsed.format != "de")
@@ -126,15 +132,22 @@ public:
                                   "\": erlaubt ist nur de.");
             format = NumberFormat::Comma;
         }
+        double interval = 0;
+        if (parsed.interval && !ParseInterval(*parsed.interval, interval))
+            return UsageError("Ungueltiges Intervall \"" + *parsed.interval +
+                              "\": erwartet wird eine positive endliche Zahl von Sekunden.");
+        if (parsed.input || parsed.folder || parsed.jobs)
+            return RunWithInventory(parsed, interval, format);
+        if (parsed.values.size() != 5)
+            return UsageError("Erwartet werden genau fuenf Werte (Vw HD BK mD Qin), angegeben " +
+                              std::to_string(parsed.values.size()) + ".");
         // One file for both would leave only the picture: the table would be
         // lost. Compared as files, so that links are found too.
         if (parsed.csv && parsed.svg && SameOutputFile(*parsed.csv, *parsed.svg))
             return UsageError("CSV-Datei und SVG-Datei muessen verschiedene Dateien sein.");
 
         HydrographInput input;
-        if (parsed.interval && !ParseInterval(*parsed.interval, input.intervalSeconds))
-            return UsageError("Ungueltiges Intervall \"" + *parsed.interval +
-                              "\": erwartet wird eine positive endliche Zahl von Sekunden.");
+        input.intervalSeconds = interval;
         if (!ReadValues(parsed.values, input)) return kExitUsage;
         for (const std::string& warning : input.warnings)
             err_ << "Warnung: " << warning << " Es wird trotzdem gerechnet.\n";
@@ -144,11 +157,11 @@ public:
         if (parsed.csv && !Open(csv, *parsed.csv, "CSV-Datei")) return kExitFile;
         if (parsed.svg && !Open(svg, *parsed.svg, "SVG-Datei")) return kExitFile;
 
-        std::optional<CsvFileWriter> table;
-        if (csv) table.emplace(*csv, format);
-        const HydrographResult result = ComputeHydrograph(input, table ? &*table : nullptr);
+        const CaseOutputs outputs =
+            ComputeIntoFiles(input, format, csv ? &*csv : nullptr, svg ? &*svg : nullptr);
+        const HydrographResult& result = outputs.result;
         if (!result.ok) {
-            err_ << kProgram
+            err_ << kMessagePrefix
                  << "Die Simulation wurde ohne Ergebnis abgebrochen (ausgefuehrte Zeitschritte: "
                  << result.steps << "): Der Zustand wurde nicht endlich, oder die Grenze von "
                  << kMaxBreachSteps << " Zeitschritten wurde erreicht. Es wurde nichts "
@@ -156,16 +169,16 @@ public:
             return kExitStopped;
         }
 
-        if (csv && !csv->Close()) return NotWritten(*csv, "CSV-Datei");
-        if (svg) {
-            WriteHydrographSvg(svg->Stream(), input, result);
-            if (!svg->Close()) return NotWritten(*svg, "SVG-Datei");
-        }
+        if (outputs.failed != nullptr)
+            return NotWritten(*outputs.failed,
+                              csv && outputs.failed == &*csv ? "CSV-Datei" : "SVG-Datei");
+        StopIfInterrupted();
         if (csv && !csv->Commit()) return NotWritten(*csv, "CSV-Datei");
         if (svg && !svg->Commit()) {
             NotWritten(*svg, "SVG-Datei");
             if (csv)
-                err_ << kProgram << "Die CSV-Datei \"" << csv->Path() << "\" ist geschrieben.\n";
+                err_ << kMessagePrefix << "Die CSV-Datei \"" << csv->Path()
+                     << "\" ist geschrieben.\n";
             return kExitFile;
         }
 
@@ -180,8 +193,30 @@ public:
     }
 
 private:
+    int RunWithInventory(const Arguments& parsed, double interval, NumberFormat format) {
+        if (!parsed.input || !parsed.folder)
+            return UsageError(parsed.input    ? "Zu --eingabe fehlt --ausgabe ORDNER."
+                              : parsed.folder ? "Zu --ausgabe fehlt --eingabe DATEI."
+                                              : "--jobs gilt nur mit --eingabe.");
+        if (!parsed.values.empty() || parsed.csv || parsed.svg)
+            return UsageError(
+                "Mit --eingabe werden keine Werte, --csv oder --svg angegeben: die Dateien "
+                "jedes Falls kommen in den Ordner von --ausgabe.");
+        InventoryOptions options;
+        options.input = *parsed.input;
+        options.folder = *parsed.folder;
+        options.intervalSeconds = interval;
+        options.format = format;
+        options.jobs = DefaultJobs();
+        if (parsed.jobs && !ParseJobs(*parsed.jobs, options.jobs))
+            return UsageError("Ungueltige Zahl von Threads \"" + *parsed.jobs +
+                              "\": erwartet wird eine ganze Zahl von 1 bis " +
+                              std::to_string(kMaxJobs) + ".");
+        return RunInventory(options, out_, err_);
+    }
+
     int UsageError(const std::string& message) {
-        err_ << kProgram << message << "\n" << kUsage;
+        err_ << kMessagePrefix << message << "\n" << kUsage;
         return kExitUsage;
     }
 
@@ -198,8 +233,8 @@ private:
                 input.warnings.push_back(rule);
                 continue;
             }
-            err_ << kProgram << "Wert " << k + 1 << " (" << kNames[k] << ") \"" << values[k]
-                 << "\" abgelehnt: " << rule << "\n";
+            err_ << kMessagePrefix << "Wert " << k + 1 << " (" << kQuantityNames[k] << ") \""
+                 << values[k] << "\" abgelehnt: " << rule << "\n";
             rejected = true;
         }
         return !rejected;
@@ -208,15 +243,12 @@ private:
     bool Open(std::optional<AtomicOutputFile>& file, const std::string& path, const char* what) {
         file.emplace(path);
         if (file->Open()) return true;
-        err_ << kProgram << "Die " << what << " \"" << path << "\" kann nicht angelegt werden"
-             << (IsDirectory(FollowLinks(path)) ? " (ein Verzeichnis)" : "")
-             << ". Es wurde nichts geschrieben.\n";
+        ReportCannotCreate(err_, what, path);
         return false;
     }
 
     int NotWritten(const AtomicOutputFile& file, const char* what) {
-        err_ << kProgram << "Die " << what << " \"" << file.Path()
-             << "\" konnte nicht geschrieben werden. Keine Datei wurde ersetzt.\n";
+        ReportNotWritten(err_, what, file.Path());
         return kExitFile;
     }
 
@@ -226,8 +258,27 @@ private:
 
 }  // namespace
 
+void ReportCannotCreate(std::ostream& err, const char* what, const std::string& path) {
+    err << kMessagePrefix << "Die " << what << " \"" << path << "\" kann nicht angelegt werden"
+        << (IsDirectory(FollowLinks(path)) ? " (ein Verzeichnis)" : "")
+        << ". Es wurde nichts geschrieben.\n";
+}
+
+void ReportNotWritten(std::ostream& err, const char* what, const std::string& path) {
+    err << kMessagePrefix << "Die " << what << " \"" << path
+        << "\" konnte nicht geschrieben werden. Keine Datei wurde ersetzt.\n";
+}
+
 int RunGanglinie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    return Ganglinie(out, err).Run(args);
+    try {
+        return Ganglinie(out, err).Run(args);
+    } catch (const RunInterrupted&) {
+        // The files begun are removed by now, as the run unwound.
+        err << kMessagePrefix
+            << "Abgebrochen. Nicht fertig geschriebene Dateien wurden "
+               "entfernt, keine Datei wurde ersetzt.\n";
+        return kExitInterrupted;
+    }
 }
 
 int WithMemoryGuard(std::ostream& err, const std::function<int()>& body) {

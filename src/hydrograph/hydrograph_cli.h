@@ -11,10 +11,20 @@ constexpr int kExitUsage = 2;    // a usage error or a rejected value; nothing w
 constexpr int kExitStopped = 3;  // the run stopped without a result; nothing written
 constexpr int kExitFile = 4;     // an output could not be written; no output replaced
 constexpr int kExitMemory = 5;   // not enough memory; no half-written file
+// Ended by Ctrl-C or SIGTERM; main ends the process by that signal.
+constexpr int kExitInterrupted = 130;
+
+// The beginning of every message of the tool.
+inline const char* const kMessagePrefix = "quarvenik-ganglinie: ";
 
 // Runs the tool for `args` (without the program name); the summary goes to
 // `out`, warnings and errors to `err`. Returns the exit code.
 int RunGanglinie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The messages of an output file that cannot be created or written
+// completely, on `err`; `what` is "CSV-Datei", "SVG-Datei" ...
+void ReportCannotCreate(std::ostream& err, const char* what, const std::string& path);
+void ReportNotWritten(std::ostream& err, const char* what, const std::string& path);
 
 // Runs `body`; an allocation failure in it ends with a German message on
 // `err` and kExitMemory instead of an abort. Output files that `body` had

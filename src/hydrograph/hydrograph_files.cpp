@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -64,6 +65,8 @@ std::string FollowLinks(const std::string& path) {
     return current.string();
 }
 
+std::string OutputPlace(const std::string& path) { return Place(FollowLinks(path)).string(); }
+
 bool SameOutputFile(const std::string& a, const std::string& b) {
     // Existing files as the system resolves them (it also knows links that
     // name no path, such as /dev/stdout on a pipe).
@@ -72,12 +75,10 @@ bool SameOutputFile(const std::string& a, const std::string& b) {
         const bool same = fs::equivalent(a, b, error);
         if (!error) return same;
     }
-    const fs::path first = FollowLinks(a);
-    const fs::path second = FollowLinks(b);
     // Not there yet: the same place after resolving the directories (from
     // the absolute path: a relative one without an existing part would stay
     // as it is, "a" apart from "./a").
-    return Place(first) == Place(second);
+    return OutputPlace(a) == OutputPlace(b);
 }
 
 bool IsDirectory(const std::string& path) {
@@ -148,4 +149,47 @@ void AtomicOutputFile::Discard() {
     std::error_code ignored;
     fs::remove(temporary_, ignored);
     temporary_.clear();
+}
+
+namespace {
+
+// The table goes into the output file while the run goes.
+class CsvFileWriter : public HydrographCsvWriter {
+public:
+    CsvFileWriter(AtomicOutputFile& file, NumberFormat format)
+        : HydrographCsvWriter(format), file_(file) {}
+    bool Restartable() const override { return file_.Restartable(); }
+
+protected:
+    std::ostream& Begin() override {
+        if (!started_) {
+            started_ = true;
+            return file_.Stream();
+        }
+        return file_.Restart();
+    }
+
+private:
+    AtomicOutputFile& file_;
+    bool started_ = false;
+};
+
+}  // namespace
+
+CaseOutputs ComputeIntoFiles(const HydrographInput& input, NumberFormat format,
+                             AtomicOutputFile* csv, AtomicOutputFile* svg) {
+    CaseOutputs outputs;
+    std::optional<CsvFileWriter> table;
+    if (csv != nullptr) table.emplace(*csv, format);
+    outputs.result = ComputeHydrograph(input, table ? &*table : nullptr);
+    if (!outputs.result.ok) return outputs;
+    if (csv != nullptr && !csv->Close()) {
+        outputs.failed = csv;
+        return outputs;
+    }
+    if (svg != nullptr) {
+        WriteHydrographSvg(svg->Stream(), input, outputs.result);
+        if (!svg->Close()) outputs.failed = svg;
+    }
+    return outputs;
 }

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <string>
 
+#include "hydrograph/hydrograph.h"
+#include "hydrograph/hydrograph_output.h"
+
 // A file written through a temporary file beside its target, which Commit
 // renames onto the target; until then an earlier file of that name stays as
 // it was, and the temporary file is removed if the writer is destroyed
@@ -48,9 +51,25 @@ private:
 // the systems do); the path itself if it is no link.
 std::string FollowLinks(const std::string& path);
 
+// Where a file written to `path` ends up: its links followed and its
+// directories resolved.
+std::string OutputPlace(const std::string& path);
+
 // True if `a` and `b` name the same file: the same file on disk, through
 // links of any kind, or the same place for files that do not exist yet.
 bool SameOutputFile(const std::string& a, const std::string& b);
 
 // True if `path` names an existing directory.
 bool IsDirectory(const std::string& path);
+
+// A case's output files: its table written into `csv` while the run goes,
+// then, if the run has a result, its picture into `svg` (either may be
+// null). Both are closed, not committed, so that the caller commits them
+// when all of its outputs are complete. `failed` is the first of them that
+// could not be written. Throws RunInterrupted soon after Ctrl-C.
+struct CaseOutputs {
+    HydrographResult result;
+    const AtomicOutputFile* failed = nullptr;
+};
+CaseOutputs ComputeIntoFiles(const HydrographInput& input, NumberFormat format,
+                             AtomicOutputFile* csv, AtomicOutputFile* svg);

@@ -85,11 +85,36 @@ std::string StepTimeText(std::int64_t step, char decimalPoint) {
     return text;
 }
 
+std::string PixelText(double x) {
+    // to_chars, as printf's %.2f but without a locale: a picture holds
+    // thousands of coordinates, and a string stream for each costs more
+    // than the rest of the picture.
+    char buffer[400];
+    return Chars(buffer,
+                 std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 2).ptr);
+}
+
+std::string XmlText(const std::string& text) {
+    std::string escaped;
+    for (const char ch : text) {
+        if (ch == '<') {
+            escaped += "&lt;";
+        } else if (ch == '>') {
+            escaped += "&gt;";
+        } else if (ch == '&') {
+            escaped += "&amp;";
+        } else {
+            escaped += ch;
+        }
+    }
+    return escaped;
+}
+
 std::string HydrographCsvHeader(NumberFormat format) {
     const char* const names[] = {
         "Zeit t [s]",        "Zufluss Qi [m3/s]",      "Abfluss Q [m3/s]",
         "Wasserstand h [m]", "Breschenscheitel z [m]", "Breschensohlbreite [m]"};
-    const char separator = format == NumberFormat::Comma ? ';' : ',';
+    const char separator = CsvSeparator(format);
     std::string header;
     for (const char* name : names) {
         if (!header.empty()) header += separator;
@@ -98,17 +123,24 @@ std::string HydrographCsvHeader(NumberFormat format) {
     return header;
 }
 
+char CsvSeparator(NumberFormat format) { return format == NumberFormat::Comma ? ';' : ','; }
+
+char CsvDecimalPoint(NumberFormat format) { return format == NumberFormat::Comma ? ',' : '.'; }
+
+void AppendCsvNumber(std::string& line, double x, NumberFormat format) {
+    char buffer[400];
+    char* const end = PutRoundTrip(buffer, x);
+    if (format == NumberFormat::Comma) std::replace(buffer, end, '.', ',');
+    line.append(buffer, end);
+}
+
 void AppendHydrographCsvLine(std::string& line, const HydrographRow& row, NumberFormat format) {
     // Straight into one buffer: the table may have millions of lines.
-    const bool comma = format == NumberFormat::Comma;
-    const char separator = comma ? ';' : ',';
-    line += StepTimeText(row.step, comma ? ',' : '.');
-    char buffer[400];
+    const char separator = CsvSeparator(format);
+    line += StepTimeText(row.step, CsvDecimalPoint(format));
     for (const double value : {row.Qi, row.Q, row.h, row.z, BreachBottomWidth(row.z)}) {
-        char* const end = PutRoundTrip(buffer, value);
-        if (comma) std::replace(buffer, end, '.', ',');
         line += separator;
-        line.append(buffer, end);
+        AppendCsvNumber(line, value, format);
     }
 }
 

@@ -30,6 +30,20 @@ std::string FourDigits(double x);
 // at most two decimals: 14509 as "145.09", 1000 as "10".
 std::string StepTimeText(std::int64_t step, char decimalPoint = '.');
 
+// A coordinate of a picture with two decimals: a hundredth of a pixel is
+// plenty and keeps the file small.
+std::string PixelText(double x);
+
+// `text` with the characters that XML reserves in text escaped.
+std::string XmlText(const std::string& text);
+
+// The field separator and the decimal point of a table in `format`.
+char CsvSeparator(NumberFormat format);
+char CsvDecimalPoint(NumberFormat format);
+
+// Appends `x` as RoundTripText, with the decimal point of `format`.
+void AppendCsvNumber(std::string& line, double x, NumberFormat format);
+
 // Header line of the CSV table, without the line end.
 std::string HydrographCsvHeader(NumberFormat format);
 

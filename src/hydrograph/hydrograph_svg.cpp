@@ -44,17 +44,6 @@ const char* const kHalo =
 
 const char* const kPositions[] = {"unterhalb", "innerhalb", "oberhalb"};
 
-// Coordinates with two decimals: a hundredth of a pixel is plenty and keeps
-// the file small.
-std::string Px(double x) {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text.setf(std::ios::fixed);
-    text.precision(2);
-    text << x;
-    return text.str();
-}
-
 // A tick label with as many decimals as the multiples of the step need
 // (2.5 needs one, 0.25 two).
 std::string TickLabel(double value, double step) {
@@ -70,23 +59,6 @@ std::string TickLabel(double value, double step) {
     text.precision(decimals);
     text << value;
     return text.str();
-}
-
-// The text of a note, with the characters that XML reserves escaped.
-std::string Escaped(const std::string& text) {
-    std::string escaped;
-    for (const char ch : text) {
-        if (ch == '<') {
-            escaped += "&lt;";
-        } else if (ch == '>') {
-            escaped += "&gt;";
-        } else if (ch == '&') {
-            escaped += "&amp;";
-        } else {
-            escaped += ch;
-        }
-    }
-    return escaped;
 }
 
 // A value axis from 0: `divisions` steps of `step`.
@@ -179,8 +151,8 @@ public:
         bottom_ = p.bottom;
         tTop_ = tTop * unit.seconds;
 
-        out_ << "<text x=\"" << kLeft << "\" y=\"" << Px(p.top - 10) << "\" font-weight=\"bold\">"
-             << p.title << "</text>\n";
+        out_ << "<text x=\"" << kLeft << "\" y=\"" << PixelText(p.top - 10)
+             << "\" font-weight=\"bold\">" << p.title << "</text>\n";
         Band(p.idSuffix);
         Grid(tStep, tTop, unit);
         Crest(p.idSuffix);
@@ -211,20 +183,20 @@ private:
         bandLabelY_ = top_ + 16;
         if (g.bandLow >= q_.Top()) {
             // Above the whole axis: a note at its top edge says where.
-            out_ << "<text x=\"" << kRight - 8 << "\" y=\"" << Px(top_ + 16)
+            out_ << "<text x=\"" << kRight - 8 << "\" y=\"" << PixelText(top_ + 16)
                  << "\" text-anchor=\"end\"" << kHalo << " fill=\"" << kBandColour << "\">" << text
                  << " (oberhalb)</text>\n</g>\n";
             return;
         }
         const double yLow = Y(g.bandLow, q_);
         const double yHigh = Y(std::min(g.bandHigh, q_.Top()), q_);
-        out_ << "<rect x=\"" << kLeft << "\" y=\"" << Px(yHigh) << "\" width=\""
-             << Px(kRight - kLeft) << "\" height=\"" << Px(yLow - yHigh) << "\" fill=\""
-             << kBandColour << "\" fill-opacity=\"0.13\"/>\n";
+        out_ << "<rect x=\"" << kLeft << "\" y=\"" << PixelText(yHigh) << "\" width=\""
+             << PixelText(kRight - kLeft) << "\" height=\"" << PixelText(yLow - yHigh)
+             << "\" fill=\"" << kBandColour << "\" fill-opacity=\"0.13\"/>\n";
         for (const double y : {yLow, yHigh}) {
             if (y == top_) continue;
-            out_ << "<line x1=\"" << kLeft << "\" y1=\"" << Px(y) << "\" x2=\"" << kRight
-                 << "\" y2=\"" << Px(y) << "\" stroke=\"" << kBandColour
+            out_ << "<line x1=\"" << kLeft << "\" y1=\"" << PixelText(y) << "\" x2=\"" << kRight
+                 << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kBandColour
                  << "\" stroke-opacity=\"0.5\" stroke-width=\"1\"/>\n";
         }
         // Inside the band at its upper edge if it is tall enough, else above
@@ -233,51 +205,53 @@ private:
                               : yHigh - top_ >= 20 ? yHigh - 5
                                                    : yLow + 15;
         bandLabelY_ = labelY;
-        out_ << "<text x=\"" << kRight - 8 << "\" y=\"" << Px(labelY) << "\" text-anchor=\"end\""
-             << kHalo << " fill=\"" << kBandColour << "\">" << text
+        out_ << "<text x=\"" << kRight - 8 << "\" y=\"" << PixelText(labelY)
+             << "\" text-anchor=\"end\"" << kHalo << " fill=\"" << kBandColour << "\">" << text
              << (g.bandHigh > q_.Top() ? " (reicht hoeher)" : "") << "</text>\n</g>\n";
     }
 
     void Grid(double tStep, double tTop, const TimeUnit& unit) {
         out_ << "<g stroke=\"#dddddd\" stroke-width=\"1\">\n";
         for (int k = 0; k <= q_.divisions; ++k) {
-            const std::string y = Px(Y(k * q_.step, q_));
+            const std::string y = PixelText(Y(k * q_.step, q_));
             out_ << "<line x1=\"" << kLeft << "\" y1=\"" << y << "\" x2=\"" << kRight << "\" y2=\""
                  << y << "\"/>\n";
         }
         const int timeTicks = static_cast<int>(std::lround(tTop / tStep));
         for (int k = 0; k <= timeTicks; ++k) {
-            const std::string x = Px(X(k * tStep * unit.seconds));
-            out_ << "<line x1=\"" << x << "\" y1=\"" << Px(top_) << "\" x2=\"" << x << "\" y2=\""
-                 << Px(bottom_) << "\"/>\n";
+            const std::string x = PixelText(X(k * tStep * unit.seconds));
+            out_ << "<line x1=\"" << x << "\" y1=\"" << PixelText(top_) << "\" x2=\"" << x
+                 << "\" y2=\"" << PixelText(bottom_) << "\"/>\n";
         }
         out_ << "</g>\n";
-        out_ << "<rect x=\"" << kLeft << "\" y=\"" << Px(top_) << "\" width=\""
-             << Px(kRight - kLeft) << "\" height=\"" << Px(bottom_ - top_)
+        out_ << "<rect x=\"" << kLeft << "\" y=\"" << PixelText(top_) << "\" width=\""
+             << PixelText(kRight - kLeft) << "\" height=\"" << PixelText(bottom_ - top_)
              << "\" fill=\"none\" stroke=\"#333333\"/>\n";
         out_ << "<g fill=\"#222222\">\n";
         for (int k = 0; k <= q_.divisions; ++k) {
             const double v = k * q_.step;
-            out_ << "<text x=\"" << kLeft - 8 << "\" y=\"" << Px(Y(v, q_) + 4.5)
+            out_ << "<text x=\"" << kLeft - 8 << "\" y=\"" << PixelText(Y(v, q_) + 4.5)
                  << "\" text-anchor=\"end\">" << TickLabel(v, q_.step) << "</text>\n";
         }
         for (int k = 0; k <= h_.divisions; ++k) {
             const double v = k * h_.step;
             const double y = Y(v, h_);
-            out_ << "<line x1=\"" << kRight << "\" y1=\"" << Px(y) << "\" x2=\"" << kRight + 6
-                 << "\" y2=\"" << Px(y) << "\" stroke=\"" << kLevelColour << "\"/>\n"
-                 << "<text x=\"" << kRight + 10 << "\" y=\"" << Px(y + 4.5) << "\" fill=\""
+            out_ << "<line x1=\"" << kRight << "\" y1=\"" << PixelText(y) << "\" x2=\""
+                 << kRight + 6 << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kLevelColour
+                 << "\"/>\n"
+                 << "<text x=\"" << kRight + 10 << "\" y=\"" << PixelText(y + 4.5) << "\" fill=\""
                  << kLevelColour << "\">" << TickLabel(v, h_.step) << "</text>\n";
         }
         for (int k = 0; k <= timeTicks; ++k) {
             const double v = k * tStep;
-            out_ << "<text x=\"" << Px(X(v * unit.seconds)) << "\" y=\"" << Px(bottom_ + 18)
-                 << "\" text-anchor=\"middle\">" << TickLabel(v, tStep) << "</text>\n";
+            out_ << "<text x=\"" << PixelText(X(v * unit.seconds)) << "\" y=\""
+                 << PixelText(bottom_ + 18) << "\" text-anchor=\"middle\">" << TickLabel(v, tStep)
+                 << "</text>\n";
         }
-        out_ << "<text x=\"" << Px((kLeft + kRight) / 2) << "\" y=\"" << Px(bottom_ + 38)
-             << "\" text-anchor=\"middle\">Zeit t [" << unit.name
+        out_ << "<text x=\"" << PixelText((kLeft + kRight) / 2) << "\" y=\""
+             << PixelText(bottom_ + 38) << "\" text-anchor=\"middle\">Zeit t [" << unit.name
              << "] ab Beginn der Bresche</text>\n";
-        const std::string middle = Px((top_ + bottom_) / 2);
+        const std::string middle = PixelText((top_ + bottom_) / 2);
         out_ << "<text transform=\"translate(24," << middle
              << ") rotate(-90)\" text-anchor=\"middle\">Abfluss Q, Zufluss Qi [m3/s]</text>\n";
         out_ << "<text transform=\"translate(" << kWidth - 20 << "," << middle
@@ -291,10 +265,11 @@ private:
         // On the right like the band's label, unless the two would meet.
         const bool left = std::fabs(y - 5 - bandLabelY_) < 16;
         out_ << "<g id=\"krone" << suffix << "\">\n"
-             << "<line x1=\"" << kLeft << "\" y1=\"" << Px(y) << "\" x2=\"" << kRight << "\" y2=\""
-             << Px(y) << "\" stroke=\"" << kLevelColour << "\" stroke-width=\"1.5\" "
+             << "<line x1=\"" << kLeft << "\" y1=\"" << PixelText(y) << "\" x2=\"" << kRight
+             << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kLevelColour
+             << "\" stroke-width=\"1.5\" "
              << "stroke-dasharray=\"2 3\"/>\n"
-             << "<text x=\"" << (left ? kLeft + 8 : kRight - 8) << "\" y=\"" << Px(y - 5)
+             << "<text x=\"" << (left ? kLeft + 8 : kRight - 8) << "\" y=\"" << PixelText(y - 5)
              << "\" text-anchor=\"" << (left ? "start" : "end") << "\"" << kHalo << " fill=\""
              << kLevelColour << "\">Dammkrone HD = " << RoundTripText(in_.HD)
              << " m</text>\n</g>\n";
@@ -307,9 +282,9 @@ private:
         points.reserve(rows.size() * 16);
         for (const HydrographRow& row : rows) {
             if (!points.empty()) points += ' ';
-            points += Px(X(static_cast<double>(row.step) * kBreachStep));
+            points += PixelText(X(static_cast<double>(row.step) * kBreachStep));
             points += ',';
-            points += Px(Y(row.*member, axis));
+            points += PixelText(Y(row.*member, axis));
         }
         out_ << "<polyline id=\"" << id << "\" fill=\"none\" stroke=\"" << colour << "\"" << style
              << " stroke-linejoin=\"round\" points=\"" << points << "\"/>\n";
@@ -320,11 +295,11 @@ private:
         const double y = Y(r_.QBmax, q_);
         const bool labelLeft = x > (kLeft + kRight) / 2;
         out_ << "<g id=\"spitze" << suffix << "\">\n"
-             << "<circle cx=\"" << Px(x) << "\" cy=\"" << Px(y) << "\" r=\"5\" fill=\""
-             << kPeakColour << "\"/>\n"
-             << "<text x=\"" << Px(x + (labelLeft ? -10 : 10)) << "\" y=\"" << Px(y - 8)
-             << "\" text-anchor=\"" << (labelLeft ? "end" : "start") << "\"" << kHalo << " fill=\""
-             << kPeakColour << "\">QBmax = " << FourDigits(r_.QBmax)
+             << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(y)
+             << "\" r=\"5\" fill=\"" << kPeakColour << "\"/>\n"
+             << "<text x=\"" << PixelText(x + (labelLeft ? -10 : 10)) << "\" y=\""
+             << PixelText(y - 8) << "\" text-anchor=\"" << (labelLeft ? "end" : "start") << "\""
+             << kHalo << " fill=\"" << kPeakColour << "\">QBmax = " << FourDigits(r_.QBmax)
              << " m3/s bei t = " << StepTimeText(r_.peakStep) << " s, "
              << kPositions[r_.regressions.position + 1] << " der Spannweite</text>\n"
              << "</g>\n";
@@ -370,19 +345,20 @@ double Legend(std::ostream& out, double y) {
             y += 20;
         }
         if (e.style == nullptr) {
-            out << "<circle cx=\"" << Px(x + 14) << "\" cy=\"" << Px(y) << "\" r=\"5\" fill=\""
-                << e.colour << "\"/>\n";
+            out << "<circle cx=\"" << PixelText(x + 14) << "\" cy=\"" << PixelText(y)
+                << "\" r=\"5\" fill=\"" << e.colour << "\"/>\n";
         } else if (*e.style == '\0') {
-            out << "<rect x=\"" << Px(x) << "\" y=\"" << Px(y - 6)
+            out << "<rect x=\"" << PixelText(x) << "\" y=\"" << PixelText(y - 6)
                 << "\" width=\"28\" height=\"12\" fill=\"" << e.colour
                 << "\" fill-opacity=\"0.13\" stroke=\"" << e.colour
                 << "\" stroke-opacity=\"0.5\"/>\n";
         } else {
-            out << "<line x1=\"" << Px(x) << "\" y1=\"" << Px(y) << "\" x2=\"" << Px(x + 28)
-                << "\" y2=\"" << Px(y) << "\" stroke=\"" << e.colour << "\"" << e.style << "/>\n";
+            out << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(y) << "\" x2=\""
+                << PixelText(x + 28) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << e.colour
+                << "\"" << e.style << "/>\n";
         }
-        out << "<text x=\"" << Px(x + 34) << "\" y=\"" << Px(y + 4) << "\">" << e.label
-            << "</text>\n";
+        out << "<text x=\"" << PixelText(x + 34) << "\" y=\"" << PixelText(y + 4) << "\">"
+            << e.label << "</text>\n";
         x += width + 22;
     }
     out << "</g>\n";
@@ -436,7 +412,8 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
     out << "<g id=\"hinweise\" fill=\"#7a1f1f\">\n";
     double y = panelsEnd + 16;
     for (const std::string& note : notes) {
-        out << "<text x=\"" << kLeft << "\" y=\"" << Px(y) << "\">" << Escaped(note) << "</text>\n";
+        out << "<text x=\"" << kLeft << "\" y=\"" << PixelText(y) << "\">" << XmlText(note)
+            << "</text>\n";
         y += 20;
     }
     out << "</g>\n</svg>\n";

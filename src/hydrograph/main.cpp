@@ -1,13 +1,22 @@
 // quarvenik-ganglinie: the breach hydrograph of one case, with a summary,
-// an optional CSV table and an optional SVG picture.
+// an optional CSV table and an optional SVG picture; or of every case of an
+// inventory, with an overview.
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "console/platform.h"
 #include "hydrograph/hydrograph_cli.h"
+#include "hydrograph/interruption.h"
 
 int main(int argc, char** argv) {
-    return WithMemoryGuard(std::cerr, [&] {
+    // A full disk or a file-size limit is a write error that removes the
+    // unfinished files, not an end in the middle of writing them.
+    IgnoreFileSizeLimitSignal();
+    InterruptionWatch watch;
+    const int code = WithMemoryGuard(std::cerr, [&] {
         return RunGanglinie(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
     });
+    if (code == kExitInterrupted) watch.End();
+    return code;
 }

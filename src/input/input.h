@@ -1,12 +1,18 @@
 // Checks of typed and file values and the reader of the batch input file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
 // The quantity keys in the fixed order of a case: Vw, HD, BK, mD, Qin.
 inline const char* const kQuantityKeys[] = {"StauV", "StauH", "DammB", "Boeschung", "Zufluss"};
+// Their names in messages of the hydrograph tool, in the same order.
+inline const char* const kQuantityNames[] = {"Stauvolumen Vw", "Dammhoehe HD",
+                                             "Dammkronenbreite BK", "Dammboeschungsneigung mD",
+                                             "Zufluss Qin"};
 
 // Checks a typed token for the quantity `key` ("StauV", "StauH", "DammB",
 // "Boeschung", "Zufluss"); asks again on the console until a value is
@@ -53,6 +59,11 @@ bool WithinApplicationRange(const std::string& key, double value);
 constexpr int kExitCharacterRule = 4;
 constexpr int kExitZeroValue = 5;
 
+// Writes the file message of `verdict` (none for Accepted) for a value of the
+// quantity `key` on line `lineNumber`. After a warning it returns; after a
+// violation it waits for a key and ends the process with exit code 4 or 5.
+void ReportFileValue(ValueVerdict verdict, const std::string& key, LineNumber lineNumber);
+
 // Reads InputFile.txt: skips comment, empty and short blank- or tab-led
 // lines, checks positions 1 to 5 of every data line and returns all values
 // in file order. Every fatal problem of the file writes its message, waits
@@ -67,6 +78,57 @@ struct InputFileValues {
 
 // ReadInputFile, telling also which values were not checked.
 InputFileValues ReadInputFileValues(const std::string& path = "InputFile.txt");
+
+// The reader's rules without the console, for every program that reads
+// files of this form: the problem that ends the reading is handed back as
+// data, and each front end words it in its own frame.
+enum class InputFault {
+    CannotOpen,      // `error`: the operating system's number
+    ReadError,       // a read error that is not the end of the file; `error`
+    NoValue,         // the file holds no value
+    LineUnreadable,  // no token can be taken from the rest of line `line`, text `text`
+    BadValue,        // token `text` at position `position` of line `line` breaks `verdict`
+};
+
+struct InputProblem {
+    InputFault fault = InputFault::NoValue;
+    int error = 0;
+    LineNumber line = 0;
+    // LineUnreadable: the line as read, without its line end; BadValue: the token.
+    std::string text;
+    std::size_t position = 0;                       // BadValue: 1 to 5
+    ValueVerdict verdict = ValueVerdict::Accepted;  // BadValue
+};
+
+// Told of every accepted value outside its application range, in file
+// order: the line and the quantity key of the value.
+class InputWarnings {
+public:
+    virtual void OutOfRange(LineNumber lineNumber, const std::string& key) = 0;
+
+protected:
+    ~InputWarnings() = default;
+};
+
+// Opens `path` for ReadInputValues; false with CannotOpen in `problem`.
+bool OpenInputFile(const std::string& path, std::ifstream& file, InputProblem& problem);
+
+// Reads `in` line by line to its end by the rules of InputFile.txt and
+// appends its values to `read`. Returns true if the file held at least one
+// value and all of it could be read; otherwise false after the first fatal
+// problem, with the problem in `problem` (the values read until then stay
+// in `read`). Puts badbit into the exception mask of `in`; a lack of
+// memory comes out as std::bad_alloc.
+bool ReadInputValues(std::istream& in, InputWarnings& warnings, InputFileValues& read,
+                     InputProblem& problem);
+
+// Why a file cannot be opened (CannotOpen) or read (ReadError), in German,
+// for example "Datei nicht gefunden".
+std::string FileErrorReason(const InputProblem& problem);
+
+// `line` with every byte other than printable ASCII and the tab written as
+// \xHH: escape sequences from a file must not act on the terminal.
+std::string EscapedLine(const std::string& line);
 
 constexpr int kExitInputFileUnreadable = 1;
 constexpr int kExitInputFileEmpty = 2;

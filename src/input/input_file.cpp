@@ -30,10 +30,140 @@ double ExtractNumber(const std::string& token) {
     return value;
 }
 
-// The reason why the file cannot be opened or read, in German for the
-// common cases; the operating system's number for the others at opening.
-std::string Reason(int error, bool reading) {
-    switch (error) {
+// One line of the file without its line end; false at the end of the file
+// or, with ReadError in `problem`, after a read error. getline turns a lack
+// of memory and a read error alike into a bad stream; with badbit in the
+// exception mask the lack of memory comes out as std::bad_alloc and the
+// read error as a failure of the stream.
+bool ReadLine(std::istream& in, std::string& line, InputProblem& problem) {
+    errno = 0;
+    try {
+        if (!std::getline(in, line)) return false;
+    } catch (const std::ios_base::failure&) {
+        // Never retried, never taken for the end of a complete file.
+        problem.fault = InputFault::ReadError;
+        problem.error = errno;
+        return false;
+    }
+    // A carriage return before the newline belongs to the line end.
+    if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+// Splits a data line into tokens, has positions 1 to 5 judged and appends
+// the values; false with the problem that stops the reading.
+bool ReadDataLine(const std::string& line, LineNumber lineNumber, InputWarnings& warnings,
+                  InputFileValues& read, InputProblem& problem) {
+    std::string::size_type pos = 0;
+    std::size_t position = 1;
+    for (;;) {
+        while (pos < line.size() && IsBlank(line[pos])) ++pos;
+        if (pos == line.size()) {
+            problem.fault = InputFault::LineUnreadable;
+            problem.line = lineNumber;
+            problem.text = line;
+            return false;
+        }
+        const std::string::size_type start = pos;
+        while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+        const std::string token = line.substr(start, pos - start);
+        if (position <= 5) {
+            const char* const key = kQuantityKeys[position - 1];
+            double checked;
+            const ValueVerdict verdict = JudgeValue(token, key, checked);
+            if (verdict == ValueVerdict::Warning) warnings.OutOfRange(lineNumber, key);
+            if (verdict != ValueVerdict::Accepted && verdict != ValueVerdict::Warning) {
+                problem.fault = InputFault::BadValue;
+                problem.line = lineNumber;
+                problem.text = token;
+                problem.position = position;
+                problem.verdict = verdict;
+                return false;
+            }
+        }
+        read.values.push_back(ExtractNumber(token));
+        read.unchecked.push_back(position > 5);
+        ++position;
+        if (pos == line.size()) return true;
+    }
+}
+
+// The calculator writes each warning as the reader finds it.
+class ConsoleWarnings final : public InputWarnings {
+public:
+    void OutOfRange(LineNumber lineNumber, const std::string& key) override {
+        ReportFileValue(ValueVerdict::Warning, key, lineNumber);
+    }
+};
+
+// The calculator's end of a reading: the problem's message, the pause and
+// its exit code.
+[[noreturn]] void Fail(const InputProblem& problem, const std::string& path) {
+    const bool unreadable =
+        problem.fault == InputFault::CannotOpen || problem.fault == InputFault::ReadError;
+    if (unreadable && problem.error == ENOMEM) EndForLackOfMemory();
+    std::ostream& out = ConsoleOut();
+    switch (problem.fault) {
+        case InputFault::CannotOpen:
+        case InputFault::ReadError:
+            ConsoleErr() << "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: "
+                         << path << " (" << FileErrorReason(problem) << ")\n"
+                         << std::endl;
+            Pause();
+            EndProcess(kExitInputFileUnreadable);
+        case InputFault::NoValue:
+            out << "\nInputFile.txt ist leer / beeinhaltet keine Werte.\n" << std::endl;
+            Pause();
+            EndProcess(kExitInputFileEmpty);
+        case InputFault::LineUnreadable:
+            out << "\nZeile Nr. " << problem.line
+                << " im InputFile.txt konnte nicht eingelesen werden:\n"
+                << EscapedLine(problem.text)
+                << "\nBitte das InputFile.txt entsprechend korrigieren.\n\n"
+                << std::endl;
+            Pause();
+            EndProcess(kExitLineUnreadable);
+        case InputFault::BadValue:
+            break;
+    }
+    ReportFileValue(problem.verdict, kQuantityKeys[problem.position - 1], problem.line);
+    EndProcess(kExitCharacterRule);  // not reached: a violation ends the process
+}
+
+}  // namespace
+
+bool OpenInputFile(const std::string& path, std::ifstream& file, InputProblem& problem) {
+    errno = 0;
+    // Binary: the reader itself takes a carriage return before the newline
+    // as part of the line end, on every platform alike.
+    file.open(path, std::ios::in | std::ios::binary);
+    if (file.is_open()) return true;
+    problem.fault = InputFault::CannotOpen;
+    problem.error = errno;
+    return false;
+}
+
+bool ReadInputValues(std::istream& in, InputWarnings& warnings, InputFileValues& read,
+                     InputProblem& problem) {
+    in.exceptions(std::ios::badbit);
+    std::string line;
+    for (LineNumber lineNumber = 1;; ++lineNumber) {
+        if (!ReadLine(in, line, problem)) {
+            if (problem.fault == InputFault::ReadError) return false;
+            break;
+        }
+        if (!IsSkipped(line) && !ReadDataLine(line, lineNumber, warnings, read, problem))
+            return false;
+    }
+    if (read.values.empty()) {
+        problem.fault = InputFault::NoValue;
+        return false;
+    }
+    return true;
+}
+
+std::string FileErrorReason(const InputProblem& problem) {
+    switch (problem.error) {
         case ENOENT:
             return "Datei nicht gefunden";
         case EACCES:
@@ -47,103 +177,40 @@ std::string Reason(int error, bool reading) {
         case EIO:
             return "Lesefehler";
         default:
-            return reading ? "Lesefehler" : "Systemfehler Nr. " + std::to_string(error);
+            return problem.fault == InputFault::ReadError
+                       ? "Lesefehler"
+                       : "Systemfehler Nr. " + std::to_string(problem.error);
     }
 }
 
-[[noreturn]] void FailUnreadable(const std::string& path, int error, bool reading) {
-    if (error == ENOMEM) EndForLackOfMemory();
-    ConsoleErr() << "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: " << path
-                 << " (" << Reason(error, reading) << ")\n"
-                 << std::endl;
-    Pause();
-    EndProcess(kExitInputFileUnreadable);
-}
-
-// The line as it was read, but every byte other than printable ASCII and the
-// tab as \xHH: escape sequences in the file must not act on the terminal.
-void WriteEscaped(std::ostream& out, const std::string& line) {
+std::string EscapedLine(const std::string& line) {
     static const char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(line.size());
     for (const char ch : line) {
         const unsigned char byte = static_cast<unsigned char>(ch);
         if ((byte >= 0x20 && byte <= 0x7e) || byte == '\t') {
-            out << ch;
+            escaped += ch;
         } else {
-            out << "\\x" << kHex[byte >> 4] << kHex[byte & 0xf];
+            escaped += "\\x";
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0xf];
         }
     }
+    return escaped;
 }
-
-[[noreturn]] void FailLine(LineNumber lineNumber, const std::string& line) {
-    std::ostream& out = ConsoleOut();
-    out << "\nZeile Nr. " << lineNumber << " im InputFile.txt konnte nicht eingelesen werden:\n";
-    WriteEscaped(out, line);
-    out << "\nBitte das InputFile.txt entsprechend korrigieren.\n\n" << std::endl;
-    Pause();
-    EndProcess(kExitLineUnreadable);
-}
-
-// One line of the file without its line end; false at the end of the
-// file. getline turns a lack of memory and a read error alike into a bad
-// stream; with badbit in the file's exception mask the lack of memory comes
-// out as std::bad_alloc and the read error as a failure of the stream.
-bool ReadLine(std::ifstream& file, std::string& line, const std::string& path) {
-    errno = 0;
-    try {
-        if (!std::getline(file, line)) return false;
-    } catch (const std::ios_base::failure&) {
-        // Never retried, never taken for the end of a complete file.
-        FailUnreadable(path, errno, true);
-    }
-    // A carriage return before the newline belongs to the line end.
-    if (!file.eof() && !line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
-
-// Splits a data line into tokens, has positions 1 to 5 checked and appends
-// the values.
-void ReadDataLine(const std::string& line, LineNumber lineNumber, InputFileValues& read) {
-    std::string::size_type pos = 0;
-    std::size_t position = 1;
-    for (;;) {
-        while (pos < line.size() && IsBlank(line[pos])) ++pos;
-        if (pos == line.size()) FailLine(lineNumber, line);
-        const std::string::size_type start = pos;
-        while (pos < line.size() && !IsBlank(line[pos])) ++pos;
-        const std::string token = line.substr(start, pos - start);
-        if (position <= 5) CheckFileValue(token, kQuantityKeys[position - 1], lineNumber);
-        read.values.push_back(ExtractNumber(token));
-        read.unchecked.push_back(position > 5);
-        ++position;
-        if (pos == line.size()) return;
-    }
-}
-
-}  // namespace
 
 std::vector<double> ReadInputFile(const std::string& path) {
     return ReadInputFileValues(path).values;
 }
 
 InputFileValues ReadInputFileValues(const std::string& path) {
-    errno = 0;
-    // Binary: the reader itself takes a carriage return before the newline
-    // as part of the line end, on every platform alike.
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) FailUnreadable(path, errno, false);
-    file.exceptions(std::ios::badbit);
-
+    std::ifstream file;
+    InputProblem problem;
     InputFileValues read;
-    std::string line;
-    for (LineNumber lineNumber = 1; ReadLine(file, line, path); ++lineNumber) {
-        if (!IsSkipped(line)) ReadDataLine(line, lineNumber, read);
-    }
-
-    if (read.values.empty()) {
-        ConsoleOut() << "\nInputFile.txt ist leer / beeinhaltet keine Werte.\n" << std::endl;
-        Pause();
-        EndProcess(kExitInputFileEmpty);
-    }
+    ConsoleWarnings warnings;
+    if (!OpenInputFile(path, file, problem) || !ReadInputValues(file, warnings, read, problem))
+        Fail(problem, path);
     ConsoleOut() << "\nInputFile.txt wurde erfolgreich eingelesen.\n" << std::endl;
     file.close();
     return read;

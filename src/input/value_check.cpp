@@ -171,6 +171,10 @@ double ReadTypedValue(std::string token, std::string prompt, std::string key) {
 void CheckFileValue(std::string token, std::string key, LineNumber lineNumber) {
     double value;
     const ValueVerdict verdict = JudgeValue(token, key, value);
+    ReportFileValue(verdict, key, lineNumber);
+}
+
+void ReportFileValue(ValueVerdict verdict, const std::string& key, LineNumber lineNumber) {
     if (verdict == ValueVerdict::Accepted) return;
     std::string head;
     std::string tail;

@@ -1,0 +1,18 @@
+// Independent cases on worker threads, finished in case order.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+// Runs work(i) for every i below `count` on up to `jobs` worker threads
+// (fewer if the system gives no more) and calls done(i) on the calling
+// thread for every i in ascending order, as soon as i and all before it are
+// finished; so what done writes does not depend on the number of threads.
+// work must not touch what another i touches. A failure comes out as on
+// one thread: if work(i) or done(i) throws, the cases before i are still
+// finished and done, no case after i is begun (running ones are finished
+// and dropped), and the exception of the first failing i is thrown again.
+// Without any worker thread the cases run on the calling thread.
+void RunInCaseOrder(std::size_t count, std::size_t jobs,
+                    const std::function<void(std::size_t)>& work,
+                    const std::function<void(std::size_t)>& done);

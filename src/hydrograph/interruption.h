@@ -1,0 +1,35 @@
+// Ctrl-C (SIGINT) and SIGTERM during a run of quarvenik-ganglinie: the run
+// stops at the next table row or case, its temporary files are removed as
+// it unwinds, and the process then ends by the signal as it would have
+// without this, so that a calling script sees the interruption.
+#pragma once
+
+// Thrown where a run notices the interruption.
+struct RunInterrupted {};
+
+// While it lives, the two signals only set a flag. Its End ends the process
+// by the signal that came, if one came.
+class InterruptionWatch {
+public:
+    InterruptionWatch();
+    ~InterruptionWatch();
+    InterruptionWatch(const InterruptionWatch&) = delete;
+    InterruptionWatch& operator=(const InterruptionWatch&) = delete;
+
+    // Restores the signals' actions; if one of them came, raises it again.
+    void End();
+
+private:
+    void Restore();
+
+    using Handler = void (*)(int);
+    Handler previousInt_;
+    Handler previousTerm_;
+    bool restored_ = false;
+};
+
+// True once a watched signal has come; from any thread.
+bool InterruptRequested();
+
+// Throws RunInterrupted if a watched signal has come.
+void StopIfInterrupted();

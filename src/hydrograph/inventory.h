@@ -1,0 +1,79 @@
+// The inventory of quarvenik-ganglinie: a file of cases in the form of the
+// calculator's InputFile.txt, read by the calculator's rules, and the names
+// of the files that the cases get.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "hydrograph/hydrograph.h"
+#include "hydrograph/hydrograph_output.h"
+
+// Reads the values of the inventory `path`. Each accepted value outside its
+// application range gives a warning with its line on `err` as it is found
+// (each line begun with `program`). Returns false after the message of the
+// problem that ends the reading. A lack of memory comes out as
+// std::bad_alloc.
+bool ReadInventory(const std::string& path, const std::string& program, std::ostream& err,
+                   std::vector<double>& values);
+
+// The rule texts of the values of a case (Vw, HD, BK, mD, Qin) that lie
+// outside their application range, in that order; values from the sixth
+// position of a line on are judged the same way.
+std::vector<std::string> CaseWarnings(const double* values);
+
+// The file name of case `number` (from 1) of `count` cases with
+// `extension`: "fall-007.csv"; the number has three digits, or as many as
+// `count` has, so that the names sort in case order.
+std::string CaseFileName(std::size_t number, std::size_t count, const std::string& extension);
+
+// A case of the inventory after its run: its input, the figures of its
+// result (without the series of the picture) and its warnings and notes
+// (the value warnings, a level above the crest, a breach short of the
+// base, and for a case without result the reason).
+struct InventoryCase {
+    HydrographInput input;
+    HydrographResult result;
+    std::vector<std::string> notes;
+};
+
+// Why a run has no result, in German.
+std::string NoResultReason(const HydrographResult& result);
+
+// The notes of a case after its run: HydrographNotes, and the reason for a
+// run without result.
+std::vector<std::string> InventoryNotes(const HydrographInput& input,
+                                        const HydrographResult& result);
+
+// The line of standard output for case `number` of `count`: its number,
+// QBmax and where it lies against the regressions, or the reason it has no
+// result, and the count of its notes.
+std::string InventoryCaseLine(std::size_t number, std::size_t count, const InventoryCase& c);
+
+// The overview table: a header line, then one line per case in case order,
+// each ended by '\n'; numbers as in the hydrograph table of `format`,
+// empty fields for figures that a case does not have.
+void WriteInventoryCsv(std::ostream& out, const std::vector<InventoryCase>& cases,
+                       NumberFormat format);
+
+// The overview picture: QBmax of every case against the span of its
+// regressions, one row per case by number, on a logarithmic axis.
+void WriteInventorySvg(std::ostream& out, const std::vector<InventoryCase>& cases);
+
+// An inventory run: the cases of `input` into the folder `folder`.
+struct InventoryOptions {
+    std::string input;
+    std::string folder;
+    double intervalSeconds = 0;  // 0: the default spacing for every case
+    NumberFormat format = NumberFormat::Point;
+    std::size_t jobs = 1;
+};
+
+// Reads the inventory, computes its cases on `jobs` threads and writes the
+// files of every case and the overview into the folder (created if
+// missing), all through temporary files that are renamed only when all of
+// them are complete; one line per case and a closing line on `out`, in case
+// order; messages on `err`. Returns the exit code.
+int RunInventory(const InventoryOptions& options, std::ostream& out, std::ostream& err);

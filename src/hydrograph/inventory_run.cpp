@@ -1,0 +1,231 @@
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hydrograph/case_pool.h"
+#include "hydrograph/hydrograph_cli.h"
+#include "hydrograph/hydrograph_files.h"
+#include "hydrograph/interruption.h"
+#include "hydrograph/inventory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kOverviewCsv = "uebersicht.csv";
+const char* const kOverviewSvg = "uebersicht.svg";
+
+// An output file that failed; thrown by a worker, reported by the run.
+struct FileFailure {
+    const char* what;
+    std::string path;
+    bool created;  // false: it could not even be created
+};
+
+// A case's two files, complete but not yet renamed into place.
+struct PendingFiles {
+    std::unique_ptr<AtomicOutputFile> csv;
+    std::unique_ptr<AtomicOutputFile> svg;
+};
+
+std::unique_ptr<AtomicOutputFile> Create(const std::string& path, const char* what) {
+    auto file = std::make_unique<AtomicOutputFile>(path);
+    if (!file->Open()) throw FileFailure{what, path, false};
+    return file;
+}
+
+class InventoryRun {
+public:
+    InventoryRun(const InventoryOptions& options, std::ostream& out, std::ostream& err)
+        : o_(options), out_(out), err_(err) {}
+
+    int Run() {
+        std::vector<double> values;
+        if (!ReadInventory(o_.input, kMessagePrefix, err_, values)) return kExitUsage;
+        count_ = values.size() / 5;
+        const std::size_t leftOver = values.size() % 5;
+        if (count_ == 0) {
+            err_ << kMessagePrefix << "Die Eingabedatei enthaelt keinen vollstaendigen Fall (5 "
+                 << "Werte), nur " << leftOver << (leftOver == 1 ? " Wert" : " Werte")
+                 << ". Es wurde nichts geschrieben.\n";
+            return kExitUsage;
+        }
+        if (leftOver > 0) {
+            err_ << kMessagePrefix << "Warnung: Die letzten " << leftOver
+                 << (leftOver == 1 ? " Wert" : " Werte")
+                 << " der Eingabedatei ergeben keinen vollstaendigen Fall (5 Werte) und werden "
+                    "nicht berechnet.\n";
+            ++warnings_;
+        }
+        if (!PrepareFolder()) return kExitFile;
+        int code;
+        try {
+            code = RunCases(values);
+        } catch (...) {
+            Discard();
+            throw;
+        }
+        if (code != 0) Discard();
+        return code;
+    }
+
+private:
+    std::string Path(const std::string& name) const {
+        return (fs::path(o_.folder) / name).string();
+    }
+
+    bool PrepareFolder() {
+        std::error_code error;
+        if (fs::is_directory(o_.folder, error)) return true;
+        createdFolder_ = fs::create_directories(o_.folder, error);
+        if (!error && fs::is_directory(o_.folder, error)) return true;
+        err_ << kMessagePrefix << "Der Ordner \"" << o_.folder
+             << "\" kann nicht angelegt werden. Es wurde nichts geschrieben.\n";
+        return false;
+    }
+
+    // After a failure: the temporary files go, and so does a folder that
+    // this run created if nothing else is in it.
+    void Discard() {
+        pending_.clear();
+        if (!createdFolder_) return;
+        std::error_code ignored;
+        fs::remove(o_.folder, ignored);
+    }
+
+    // All names of the run, which links in the folder must not lead to one
+    // file: one output would silently replace the other.
+    bool DistinctTargets() {
+        std::set<std::string> places;
+        for (std::size_t k = 1; k <= count_; ++k) {
+            for (const char* extension : {".csv", ".svg"}) {
+                if (!places.insert(OutputPlace(Path(CaseFileName(k, count_, extension)))).second)
+                    return false;
+            }
+        }
+        for (const char* name : {kOverviewCsv, kOverviewSvg})
+            if (!places.insert(OutputPlace(Path(name))).second) return false;
+        return true;
+    }
+
+    int RunCases(const std::vector<double>& values) {
+        if (!DistinctTargets()) {
+            err_ << kMessagePrefix << "Im Ordner \"" << o_.folder
+                 << "\" fuehren Verknuepfungen mehrere Ausgabedateien auf dieselbe Datei. Es "
+                    "wurde nichts geschrieben.\n";
+            return kExitUsage;
+        }
+        cases_.resize(count_);
+        pending_.resize(count_);
+        try {
+            RunInCaseOrder(
+                count_, o_.jobs, [&](std::size_t i) { Compute(i, &values[5 * i]); },
+                [&](std::size_t i) { Report(i); });
+            return WriteOverviewAndCommit();
+        } catch (const FileFailure& failure) {
+            if (failure.created) {
+                ReportNotWritten(err_, failure.what, failure.path);
+            } else {
+                ReportCannotCreate(err_, failure.what, failure.path);
+            }
+            return kExitFile;
+        }
+    }
+
+    // On a worker thread: touches only case i.
+    void Compute(std::size_t i, const double* v) {
+        StopIfInterrupted();
+        InventoryCase& c = cases_[i];
+        c.input.Vw = v[0];
+        c.input.HD = v[1];
+        c.input.BK = v[2];
+        c.input.mD = v[3];
+        c.input.Qin = v[4];
+        c.input.intervalSeconds = o_.intervalSeconds;
+        c.input.warnings = CaseWarnings(v);
+        PendingFiles files;
+        files.csv = Create(Path(CaseFileName(i + 1, count_, ".csv")), "CSV-Datei");
+        files.svg = Create(Path(CaseFileName(i + 1, count_, ".svg")), "SVG-Datei");
+        CaseOutputs outputs =
+            ComputeIntoFiles(c.input, o_.format, files.csv.get(), files.svg.get());
+        if (outputs.failed != nullptr)
+            throw FileFailure{outputs.failed == files.csv.get() ? "CSV-Datei" : "SVG-Datei",
+                              outputs.failed->Path(), true};
+        c.result = std::move(outputs.result);
+        // The overview needs the figures only; the series are the bulk.
+        c.result.plot = std::vector<HydrographRow>();
+        c.result.breachPhase = std::vector<HydrographRow>();
+        c.notes = InventoryNotes(c.input, c.result);
+        // A case without result has no files, as a single call writes none;
+        // its temporary files go now.
+        if (c.result.ok) pending_[i] = std::move(files);
+    }
+
+    // On the calling thread, in case order.
+    void Report(std::size_t i) {
+        const InventoryCase& c = cases_[i];
+        out_ << InventoryCaseLine(i + 1, count_, c) << std::endl;
+        if (!c.result.ok) ++withoutResult_;
+        warnings_ += c.notes.size() - (c.result.ok ? 0 : 1);
+    }
+
+    int WriteOverviewAndCommit() {
+        AtomicOutputFile csv(Path(kOverviewCsv));
+        AtomicOutputFile svg(Path(kOverviewSvg));
+        if (!csv.Open()) throw FileFailure{"CSV-Datei", csv.Path(), false};
+        if (!svg.Open()) throw FileFailure{"SVG-Datei", svg.Path(), false};
+        WriteInventoryCsv(csv.Stream(), cases_, o_.format);
+        if (!csv.Close()) throw FileFailure{"CSV-Datei", csv.Path(), true};
+        WriteInventorySvg(svg.Stream(), cases_);
+        if (!svg.Close()) throw FileFailure{"SVG-Datei", svg.Path(), true};
+
+        StopIfInterrupted();
+        // The overview last: a new overview means that every case file is new.
+        std::size_t committed = 0;
+        for (PendingFiles& files : pending_) {
+            for (AtomicOutputFile* file : {files.csv.get(), files.svg.get()}) {
+                if (file == nullptr) continue;
+                if (!file->Commit()) return CommitFailed(*file, committed);
+                ++committed;
+            }
+        }
+        for (AtomicOutputFile* file : {&csv, &svg}) {
+            if (!file->Commit()) return CommitFailed(*file, committed);
+            ++committed;
+        }
+
+        out_ << count_ << (count_ == 1 ? " Fall" : " Faelle");
+        if (withoutResult_ > 0) out_ << ", davon " << withoutResult_ << " ohne Ergebnis";
+        out_ << "; " << warnings_ << (warnings_ == 1 ? " Warnung" : " Warnungen")
+             << ". Geschrieben in \"" << o_.folder << "\": " << kOverviewCsv << ", " << kOverviewSvg
+             << " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
+        return out_ ? 0 : kExitFile;
+    }
+
+    int CommitFailed(const AtomicOutputFile& file, std::size_t committed) {
+        err_ << kMessagePrefix << "Die Datei \"" << file.Path()
+             << "\" konnte nicht an ihren Platz gebracht werden. " << committed
+             << (committed == 1 ? " Datei davor ist" : " Dateien davor sind")
+             << " ersetzt, die uebrigen nicht.\n";
+        return kExitFile;
+    }
+
+    const InventoryOptions& o_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::size_t count_ = 0;
+    bool createdFolder_ = false;
+    std::vector<InventoryCase> cases_;
+    std::vector<PendingFiles> pending_;
+    std::size_t withoutResult_ = 0;
+    std::size_t warnings_ = 0;
+};
+
+}  // namespace
+
+int RunInventory(const InventoryOptions& options, std::ostream& out, std::ostream& err) {
+    return InventoryRun(options, out, err).Run();
+}

@@ -1,0 +1,123 @@
+// The worker pool of the inventory run: every case once, finished in case
+// order whatever the threads do, and failures that stop it cleanly.
+#include "hydrograph/case_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Case i takes longer the smaller i is, so that later cases finish first.
+void Busy(std::size_t i, std::size_t count) {
+    std::this_thread::sleep_for(std::chrono::microseconds(20 * (count - i)));
+}
+
+TEST(RunInCaseOrder, EveryCaseOnceAndDoneInCaseOrder) {
+    for (const std::size_t jobs : {1u, 2u, 3u, 8u, 64u}) {
+        for (const std::size_t count : {0u, 1u, 2u, 7u, 100u}) {
+            SCOPED_TRACE(std::to_string(jobs) + " jobs, " + std::to_string(count) + " cases");
+            std::vector<std::atomic<int>> runs(count);
+            std::vector<int> finishedBeforeDone(count, 0);
+            std::vector<std::size_t> order;
+            RunInCaseOrder(
+                count, jobs,
+                [&](std::size_t i) {
+                    Busy(i, count);
+                    ++runs[i];
+                },
+                [&](std::size_t i) {
+                    finishedBeforeDone[i] = runs[i].load();
+                    order.push_back(i);
+                });
+            ASSERT_EQ(count, order.size());
+            for (std::size_t i = 0; i < count; ++i) {
+                EXPECT_EQ(i, order[i]);
+                EXPECT_EQ(1, runs[i].load());
+                EXPECT_EQ(1, finishedBeforeDone[i]);
+            }
+        }
+    }
+}
+
+TEST(RunInCaseOrder, UsesSeveralThreads) {
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    RunInCaseOrder(
+        16, 4,
+        [&](std::size_t) {
+            const int now = ++running;
+            for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            --running;
+        },
+        [](std::size_t) {});
+    EXPECT_GT(most.load(), 1);
+    EXPECT_LE(most.load(), 4);
+}
+
+TEST(RunInCaseOrder, AFailureStopsTheRunAndIsThrownAgain) {
+    for (const std::size_t jobs : {1u, 4u}) {
+        for (const bool inDone : {false, true}) {
+            SCOPED_TRACE(std::to_string(jobs) + (inDone ? " jobs, in done" : " jobs, in work"));
+            const std::size_t count = 200;
+            std::atomic<std::size_t> begun{0};
+            std::vector<std::size_t> done;
+            const auto run = [&] {
+                RunInCaseOrder(
+                    count, jobs,
+                    [&](std::size_t i) {
+                        ++begun;
+                        if (!inDone && i == 5) throw std::runtime_error("case 5");
+                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                    },
+                    [&](std::size_t i) {
+                        if (inDone && i == 5) throw std::runtime_error("case 5");
+                        done.push_back(i);
+                    });
+            };
+            EXPECT_THROW(run(), std::runtime_error);
+            // done for every case before the failing one, in order, as on
+            // one thread.
+            ASSERT_EQ(5u, done.size());
+            for (std::size_t i = 0; i < done.size(); ++i) EXPECT_EQ(i, done[i]);
+            if (jobs == 1) {
+                EXPECT_EQ(6u, begun.load());
+            }
+            EXPECT_LT(begun.load(), count);
+        }
+    }
+}
+
+TEST(RunInCaseOrder, TheFirstFailingCaseDecidesNotTheFirstToFail) {
+    for (const std::size_t jobs : {1u, 2u, 8u}) {
+        SCOPED_TRACE(std::to_string(jobs) + " jobs");
+        std::vector<std::size_t> done;
+        std::string thrown;
+        try {
+            RunInCaseOrder(
+                50, jobs,
+                [](std::size_t i) {
+                    // Case 3 fails late, case 7 at once.
+                    if (i == 3) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                        throw std::runtime_error("case 3");
+                    }
+                    if (i == 7) throw std::runtime_error("case 7");
+                },
+                [&](std::size_t i) { done.push_back(i); });
+        } catch (const std::runtime_error& error) {
+            thrown = error.what();
+        }
+        EXPECT_EQ("case 3", thrown);
+        EXPECT_EQ((std::vector<std::size_t>{0, 1, 2}), done);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,471 @@
+// quarvenik-ganglinie over a whole inventory: the files of every case
+// against single calls, the overview against their summaries, output that
+// does not depend on the number of threads, and runs that fail or are
+// interrupted without leaving anything half-written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ganglinie_support.h"
+#include "hydrograph/hydrograph_output.h"
+#include "run_program.h"
+#include "xml_check.h"
+
+namespace {
+
+using namespace ganglinie;
+
+// The example of the README, one case out of range, one whose breach does
+// not reach the base, and a line whose second case holds unchecked values
+// that the model cannot compute.
+const std::string kInventory =
+    "# QUARVENIK batch input: one case per line, five values separated by blanks\n"
+    "# Vw [m3]  HD [m]  BK [m]  mD [-]  Qin [m3/s]\n"
+    "\n"
+    "10000 5 3 2 0\n"
+    "10000 5 3 2 10\n"
+    "500 1 0.5 1 0\n"
+    "20000 4 2 2 0\n"
+    "200000 10 12 4 25\n"
+    "300000 5 3 2 0\n"
+    "500 10 0.5 1 0\n"
+    "10000 5 3 2 10 0 5 3 2 0\n";
+const std::vector<std::vector<std::string>> kCases = {
+    {"10000", "5", "3", "2", "0"},     {"10000", "5", "3", "2", "10"},
+    {"500", "1", "0.5", "1", "0"},     {"20000", "4", "2", "2", "0"},
+    {"200000", "10", "12", "4", "25"}, {"300000", "5", "3", "2", "0"},
+    {"500", "10", "0.5", "1", "0"},    {"10000", "5", "3", "2", "10"},
+    {"0", "5", "3", "2", "0"}};
+
+const std::string kVwWarning =
+    "Stauvolumen Vw ausserhalb der vorgesehenen Anwendungsgrenzen (500 < Vw < 200'000 m3).";
+
+class Inventory : public Ganglinie {
+protected:
+    ProgramRun RunInventory(const std::vector<std::string>& more,
+                            const std::string& inventory = kInventory,
+                            const ChildSetup& setup = ChildSetup()) {
+        WriteFile(Path("faelle.txt"), inventory);
+        return Run(Args({"--eingabe", "faelle.txt", "--ausgabe", "aus"}, more), setup);
+    }
+    // Every file below `folder` with its content.
+    std::map<std::string, std::string> Contents(const std::string& folder) const {
+        std::map<std::string, std::string> contents;
+        for (const std::string& name : Files(folder))
+            contents[name] = ReadFile(Path(folder + "/" + name));
+        return contents;
+    }
+};
+
+// The fields of a CSV line with `separator`, quotes taken off.
+std::vector<std::string> Fields(const std::string& line, char separator) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (ch == '"') {
+            if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                fields.back() += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (ch == separator && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += ch;
+        }
+    }
+    return fields;
+}
+
+// The value of a summary line "  <label>   <value> <unit>...", searched from
+// the line that starts with `after`.
+std::string SummaryValue(const std::string& summary, const std::string& label,
+                         const std::string& after = "") {
+    std::size_t at = after.empty() ? 0 : summary.find("\n" + after);
+    if (at == std::string::npos) return "<no " + after + ">";
+    at = summary.find("\n  " + label + " ", at);
+    if (at == std::string::npos) return "<no " + label + ">";
+    const std::size_t value = summary.find_first_not_of(' ', at + 3 + label.size());
+    return summary.substr(value, summary.find(' ', value) - value);
+}
+
+std::string Four(const std::string& roundTrip) { return FourDigits(std::stod(roundTrip)); }
+
+TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
+    const ProgramRun run = RunInventory({"--jobs", "3"});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ("quarvenik-ganglinie: Eingabedatei \"faelle.txt\", Zeile 9: Warnung: " + kVwWarning +
+                  " Es wird trotzdem gerechnet.\n",
+              run.err);
+    EXPECT_EQ(
+        "Fall 001: QBmax = 35.58 m3/s, unterhalb der Spannweite der Regressionen\n"
+        "Fall 002: QBmax = 41.94 m3/s, innerhalb der Spannweite der Regressionen\n"
+        "Fall 003: QBmax = 2.532 m3/s, innerhalb der Spannweite der Regressionen\n"
+        "Fall 004: QBmax = 49.44 m3/s, innerhalb der Spannweite der Regressionen\n"
+        "Fall 005: QBmax = 281.8 m3/s, unterhalb der Spannweite der Regressionen\n"
+        "Fall 006: QBmax = 264.2 m3/s, innerhalb der Spannweite der Regressionen; 1 Warnung\n"
+        "Fall 007: QBmax = 10.79 m3/s, unterhalb der Spannweite der Regressionen; 1 Warnung\n"
+        "Fall 008: QBmax = 41.94 m3/s, innerhalb der Spannweite der Regressionen\n"
+        "Fall 009: ohne Ergebnis, ungueltige Werte: Vw, HD, BK und mD muessen groesser als 0 "
+        "sein, Qin darf nicht negativ sein; 1 Warnung\n"
+        "9 Faelle, davon 1 ohne Ergebnis; 3 Warnungen. Geschrieben in \"aus\": uebersicht.csv, "
+        "uebersicht.svg und je Fall mit Ergebnis eine CSV- und eine SVG-Datei.\n",
+        run.out);
+
+    std::set<std::string> expected = {"uebersicht.csv", "uebersicht.svg"};
+    for (int k = 1; k <= 8; ++k) {
+        expected.insert("fall-00" + std::to_string(k) + ".csv");
+        expected.insert("fall-00" + std::to_string(k) + ".svg");
+    }
+    EXPECT_EQ(expected, Files("aus"));
+
+    const std::vector<std::string> overview = Lines(ReadFile(Path("aus/uebersicht.csv")));
+    ASSERT_EQ(kCases.size() + 1, overview.size());
+    EXPECT_EQ(
+        "Fall,Vw [m3],HD [m],BK [m],mD [-],Qin [m3/s],QBmax [m3/s],Zeit des Maximums [s],BB "
+        "[m],Breschentiefe hb [m],Hoechster Wasserstand [m],Breschenbildungszeit des Modells "
+        "[s],Qp Froehlich 1995 [m3/s],Qp MacDonald Langridge-Monopolis 1984 [m3/s],Qp Webby 1996 "
+        "[m3/s],Mittlere Breschenbreite Froehlich 2008 [m],Breschenbildungszeit Froehlich 2008 "
+        "[s],QBmax zur Spannweite der Regressionen,Warnungen und Hinweise",
+        overview[0]);
+    for (std::size_t k = 0; k < kCases.size(); ++k) {
+        SCOPED_TRACE("Fall " + std::to_string(k + 1));
+        const std::vector<std::string> f = Fields(overview[k + 1], ',');
+        ASSERT_EQ(19u, f.size()) << overview[k + 1];
+        EXPECT_EQ(std::to_string(k + 1), f[0]);
+        for (std::size_t v = 0; v < 5; ++v) EXPECT_EQ(kCases[k][v], f[1 + v]);
+        if (k == 8) {
+            EXPECT_EQ(std::vector<std::string>(11, ""),
+                      std::vector<std::string>(f.begin() + 6, f.begin() + 17));
+            EXPECT_EQ("ohne Ergebnis", f[17]);
+            EXPECT_EQ("Warnung: " + kVwWarning +
+                          " | Ohne Ergebnis: ungueltige Werte: Vw, HD, BK und mD muessen "
+                          "groesser als 0 sein, Qin darf nicht negativ sein.",
+                      f[18]);
+            continue;
+        }
+        const std::string name = "fall-00" + std::to_string(k + 1);
+        const ProgramRun single =
+            Run(Args(kCases[k], {"--csv", name + ".csv", "--svg", name + ".svg"}));
+        ASSERT_EQ(0, single.exitCode) << single.err;
+        EXPECT_EQ(ReadFile(Path(name + ".csv")), ReadFile(Path("aus/" + name + ".csv")));
+        EXPECT_EQ(ReadFile(Path(name + ".svg")), ReadFile(Path("aus/" + name + ".svg")));
+
+        const std::string& s = single.out;
+        EXPECT_EQ(SummaryValue(s, "Maximaler Breschenabfluss QBmax"), Four(f[6]));
+        EXPECT_EQ(SummaryValue(s, "Zeitpunkt des Maximums (Beginn des Zeitschritts)"), f[7]);
+        EXPECT_EQ(SummaryValue(s, "Breschenbreite an der Basis BB"), Four(f[8]));
+        EXPECT_EQ(SummaryValue(s, "Breschentiefe am Ende hb = HD - max(z, 0)"), Four(f[9]));
+        EXPECT_EQ(SummaryValue(s, "Hoechster Wasserstand"), Four(f[10]));
+        const std::string formation = SummaryValue(s, "  des Modells", "  Breschenbildungszeit");
+        EXPECT_EQ(formation, f[11].empty() ? "-" : f[11]);
+        EXPECT_EQ(SummaryValue(s, "  Froehlich (1995)"), Four(f[12]));
+        EXPECT_EQ(SummaryValue(s, "  MacDonald und Langridge-Monopolis (1984)"), Four(f[13]));
+        EXPECT_EQ(SummaryValue(s, "  Webby (1996)"), Four(f[14]));
+        EXPECT_EQ(SummaryValue(s, "  nach Froehlich (2008), Ueberstroemen"), Four(f[15]));
+        EXPECT_EQ(SummaryValue(s, "  nach Froehlich (2008)", "  Breschenbildungszeit"),
+                  Four(f[16]));
+        EXPECT_TRUE(Contains(s, "m3/s, liegt " + f[17] + " der Spannweite.")) << f[17];
+        // The warnings and notes of the summary, in its order.
+        std::string notes;
+        for (const std::string& line : Lines(s)) {
+            for (const char* head : {"Warnung: ", "Hinweis: "}) {
+                if (line.rfind(head, 0) != 0) continue;
+                if (!notes.empty()) notes += " | ";
+                notes += line.rfind("Hinweis: ", 0) == 0 ? line.substr(9) : line;
+            }
+        }
+        EXPECT_EQ(notes, f[18]);
+    }
+    const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
+    EXPECT_EQ("", XmlFault(svg));
+}
+
+TEST_F(Inventory, TheNumberOfThreadsChangesNothing) {
+    std::map<std::string, std::string> first;
+    std::string out;
+    std::string err;
+    for (const char* jobs : {"1", "4", "13"}) {
+        SCOPED_TRACE(jobs);
+        RemoveTree(Path("aus"));
+        const ProgramRun run =
+            RunInventory({"--jobs", jobs, "--format", "de", "--intervall", "7.77"});
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        const std::map<std::string, std::string> contents = Contents("aus");
+        EXPECT_EQ(18u, contents.size());
+        if (first.empty()) {
+            first = contents;
+            out = run.out;
+            err = run.err;
+            continue;
+        }
+        EXPECT_EQ(out, run.out);
+        EXPECT_EQ(err, run.err);
+        EXPECT_TRUE(first == contents);
+    }
+    // The German format: semicolons, decimal commas, quoted only where needed.
+    const std::vector<std::string> overview = Lines(first["uebersicht.csv"]);
+    EXPECT_EQ(0u, overview[3].find("3;500;1;0,5;1;0;2,53232501699327")) << overview[3];
+    EXPECT_EQ(19u, Fields(overview[7], ';').size());
+    EXPECT_EQ(std::string::npos, overview[7].find('"')) << overview[7];
+}
+
+TEST_F(Inventory, ABadLineEndsTheRunWithNothingWritten) {
+    const std::string head = "quarvenik-ganglinie: Eingabedatei \"faelle.txt\"";
+    const std::string nothing = " Es wurde nichts geschrieben.\n";
+    const struct {
+        const char* what;
+        std::string file;
+        std::string message;
+    } cases[] = {
+        // The warnings before the problem stay, as the calculator's do.
+        {"zero crest width on the last line", kInventory + "500 1 0 1 0\n",
+         head + ", Zeile 9: Warnung: " + kVwWarning + " Es wird trotzdem gerechnet.\n" + head +
+             ", Zeile 12: Wert 3 (Dammkronenbreite BK) \"0\" abgelehnt: Eine Dammkronenbreite "
+             "BK von 0.0 m macht keinen Sinn!" +
+             nothing},
+        {"comma", "10000 5 3 2 0\n10000 5 2,5 2 0\n",
+         head +
+             ", Zeile 2: Wert 3 (Dammkronenbreite BK) \"2,5\" abgelehnt: Bitte einen Punkt (.) "
+             "als Dezimaltrennzeichen verwenden" +
+             nothing},
+        {"blank after the last value", "10000 5 3 2 0 \n",
+         head +
+             ", Zeile 1: Die Zeile kann nicht eingelesen werden (Leerraum nach dem letzten "
+             "Wert oder kein Wert): \"10000 5 3 2 0 \"" +
+             nothing},
+        {"only comments", "# Vw HD BK mD Qin\n\n",
+         head + " enthaelt keine Werte (sie ist leer oder hat nur Kommentar- und Leerzeilen)." +
+             nothing},
+        {"no complete case", "10000 5 3\n",
+         "quarvenik-ganglinie: Die Eingabedatei enthaelt keinen vollstaendigen Fall (5 Werte), "
+         "nur 3 Werte." +
+             nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveTree(dir_);
+        fs::create_directory(dir_);
+        const ProgramRun run = RunInventory({}, c.file);
+        EXPECT_EQ(2, run.exitCode);
+        EXPECT_EQ(c.message, run.err);
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(std::set<std::string>{"faelle.txt"}, Files());
+    }
+    // Into an existing folder: it stays as it was.
+    fs::create_directory(Path("aus"));
+    WriteFile(Path("aus/uebersicht.csv"), "alt\n");
+    EXPECT_EQ(2, RunInventory({}, "10000 5 3 2 -1\n").exitCode);
+    EXPECT_EQ(std::set<std::string>{"uebersicht.csv"}, Files("aus"));
+    EXPECT_EQ("alt\n", ReadFile(Path("aus/uebersicht.csv")));
+
+    const ProgramRun missing = Run({"--eingabe", "fehlt.txt", "--ausgabe", "aus"});
+    EXPECT_EQ(2, missing.exitCode);
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Eingabedatei \"fehlt.txt\" kann nicht geoeffnet werden (Datei "
+        "nicht gefunden)." +
+            nothing,
+        missing.err);
+}
+
+TEST_F(Inventory, UsageErrors) {
+    const std::vector<std::string> both = {"--eingabe", "faelle.txt", "--ausgabe", "aus"};
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--eingabe", "faelle.txt"}, "Zu --eingabe fehlt --ausgabe ORDNER."},
+        {{"--ausgabe", "aus"}, "Zu --ausgabe fehlt --eingabe DATEI."},
+        {{"--jobs", "2"}, "--jobs gilt nur mit --eingabe."},
+        {Args(both, {"--jobs", "0"}), "Ungueltige Zahl von Threads \"0\""},
+        {Args(both, {"--jobs", "+2"}), "Ungueltige Zahl von Threads \"+2\""},
+        {Args(both, {"--jobs", "2.5"}), "Ungueltige Zahl von Threads"},
+        {Args(both, {"--jobs", "1025"}), "von 1 bis 1024"},
+        {Args(both, {"--jobs", "99999999999999999999999"}), "Ungueltige Zahl von Threads"},
+        {Args(both, {"10000", "5", "3", "2", "0"}), "Mit --eingabe werden keine Werte"},
+        {Args(both, {"--csv", "a.csv"}), "Mit --eingabe werden keine Werte, --csv oder --svg"},
+        {Args(both, {"--eingabe", "b.txt"}), "Die Option --eingabe ist mehrfach angegeben"},
+        {Args(both, {"--format", "fr"}), "Unbekanntes Format \"fr\""},
+        {Args(both, {"--intervall", "0"}), "Ungueltiges Intervall \"0\""},
+    };
+    WriteFile(Path("faelle.txt"), kInventory);
+    for (const auto& c : cases) ExpectUsageError(c.args, c.message, {"faelle.txt"});
+}
+
+TEST_F(Inventory, OtherFilesOfTheFolderStayAndLeftOverValuesAreNamed) {
+    fs::create_directories(Path("aus"));
+    WriteFile(Path("aus/notizen.txt"), "eigene Notizen\n");
+    WriteFile(Path("aus/fall-001.csv"), "alte Tabelle\n");
+    const ProgramRun run = RunInventory({}, "10000 5 3 2 0\n500 1 0.5 1 0 7 8\n");
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Warnung: Die letzten 2 Werte der Eingabedatei ergeben keinen "
+        "vollstaendigen Fall (5 Werte) und werden nicht berechnet.\n",
+        run.err);
+    EXPECT_TRUE(Contains(run.out, "\n2 Faelle; 1 Warnung. Geschrieben in \"aus\"")) << run.out;
+    EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv", "fall-002.svg",
+                                     "notizen.txt", "uebersicht.csv", "uebersicht.svg"}),
+              Files("aus"));
+    EXPECT_EQ("eigene Notizen\n", ReadFile(Path("aus/notizen.txt")));
+    EXPECT_EQ(0u, ReadFile(Path("aus/fall-001.csv")).find("Zeit t [s],"));
+}
+
+TEST_F(Inventory, AFailedOutputReplacesNoFileAndLeavesNoTemporaryOne) {
+    const std::map<std::string, std::string> old = {{"fall-001.csv", "alte Tabelle\n"},
+                                                    {"uebersicht.csv", "alte Uebersicht\n"},
+                                                    {"notizen.txt", "eigene Notizen\n"}};
+    const struct {
+        const char* what;
+        const char* blocker;  // a directory in the way, or none
+        long long fileSizeLimit;
+        std::string message;
+        int linesBefore;  // of standard output; -1: not checked
+    } cases[] = {
+        {"a case's picture cannot be created", "fall-004.svg", -1,
+         "Die SVG-Datei \"aus/fall-004.svg\" kann nicht angelegt werden (ein Verzeichnis). Es "
+         "wurde nichts geschrieben.\n",
+         3},
+        {"the overview cannot be created", "uebersicht.svg", -1,
+         "Die SVG-Datei \"aus/uebersicht.svg\" kann nicht angelegt werden (ein Verzeichnis).", 9},
+        // The tables of the long cases grow beyond the limit.
+        {"a full disk", nullptr, 200000,
+         "konnte nicht geschrieben werden. Keine Datei wurde ersetzt.\n", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveTree(dir_);
+        fs::create_directories(Path("aus"));
+        for (const auto& [name, content] : old) WriteFile(Path("aus/" + name), content);
+        if (c.blocker != nullptr) fs::create_directory(Path(std::string("aus/") + c.blocker));
+        std::map<std::string, std::string> before = Contents("aus");
+        ChildSetup setup;
+        setup.fileSizeLimit = c.fileSizeLimit;
+        // The failure of the first failing case, on any number of threads,
+        // after the lines of the cases before it.
+        ProgramRun first;
+        for (const char* jobs : {"1", "4"}) {
+            SCOPED_TRACE(jobs);
+            const ProgramRun run = RunInventory({"--jobs", jobs}, kInventory, setup);
+            EXPECT_EQ(4, run.exitCode);
+            EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+            EXPECT_TRUE(before == Contents("aus"));
+            if (first.exitCode == -1) {
+                first = run;
+                continue;
+            }
+            EXPECT_EQ(first.out, run.out);
+            EXPECT_EQ(first.err, run.err);
+        }
+        if (c.linesBefore >= 0) {
+            EXPECT_EQ(static_cast<std::size_t>(c.linesBefore), Lines(first.out).size());
+        }
+    }
+    // A folder that the run created goes again when the run fails.
+    RemoveTree(dir_);
+    fs::create_directory(dir_);
+    ChildSetup setup;
+    setup.fileSizeLimit = 200000;
+    EXPECT_EQ(4, RunInventory({}, kInventory, setup).exitCode);
+    EXPECT_EQ(std::set<std::string>{"faelle.txt"}, Files());
+}
+
+TEST_F(Inventory, ShortOfMemoryItEndsCleanlyWithCode5) {
+    if (kSanitized) GTEST_SKIP() << "address space limits do not work with the sanitizers";
+    if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
+    WriteFile(Path("faelle.txt"), kInventory);
+    // Threads may not even start under these limits; the folder that a
+    // failed run created goes again.
+    const int short_ = RunsShortOfMemory(
+        5000, 9000, 250, {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "8"},
+        {"faelle.txt"}, [&](const ProgramRun&) { EXPECT_EQ(18u, Files("aus").size()); });
+    EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
+}
+
+TEST_F(Inventory, LinksThatLeadTwoOutputsToOneFileAreRefused) {
+    fs::create_directories(Path("aus"));
+    fs::create_symlink("fall-001.csv", Path("aus/fall-002.csv"));
+    const ProgramRun run = RunInventory({});
+    EXPECT_EQ(2, run.exitCode);
+    EXPECT_TRUE(Contains(run.err, "fuehren Verknuepfungen mehrere Ausgabedateien auf dieselbe"))
+        << run.err;
+    EXPECT_EQ(std::set<std::string>{"fall-002.csv"}, Files("aus"));
+}
+
+TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {
+    if (!fs::exists("/usr/bin/timeout") || !fs::exists("/bin/sh"))
+        GTEST_SKIP() << "no timeout or /bin/sh here";
+    // Long cases, one thread: still running after half a second.
+    std::string inventory;
+    for (int k = 0; k < 40; ++k) inventory += "200000 1 12 4 25\n";
+    const std::vector<std::string> longCase = {"200000", "1", "12", "4", "25"};
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"inventory", {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "1"}},
+        {"one case with files", Args(longCase, {"--csv", "aus/alt.csv", "--svg", "aus/b.svg"})},
+        {"one case without files", longCase},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveTree(dir_);
+        fs::create_directories(Path("aus"));
+        WriteFile(Path("faelle.txt"), inventory);
+        WriteFile(Path("aus/uebersicht.csv"), "alt\n");
+        WriteFile(Path("aus/alt.csv"), "alt\n");
+        const ProgramRun run = RunProgram(
+            "/bin/sh",
+            Args({"-c", "exec /usr/bin/timeout --preserve-status -s INT 0.5 \"$0\" \"$@\"",
+                  QUARVENIK_GANGLINIE_BINARY},
+                 c.args),
+            "", dir_);
+        // Ended by the signal itself, as a calling script expects.
+        EXPECT_EQ(128 + 2, run.exitCode);
+        EXPECT_TRUE(Contains(run.err,
+                             "Abgebrochen. Nicht fertig geschriebene Dateien wurden "
+                             "entfernt, keine Datei wurde ersetzt.\n"))
+            << run.err;
+        EXPECT_EQ((std::set<std::string>{"alt.csv", "uebersicht.csv"}), Files("aus"));
+        EXPECT_EQ("alt\n", ReadFile(Path("aus/uebersicht.csv")));
+        EXPECT_EQ("alt\n", ReadFile(Path("aus/alt.csv")));
+    }
+}
+
+TEST_F(Inventory, TheOverviewPictureHasARowForEveryCase) {
+    for (const int count : {5, 200}) {
+        SCOPED_TRACE(count);
+        RemoveTree(Path("aus"));
+        std::string inventory;
+        const char* const lines[] = {"10000 5 3 2 0", "500 1 0.5 1 0", "500 10 0.5 1 0",
+                                     "20000 4 2 2 0", "10000 5 3 2 10"};
+        for (int k = 0; k < count; ++k) inventory += std::string(lines[k % 5]) + "\n";
+        ASSERT_EQ(0, RunInventory({}, inventory).exitCode);
+        const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
+        EXPECT_EQ("", XmlFault(svg));
+        for (int k = 1; k <= count; ++k) {
+            char id[32];
+            std::snprintf(id, sizeof id, "<g id=\"fall-%03d\">", k);
+            ASSERT_TRUE(Contains(svg, id)) << id;
+        }
+        // One dot per case, coloured by where QBmax lies: 1 and 3 below,
+        // 2, 4 and 5 within.
+        const auto dots = [&](const char* colour) {
+            std::size_t n = 0;
+            for (std::size_t at = svg.find("<circle"); at != std::string::npos;
+                 at = svg.find("<circle", at + 1))
+                if (svg.compare(svg.find("fill=\"", at) + 6, 7, colour) == 0) ++n;
+            return n;
+        };
+        EXPECT_EQ(static_cast<std::size_t>(2 * count / 5 + 1), dots("#c62828"));  // + legend
+        EXPECT_EQ(static_cast<std::size_t>(3 * count / 5 + 1), dots("#1f5fa8"));
+    }
+}
+
+}  // namespace

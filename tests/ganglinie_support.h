@@ -1,0 +1,115 @@
+// What the end-to-end tests of quarvenik-ganglinie share: a fixture that
+// runs the program in a temporary directory, and small text helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace ganglinie {
+
+namespace fs = std::filesystem;
+
+// The sanitizers reserve far more address space than any limit of the
+// memory tests.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+class Ganglinie : public testing::Test {
+protected:
+    void SetUp() override { dir_ = MakeTempDir(); }
+    void TearDown() override { RemoveTree(dir_); }
+    ProgramRun Run(const std::vector<std::string>& args, const ChildSetup& setup = ChildSetup()) {
+        return RunProgram(QUARVENIK_GANGLINIE_BINARY, args, "", dir_, setup);
+    }
+    // The names in a directory (by default the test's own), links included.
+    std::set<std::string> Files(const std::string& below = "") const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(below.empty() ? dir_ : Path(below)))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    // A usage error: exit code 2, `message` on standard error, nothing on
+    // standard output and no file but `files`.
+    void ExpectUsageError(const std::vector<std::string>& args, const std::string& message,
+                          const std::set<std::string>& files = {}) {
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        SCOPED_TRACE(line);
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(2, run.exitCode);
+        EXPECT_NE(std::string::npos, run.err.find(message)) << run.err;
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(files, Files());
+    }
+    // Runs the program with `args` under a rising limit of the address
+    // space, from `fromKb` to `toKb` kilobytes, each time with nothing in
+    // the directory but `kept`. Every run either does not even load (127),
+    // or ends with exit code 5, its message and no file but `kept`, or
+    // succeeds and is checked by `success`: never an abort, never half a
+    // file. Returns how many runs the limit ended.
+    int RunsShortOfMemory(int fromKb, int toKb, int stepKb, const std::vector<std::string>& args,
+                          const std::set<std::string>& kept,
+                          const std::function<void(const ProgramRun&)>& success) {
+        int short_ = 0;
+        for (int kilobytes = fromKb; kilobytes <= toKb; kilobytes += stepKb) {
+            SCOPED_TRACE(kilobytes);
+            for (const std::string& name : Files())
+                if (kept.count(name) == 0) RemoveTree(Path(name));
+            std::vector<std::string> shell = {
+                "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\" \"$@\"",
+                QUARVENIK_GANGLINIE_BINARY};
+            shell.insert(shell.end(), args.begin(), args.end());
+            const ProgramRun run = RunProgram("/bin/sh", shell, "", dir_);
+            if (run.exitCode == 127) continue;
+            if (run.exitCode == 5) {
+                ++short_;
+                EXPECT_NE(std::string::npos, run.err.find("Der Arbeitsspeicher reicht nicht aus"))
+                    << run.err;
+                EXPECT_EQ(kept, Files());
+                continue;
+            }
+            EXPECT_EQ(0, run.exitCode) << run.err;
+            success(run);
+        }
+        return short_;
+    }
+    std::string dir_;
+};
+
+inline bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+inline std::vector<std::string> Args(std::vector<std::string> values,
+                                     std::vector<std::string> more) {
+    values.insert(values.end(), more.begin(), more.end());
+    return values;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace ganglinie

@@ -1,0 +1,113 @@
+// The inventory of the hydrograph tool: the calculator's reader rules worded
+// as this tool's messages, the warnings of a case and the file names.
+#include "hydrograph/inventory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kHead = "quarvenik-ganglinie: Eingabedatei \"";
+const std::string kNothing = " Es wurde nichts geschrieben.\n";
+
+class InventoryReader : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = testing::TempDir() + "quarvenik-inventory-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::create_directories(dir_);
+        path_ = dir_ + "/faelle.txt";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    bool Read(const std::string& content) {
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << content;
+        err_.str("");
+        values_.clear();
+        return ReadInventory(path_, "quarvenik-ganglinie: ", err_, values_);
+    }
+    std::string Head() const { return kHead + path_ + "\""; }
+
+    std::string dir_;
+    std::string path_;
+    std::ostringstream err_;
+    std::vector<double> values_;
+};
+
+TEST_F(InventoryReader, ProblemsEndTheReadingWithLineAndRule) {
+    const struct {
+        const char* what;
+        std::string file;
+        std::string message;  // after the head
+    } cases[] = {
+        {"zero crest width", "# Vw HD BK mD Qin\n10000 5 3 2 0\n500 1 0 1 0\n",
+         ", Zeile 3: Wert 3 (Dammkronenbreite BK) \"0\" abgelehnt: Eine Dammkronenbreite BK von "
+         "0.0 m macht keinen Sinn!"},
+        {"comma", "10000 5,5 3 2 0\n",
+         ", Zeile 1: Wert 2 (Dammhoehe HD) \"5,5\" abgelehnt: Bitte einen Punkt (.) als "
+         "Dezimaltrennzeichen verwenden"},
+        {"sign, escaped", "10000 5 3 2 -\x1b[2J\n",
+         ", Zeile 1: Wert 5 (Zufluss Qin) \"-\\x1B[2J\" abgelehnt: Negative Zahlen, Buchstaben "
+         "oder Zeichen sind nicht erlaubt!"},
+        {"trailing blank", "10000 5 3 2 0 \n",
+         ", Zeile 1: Die Zeile kann nicht eingelesen werden (Leerraum nach dem letzten Wert oder "
+         "kein Wert): \"10000 5 3 2 0 \""},
+        {"only comments", "# a\n\n",
+         " enthaelt keine Werte (sie ist leer oder hat nur Kommentar- "
+         "und Leerzeilen)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Read(c.file));
+        EXPECT_EQ(Head() + c.message + kNothing, err_.str());
+    }
+}
+
+TEST_F(InventoryReader, MissingFile) {
+    std::vector<double> values;
+    EXPECT_FALSE(ReadInventory(dir_ + "/fehlt.txt", "quarvenik-ganglinie: ", err_, values));
+    EXPECT_EQ(kHead + dir_ + "/fehlt.txt\" kann nicht geoeffnet werden (Datei nicht gefunden)." +
+                  kNothing,
+              err_.str());
+}
+
+TEST_F(InventoryReader, WarningsWithTheirLineAndAllValuesInFileOrder) {
+    EXPECT_TRUE(Read("# Vw HD BK mD Qin\r\n300 5 3 2 0\r\n10000 12 3 2 30 1e3\r\n"));
+    EXPECT_EQ(Head() +
+                  ", Zeile 2: Warnung: Stauvolumen Vw ausserhalb der vorgesehenen "
+                  "Anwendungsgrenzen (500 < Vw < 200'000 m3). Es wird trotzdem gerechnet.\n" +
+                  Head() +
+                  ", Zeile 3: Warnung: Dammhoehe HD ausserhalb der vorgesehenen "
+                  "Anwendungsgrenzen (1 < HD < 10 m). Es wird trotzdem gerechnet.\n" +
+                  Head() +
+                  ", Zeile 3: Warnung: Hochwasserzufluss Qin ausserhalb der vorgesehenen "
+                  "Anwendungsgrenzen (Qin < 25 m3/s). Es wird trotzdem gerechnet.\n",
+              err_.str());
+    EXPECT_EQ((std::vector<double>{300, 5, 3, 2, 0, 10000, 12, 3, 2, 30, 1000}), values_);
+}
+
+TEST(CaseWarnings, PerValueInCaseOrderAlsoForUncheckedValues) {
+    const double inRange[] = {500, 1, 0.5, 1, 0};
+    EXPECT_TRUE(CaseWarnings(inRange).empty());
+    const double outside[] = {200001, 5, 12.5, 2, -1};
+    const std::vector<std::string> warnings = CaseWarnings(outside);
+    ASSERT_EQ(3u, warnings.size());
+    EXPECT_EQ(0u, warnings[0].find("Stauvolumen Vw ausserhalb"));
+    EXPECT_EQ(0u, warnings[1].find("Dammkronenbreite BK ausserhalb"));
+    EXPECT_EQ(0u, warnings[2].find("Hochwasserzufluss Qin ausserhalb"));
+}
+
+TEST(CaseFileName, WidthFromTheNumberOfCases) {
+    EXPECT_EQ("fall-001.csv", CaseFileName(1, 5, ".csv"));
+    EXPECT_EQ("fall-042.svg", CaseFileName(42, 999, ".svg"));
+    EXPECT_EQ("fall-0042.csv", CaseFileName(42, 1000, ".csv"));
+    EXPECT_EQ("fall-1000.csv", CaseFileName(1000, 1000, ".csv"));
+    EXPECT_EQ("fall-000007.csv", CaseFileName(7, 123456, ".csv"));
+}
+
+}  // namespace
