@@ -130,7 +130,6 @@ void KernelAgainstSequential(benchmark::State& state) {
 
     std::vector<double> plain(cases.size());
     std::vector<BreachOutcome> single(cases.size());
-    std::vector<BreachOutcome> kernel;
     std::vector<double> plainTimes, singleTimes, kernelTimes, ratios;
     std::int64_t totalSteps = 0;
     for (auto _ : state) {
@@ -146,7 +145,7 @@ void KernelAgainstSequential(benchmark::State& state) {
         const Clock::time_point t1 = Clock::now();
         for (std::size_t i = 0; i < cases.size(); ++i) single[i] = ComputeBreachCase(cases[i], {});
         const Clock::time_point t2 = Clock::now();
-        ComputeBreachBatch(cases, kernel, control);
+        const std::vector<BreachOutcome> kernel = ComputeBreachBatch(cases, control);
         const Clock::time_point t3 = Clock::now();
 
         plainTimes.push_back(Seconds(t0, t1));

@@ -67,6 +67,27 @@ std::vector<BreachCase> RandomCases(std::size_t n) {
     return cases;
 }
 
+// The kernel through its own interface: `asked` gets the indices in the
+// order the cases were taken, `done` in the order they finished.
+std::vector<BreachOutcome> RunKernel(const std::vector<BreachCase>& cases,
+                                     const BreachRunControl& control,
+                                     std::vector<std::size_t>& asked,
+                                     std::vector<std::size_t>& done) {
+    std::vector<BreachOutcome> outcomes(cases.size());
+    ComputeBreachBatch(
+        cases.size(),
+        [&](std::size_t i) {
+            asked.push_back(i);
+            return cases[i];
+        },
+        [&](std::size_t i, const BreachOutcome& outcome) {
+            outcomes[i] = outcome;
+            done.push_back(i);
+        },
+        control);
+    return outcomes;
+}
+
 struct CaseSet {
     const char* name;
     std::vector<BreachCase> cases;
@@ -116,20 +137,22 @@ TEST_P(BatchAgainstSingleCase, EveryOutcomeBitForBit) {
         BreachRunControl control;
         control.slots = slots;
         control.maxSteps = set.maxSteps;
-        std::vector<std::size_t> done;
-        control.caseDone = [&](std::size_t i) { done.push_back(i); };
-        std::vector<BreachOutcome> outcomes;
-        ComputeBreachBatch(set.cases, outcomes, control);
-        ASSERT_EQ(set.cases.size(), outcomes.size());
+        std::vector<std::size_t> asked, done;
+        const std::vector<BreachOutcome> outcomes = RunKernel(set.cases, control, asked, done);
         for (std::size_t i = 0; i < outcomes.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "case " << i);
             ExpectSameOutcome(expected[i], outcomes[i]);
         }
-        // Each case is reported done once.
-        std::sort(done.begin(), done.end());
+        // Each case is taken once, in order, and reported done once.
         std::vector<std::size_t> each(set.cases.size());
         for (std::size_t i = 0; i < each.size(); ++i) each[i] = i;
+        EXPECT_EQ(each, asked);
+        std::sort(done.begin(), done.end());
         EXPECT_EQ(each, done);
+        // The list form gives the same.
+        const std::vector<BreachOutcome> listed = ComputeBreachBatch(set.cases, control);
+        ASSERT_EQ(outcomes.size(), listed.size());
+        for (std::size_t i = 0; i < listed.size(); ++i) ExpectSameOutcome(outcomes[i], listed[i]);
     }
 }
 
@@ -139,12 +162,11 @@ INSTANTIATE_TEST_SUITE_P(CaseSets, BatchAgainstSingleCase, testing::ValuesIn(Cas
                          });
 
 TEST(ComputeBreachBatch, CasesFinishOutOfOrderAndTheOutcomesStayInPlace) {
-    std::vector<std::size_t> done;
+    std::vector<std::size_t> asked, done;
     BreachRunControl control;
     control.slots = 2;
-    control.caseDone = [&](std::size_t i) { done.push_back(i); };
-    std::vector<BreachOutcome> outcomes;
-    ComputeBreachBatch({kMiddle, kTwoSteps, kShort, {0, 1, 1, 1, 1}, kTwoSteps}, outcomes, control);
+    const std::vector<BreachOutcome> outcomes =
+        RunKernel({kMiddle, kTwoSteps, kShort, {0, 1, 1, 1, 1}, kTwoSteps}, control, asked, done);
     // Slot 1 takes cases 1, 2, 3 (at once, invalid) and 4 while case 0 runs.
     EXPECT_EQ((std::vector<std::size_t>{1, 2, 3, 4, 0}), done);
     EXPECT_EQ(53328, outcomes[0].steps);
@@ -165,15 +187,14 @@ TEST(ComputeBreachBatch, ProgressCountsTheLongestRunningCase) {
 
     std::vector<std::int64_t> batch;
     control.progress = [&](std::int64_t steps) { batch.push_back(steps); };
-    std::vector<BreachOutcome> outcomes;
-    ComputeBreachBatch({kShort}, outcomes, control);
+    ComputeBreachBatch({kShort}, control);
     EXPECT_EQ(single, batch);
 
     // Two cases: the count is that of the case that started first, and it
     // goes on with the other one when that has finished.
     batch.clear();
     control.slots = 2;
-    ComputeBreachBatch({kShort, kTwoSteps, kMiddle}, outcomes, control);
+    ComputeBreachBatch({kShort, kTwoSteps, kMiddle}, control);
     ASSERT_EQ(53328u / 2000, batch.size());
     EXPECT_EQ(2000, batch[0]);
     EXPECT_EQ(8000, batch[3]);        // case 0, before it ends at 9953

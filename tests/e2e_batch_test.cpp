@@ -158,6 +158,12 @@ TEST_F(Batch, CasesProgressAndReport) {
              "BB sind als nan eingetragen.\n\n" +
              kSaved,
          kRowA + "0\t5\t3\t2\t0\tnan\tnan\n"},
+        {"state turns non-finite from position 6", "10000 5 3 2 0 10000 5 3 2 1e300\n",
+         kRead + two +
+             "\nWarnung: Fall Nr. 2 konnte nicht berechnet werden (die Simulation wurde "
+             "numerisch ungueltig); QBmax und BB sind als nan eingetragen.\n\n" +
+             kSaved,
+         kRowA + "10000\t5\t3\t2\t1e+300\tnan\tnan\n"},
         {"no complete case", "10000 5 3\n",
          kRead +
              "\nWarnung: Die letzten 3 Werte im InputFile.txt ergeben keinen vollstaendigen Fall "

@@ -1,11 +1,11 @@
 #include "dialogue/dialogue.h"
 
-#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "console/progress.h"
 #include "input/input.h"
 #include "model/breach_model.h"
 #include "report/report.h"
@@ -50,6 +50,18 @@ const char* const kEchoSuffixes[] = {
     " m3 eingegeben.",  " m eingegeben.",      " m eingegeben.",
     " [-] eingegeben.", " m3/s eingegeben.\n",
 };
+
+// Why a batch case has no result, for its warning.
+std::string NoResultReason(BreachStatus status) {
+    switch (status) {
+        case BreachStatus::StepLimit:
+            return "keine Loesung nach " + std::to_string(kMaxBreachSteps) + " Zeitschritten";
+        case BreachStatus::NonFinite:
+            return "die Simulation wurde numerisch ungueltig";
+        default:
+            return "ungueltige Werte";
+    }
+}
 
 }  // namespace
 
@@ -97,10 +109,16 @@ void RunInteractiveCase() {
     const double mD = values[3];
     const double Qin = values[4];
 
-    double QBmax;
-    double BB;
-    ComputeBreach(QBmax, BB, Vw, HD, BK, mD, Qin);
-    if (std::isnan(QBmax)) {
+    BreachOutcome result;
+    {
+        ProgressLine progress;
+        BreachRunControl control;
+        control.progress = [&](std::int64_t steps) { progress.Steps(steps); };
+        result = ComputeBreachCase({Vw, HD, BK, mD, Qin}, control);
+    }  // the progress line is gone before the results are written
+    const double QBmax = result.QBmax;
+    const double BB = result.BB;
+    if (result.status != BreachStatus::Computed) {
         out << "\nDie Berechnung konnte fuer diese Werte nicht abgeschlossen werden.\n"
             << std::endl;
     }
@@ -115,51 +133,52 @@ void RunInteractiveCase() {
     WriteOutputFile(QBmax, BB, Vw, HD, BK, mD, Qin);
 }
 
-void RunBatch(BreachFunction compute) {
+void RunBatch(BatchFunction compute) {
     const std::vector<double> values = ReadInputFile();
     const std::size_t caseCount = values.size() / 5;
 
-    std::vector<double> QBmaxColumn, BBColumn, VwColumn, HDColumn, BKColumn, mDColumn, QinColumn;
-    for (std::vector<double>* column :
-         {&QBmaxColumn, &BBColumn, &VwColumn, &HDColumn, &BKColumn, &mDColumn, &QinColumn}) {
-        column->reserve(caseCount);
-    }
-
+    std::vector<double> QBmaxColumn(caseCount), BBColumn(caseCount);
+    std::vector<BreachStatus> statuses(caseCount);
     std::ostream& out = ConsoleOut();
-    std::vector<std::size_t> failedCases;
-    for (std::size_t k = 1; k <= caseCount; ++k) {
-        const double* v = &values[5 * (k - 1)];
-        const double Vw = v[0];
-        const double HD = v[1];
-        const double BK = v[2];
-        const double mD = v[3];
-        const double Qin = v[4];
-        double QBmax;
-        double BB;
-        compute(QBmax, BB, Vw, HD, BK, mD, Qin);
-        if (std::isnan(QBmax) || std::isnan(BB)) failedCases.push_back(k);
+    {
+        ProgressLine progress;
+        BreachRunControl control;
+        control.progress = [&](std::int64_t steps) { progress.Steps(steps); };
+        std::size_t finished = 0;
+        compute(
+            caseCount,
+            [&](std::size_t k) {
+                const double* v = &values[5 * k];
+                return BreachCase{v[0], v[1], v[2], v[3], v[4]};
+            },
+            [&](std::size_t k, const BreachOutcome& outcome) {
+                QBmaxColumn[k] = outcome.QBmax;
+                BBColumn[k] = outcome.BB;
+                statuses[k] = outcome.status;
+                // One dot per case as soon as it has finished. The cases
+                // finish out of order, but the dots only count them.
+                ++finished;
+                std::string piece = finished == 1 ? "Berechnung ." : ".";
+                if (finished > 1 && finished == caseCount) piece += "abgeschlossen\n";
+                progress.Print(out, piece);  // the line grows while the cases are computed
+            },
+            control);
+    }  // the progress line is gone before the warnings are written
 
-        if (k == 1) out << "Berechnung ";
-        out << ".";
-        if (k > 1 && k == caseCount) {
-            out << "abgeschlossen" << std::endl;
-        } else {
-            out.flush();  // the line grows while the cases are computed
-        }
-
-        QBmaxColumn.push_back(QBmax);
-        BBColumn.push_back(BB);
-        VwColumn.push_back(Vw);
-        HDColumn.push_back(HD);
-        BKColumn.push_back(BK);
-        mDColumn.push_back(mD);
-        QinColumn.push_back(Qin);
+    std::vector<double> VwColumn, HDColumn, BKColumn, mDColumn, QinColumn;
+    std::vector<double>* const inputColumns[] = {&VwColumn, &HDColumn, &BKColumn, &mDColumn,
+                                                 &QinColumn};
+    for (std::vector<double>* column : inputColumns) column->reserve(caseCount);
+    for (std::size_t k = 0; k < caseCount; ++k) {
+        for (std::size_t i = 0; i < 5; ++i) inputColumns[i]->push_back(values[5 * k + i]);
     }
 
-    for (const std::size_t k : failedCases) {
-        out << "\nWarnung: Fall Nr. " << k
-            << " konnte nicht berechnet werden (ungueltige Werte); QBmax und BB sind als nan "
-               "eingetragen.\n"
+    // The warnings of the cases, in case order.
+    for (std::size_t k = 1; k <= caseCount; ++k) {
+        const BreachStatus status = statuses[k - 1];
+        if (status == BreachStatus::Computed) continue;
+        out << "\nWarnung: Fall Nr. " << k << " konnte nicht berechnet werden ("
+            << NoResultReason(status) << "); QBmax und BB sind als nan eingetragen.\n"
             << std::endl;
     }
     const std::size_t leftOver = values.size() % 5;

@@ -1,6 +1,8 @@
 // The console dialogue: banner, mode question, interactive case, batch run.
 #pragma once
 
+#include <cstddef>
+
 #include "model/breach_model.h"
 
 enum class InputMode { Batch, Interactive };
@@ -8,13 +10,14 @@ enum class InputMode { Batch, Interactive };
 void PrintBanner();
 InputMode AskInputMode();
 void RunInteractiveCase();
-// Computes one case: QBmax and BB from Vw, HD, BK, mD, Qin.
-using BreachFunction = void (*)(double& QBmax, double& BB, double Vw, double HD, double BK,
-                                double mD, double Qin);
+// Computes all cases of a batch run, as ComputeBreachBatch does.
+using BatchFunction = void (*)(std::size_t caseCount, const BreachCaseSource& caseAt,
+                               const BreachOutcomeSink& caseDone,
+                               const BreachRunControl& control);
 
 // Runs every case of InputFile.txt and writes the batch report. The model
 // is a parameter only so that a fuzzer can exercise the driver quickly.
-void RunBatch(BreachFunction compute = ComputeBreach);
+void RunBatch(BatchFunction compute = ComputeBreachBatch);
 
 // The whole run: banner, mode question, one branch, pause. Returns the exit code.
 int RunQuarvenik();

@@ -25,10 +25,11 @@ struct Slot {
 
 class BatchRun {
 public:
-    BatchRun(const std::vector<BreachCase>& cases, std::vector<BreachOutcome>& outcomes,
-             const BreachRunControl& control)
-        : cases_(cases),
-          outcomes_(outcomes),
+    BatchRun(std::size_t caseCount, const BreachCaseSource& caseAt,
+             const BreachOutcomeSink& caseDone, const BreachRunControl& control)
+        : caseCount_(caseCount),
+          caseAt_(caseAt),
+          caseDone_(caseDone),
           control_(control),
           progressSteps_(std::max<std::int64_t>(control.progressSteps, 1)),
           untilProgress_(progressSteps_) {}
@@ -38,14 +39,14 @@ public:
     // Puts the next case that can run into `slot`. A case that breaks the
     // preconditions finishes at once. False when no case is left.
     bool Load(Slot& slot) {
-        while (next_ < cases_.size()) {
+        while (next_ < caseCount_) {
             const std::size_t i = next_++;
-            if (!InputsValid(cases_[i])) {
-                outcomes_[i] = BreachOutcome{};
-                Done(i);
+            const BreachCase input = caseAt_(i);
+            if (!InputsValid(input)) {
+                caseDone_(i, BreachOutcome{});
                 continue;
             }
-            slot.c = MakeConstants(cases_[i]);
+            slot.c = MakeConstants(input);
             slot.s = StartState(slot.c);
             slot.index = i;
             slot.trapezoidal = false;
@@ -56,9 +57,8 @@ public:
     }
 
     void Finish(const Slot& slot, bool ok) {
-        outcomes_[slot.index] =
-            Conclude(slot.s, ok, slot.trapezoidal ? slot.triangularSteps : slot.s.n);
-        Done(slot.index);
+        caseDone_(slot.index,
+                  Conclude(slot.s, ok, slot.trapezoidal ? slot.triangularSteps : slot.s.n));
     }
 
     // Counts one lockstep step; calls the progress hook when it is due.
@@ -76,12 +76,9 @@ public:
     void Continue(Slot* slots, int active);
 
 private:
-    void Done(std::size_t index) {
-        if (control_.caseDone) control_.caseDone(index);
-    }
-
-    const std::vector<BreachCase>& cases_;
-    std::vector<BreachOutcome>& outcomes_;
+    const std::size_t caseCount_;
+    const BreachCaseSource& caseAt_;
+    const BreachOutcomeSink& caseDone_;
     const BreachRunControl& control_;
     std::size_t next_ = 0;
     const std::int64_t progressSteps_;
@@ -159,13 +156,21 @@ void BatchRun::Continue(Slot* slots, int active) {
 
 }  // namespace
 
-void ComputeBreachBatch(const std::vector<BreachCase>& cases, std::vector<BreachOutcome>& outcomes,
-                        const BreachRunControl& control) {
-    outcomes.assign(cases.size(), BreachOutcome{});
-    BatchRun run(cases, outcomes, control);
+void ComputeBreachBatch(std::size_t caseCount, const BreachCaseSource& caseAt,
+                        const BreachOutcomeSink& caseDone, const BreachRunControl& control) {
+    BatchRun run(caseCount, caseAt, caseDone, control);
     Slot slots[kMaxBreachBatchSlots];
     const int wanted = std::clamp(control.slots, 1, kMaxBreachBatchSlots);
     int active = 0;
     while (active < wanted && run.Load(slots[active])) ++active;
     run.Continue(slots, active);
+}
+
+std::vector<BreachOutcome> ComputeBreachBatch(const std::vector<BreachCase>& cases,
+                                              const BreachRunControl& control) {
+    std::vector<BreachOutcome> outcomes(cases.size());
+    ComputeBreachBatch(
+        cases.size(), [&](std::size_t i) { return cases[i]; },
+        [&](std::size_t i, const BreachOutcome& outcome) { outcomes[i] = outcome; }, control);
+    return outcomes;
 }

@@ -38,7 +38,7 @@ struct BreachCase {
 };
 
 // Why a run gave its results, or why it gave none.
-enum class BreachStatus {
+enum class BreachStatus : std::uint8_t {
     Computed,       // the end test was met: QBmax and BB are the results
     InvalidInputs,  // Vw, HD, BK, mD <= 0, Qin < 0 or a value not finite
     NonFinite,      // the state of the simulation turned non-finite

@@ -27,9 +27,6 @@ struct BreachRunControl {
     // Called every `progressSteps` steps with the number of steps run; in a
     // batch with those of the case that has run longest.
     std::function<void(std::int64_t steps)> progress;
-    // Batch only: called once for every case as soon as it has finished,
-    // with its index; cases finish out of order.
-    std::function<void(std::size_t caseIndex)> caseDone;
     std::int64_t progressSteps = kBreachProgressSteps;
     std::int64_t maxSteps = kMaxBreachSteps;
     // Batch only: cases advanced together, 1 to kMaxBreachBatchSlots.
@@ -132,11 +129,22 @@ void ComputeBreach(double& QBmax, double& BB, double Vw, double HD, double BK, d
 // One case with its status, under `control` (progress hook, step bound).
 BreachOutcome ComputeBreachCase(const BreachCase& input, const BreachRunControl& control);
 
-// All cases of a batch run on this thread, `control.slots` at a time in
-// lockstep: each stage of a step runs for every active case before the next
-// stage, so that their power calls can overlap in the processor. A case that
-// has finished hands its slot to the next case. `outcomes[i]` is the outcome
-// of `cases[i]`, bit for bit that of SimulateBreachCase, whatever its
+// The cases of a batch run, by index, and where their outcomes go: the
+// caller keeps both, so that a large batch needs no second copy.
+using BreachCaseSource = std::function<BreachCase(std::size_t index)>;
+using BreachOutcomeSink = std::function<void(std::size_t index, const BreachOutcome& outcome)>;
+
+// All `caseCount` cases of a batch run on this thread, `control.slots` at a
+// time in lockstep: each stage of a step runs for every active case before
+// the next stage, so that their power calls can overlap in the processor.
+// A case that has finished hands its slot to the next case. `caseAt` is
+// called once for each case, in index order; `caseDone` once for each case
+// as soon as it has finished, so the cases arrive out of order. Every
+// outcome is bit for bit that of SimulateBreachCase, whatever its
 // neighbours are.
-void ComputeBreachBatch(const std::vector<BreachCase>& cases, std::vector<BreachOutcome>& outcomes,
-                        const BreachRunControl& control);
+void ComputeBreachBatch(std::size_t caseCount, const BreachCaseSource& caseAt,
+                        const BreachOutcomeSink& caseDone, const BreachRunControl& control);
+
+// The same for a list of cases; the outcomes in the order of the cases.
+std::vector<BreachOutcome> ComputeBreachBatch(const std::vector<BreachCase>& cases,
+                                              const BreachRunControl& control);
