@@ -18,11 +18,14 @@
 constexpr std::int64_t kBreachProgressSteps = std::int64_t{1} << 18;
 
 // Cases that the batch kernel advances together (see ComputeBreachBatch).
+// Three and four slots are equally fast on the benchmark's machine (about
+// 0.8 of the time of the cases one after the other); more gain nothing.
+// Four gives a processor that overlaps more calls the work to do so.
 constexpr int kBreachBatchSlots = 4;
 constexpr int kMaxBreachBatchSlots = 8;
 
-// Hooks and limits of a run. The hooks are called between steps, never
-// inside one, so they cost nothing per step.
+// Hooks and limits of a run. The progress hook is called between chunks of
+// steps, so the step loop itself carries no test for it.
 struct BreachRunControl {
     // Called every `progressSteps` steps with the number of steps run; in a
     // batch with those of the case that has run longest.
