@@ -112,7 +112,8 @@ const std::vector<BreachCase>& CaseSet(int which) {
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+double Seconds(std::chrono::steady_clock::time_point from,
+               std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
@@ -157,9 +158,11 @@ void KernelAgainstSequential(benchmark::State& state) {
         for (std::size_t i = 0; i < cases.size(); ++i) {
             const BreachOutcome& a = single[i];
             const BreachOutcome& b = kernel[i];
-            if (!SameBits(plain[i], a.QBmax) || !SameBits(a.QBmax, b.QBmax) || !SameBits(a.BB, b.BB) || a.steps != b.steps ||
+            if (!SameBits(plain[i], a.QBmax) || !SameBits(a.QBmax, b.QBmax) ||
+                !SameBits(a.BB, b.BB) || a.steps != b.steps ||
                 a.stepsBeforeTrapezoidal != b.stepsBeforeTrapezoidal || a.status != b.status) {
-                state.SkipWithError("results differ between the plain loop, the single-case loop and the kernel");
+                state.SkipWithError(
+                    "results differ between the plain loop, the single-case loop and the kernel");
                 return;
             }
         }

@@ -25,8 +25,8 @@ void QuickBreach(std::size_t caseCount, const BreachCaseSource& caseAt,
     for (std::size_t i = 0; i < caseCount; ++i) {
         const BreachCase c = caseAt(i);
         const bool valid = std::isfinite(c.Vw) && std::isfinite(c.HD) && std::isfinite(c.BK) &&
-                           std::isfinite(c.mD) && std::isfinite(c.Qin) && c.Vw > 0 &&
-                           c.HD > 0 && c.BK > 0 && c.mD > 0 && c.Qin >= 0;
+                           std::isfinite(c.mD) && std::isfinite(c.Qin) && c.Vw > 0 && c.HD > 0 &&
+                           c.BK > 0 && c.mD > 0 && c.Qin >= 0;
         BreachOutcome outcome;
         if (valid) outcome = {c.Vw * 1e-3 + c.Qin, c.HD + c.BK, BreachStatus::Computed, 1, 1};
         caseDone(i, outcome);

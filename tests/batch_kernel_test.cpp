@@ -38,11 +38,11 @@ void ExpectSameOutcome(const BreachOutcome& expected, const BreachOutcome& actua
 }
 
 const BreachCase kWorked[] = {
-    {10000, 5, 3, 2, 0},    {10000, 5, 3, 2, 10}, {500, 1, 0.5, 1, 0},  {20000, 4, 2, 2, 0},
-    {200000, 10, 12, 4, 25}, {500, 5, 0.5, 1, 5}, {1, 30, 12, 4, 0}, {500, 5, 0.5, 2.5, 0},
+    {10000, 5, 3, 2, 0},     {10000, 5, 3, 2, 10}, {500, 1, 0.5, 1, 0}, {20000, 4, 2, 2, 0},
+    {200000, 10, 12, 4, 25}, {500, 5, 0.5, 1, 5},  {1, 30, 12, 4, 0},   {500, 5, 0.5, 2.5, 0},
 };
-const BreachCase kLong = {10000, 5, 3, 2, 10};     // 278487 steps
-const BreachCase kShort = {500, 5, 0.5, 1, 5};     // 9953 steps
+const BreachCase kLong = {10000, 5, 3, 2, 10};  // 278487 steps
+const BreachCase kShort = {500, 5, 0.5, 1, 5};  // 9953 steps
 const BreachCase kTwoSteps = {1, 30, 12, 4, 0};
 const BreachCase kTriangularEnd = {500, 5, 0.5, 2.5, 0};  // 25866 steps, never trapezoidal
 const BreachCase kMiddle = {500, 1, 0.5, 1, 0};           // 53328 steps
@@ -110,16 +110,31 @@ std::vector<CaseSet> CaseSets() {
         {"LongBesideShort",
          {kLong, kShort, kTwoSteps, kShort, kTriangularEnd, kShort, kMiddle, kShort, kTwoSteps,
           kShort},
-         {2, K}, kMaxBreachSteps},
+         {2, K},
+         kMaxBreachSteps},
         {"BadAndUncheckedAmongGood",
-         {kShort, {0, 5, 3, 2, 0}, kMiddle, {10000, -5, 3, 2, 0}, {10000, 5, 0, 2, 0},
-          {10000, 5, 3, -2, 0}, {10000, 5, 3, 2, -1}, kTwoSteps, {inf, 5, 3, 2, 0},
-          {10000, nan, 3, 2, 0}, {1e-300, 1e-300, 1, 1, 1e300}, {100, 0.5, 0.1, 0.5, 30},
-          {1e-300, 1e-300, 1, 1, 1e300}, kTriangularEnd, {0, 0, 0, 0, 0}},
-         all, kMaxBreachSteps},
+         {kShort,
+          {0, 5, 3, 2, 0},  // zero volume
+          kMiddle,
+          {10000, -5, 3, 2, 0},  // negative height
+          {10000, 5, 0, 2, 0},   // zero crest
+          {10000, 5, 3, -2, 0},  // negative slope
+          {10000, 5, 3, 2, -1},  // negative inflow
+          kTwoSteps,
+          {inf, 5, 3, 2, 0},
+          {10000, nan, 3, 2, 0},
+          {1e-300, 1e-300, 1, 1, 1e300},  // turns non-finite
+          {100, 0.5, 0.1, 0.5, 30},       // out of every range, but valid
+          {1e-300, 1e-300, 1, 1, 1e300},
+          kTriangularEnd,
+          {0, 0, 0, 0, 0}},
+         all,
+         kMaxBreachSteps},
         // The bound strikes cases in both phases next to cases that end.
         {"StepBoundBesideFinished",
-         {kMiddle, kShort, {10000, 5, 3, 2, 0}, kTriangularEnd, kTwoSteps, kMiddle}, all, 30000},
+         {kMiddle, kShort, {10000, 5, 3, 2, 0}, kTriangularEnd, kTwoSteps, kMiddle},
+         all,
+         30000},
         {"RandomCases", RandomCases(50), {K}, kMaxBreachSteps},
     };
 }
@@ -197,8 +212,8 @@ TEST(ComputeBreachBatch, ProgressCountsTheLongestRunningCase) {
     ComputeBreachBatch({kShort, kTwoSteps, kMiddle}, control);
     ASSERT_EQ(53328u / 2000, batch.size());
     EXPECT_EQ(2000, batch[0]);
-    EXPECT_EQ(8000, batch[3]);        // case 0, before it ends at 9953
-    EXPECT_EQ(10000 - 2, batch[4]);   // case 2, started after step 2
+    EXPECT_EQ(8000, batch[3]);       // case 0, before it ends at 9953
+    EXPECT_EQ(10000 - 2, batch[4]);  // case 2, started after step 2
     EXPECT_EQ(52000 - 2, batch.back());
 }
 

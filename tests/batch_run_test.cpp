@@ -69,24 +69,24 @@ TEST_F(BatchDriver, EachCaseWithoutResultIsWarnedOfWithItsReasonInCaseOrder) {
     std::ofstream("InputFile.txt") << "1001 5 3 2 0\n10000 5 3 2 0\n1003 5 3 2 0\n"
                                       "1002 5 3 2 0\n1001 5 3 2 0\n";
     RunBatch(StandInModel);
-    const std::string frame = "\nWarnung: Fall Nr. ";
-    const std::string tail = "; QBmax und BB sind als nan eingetragen.\n\n";
-    const std::string bound = " konnte nicht berechnet werden (keine Loesung nach 1000000000 "
-                              "Zeitschritten)";
-    EXPECT_EQ("\nInputFile.txt wurde erfolgreich eingelesen.\n\n"
-              "Berechnung .....abgeschlossen\n" +
-                  frame + "1" + bound + tail +
-                  frame + "3 konnte nicht berechnet werden (ungueltige Werte)" + tail +
-                  frame + "4 konnte nicht berechnet werden (die Simulation wurde numerisch "
-                          "ungueltig)" + tail +
-                  frame + "5" + bound + tail +
+    const auto warning = [](int k, const std::string& reason) {
+        return "\nWarnung: Fall Nr. " + std::to_string(k) + " konnte nicht berechnet werden (" +
+               reason + "); QBmax und BB sind als nan eingetragen.\n\n";
+    };
+    const std::string bound = "keine Loesung nach 1000000000 Zeitschritten";
+    EXPECT_EQ("\nInputFile.txt wurde erfolgreich eingelesen.\n\nBerechnung .....abgeschlossen\n" +
+                  warning(1, bound) + warning(3, "ungueltige Werte") +
+                  warning(4, "die Simulation wurde numerisch ungueltig") + warning(5, bound) +
                   "\nResultate sind in OutputFile4FileInput.txt gespeichert.\n\n\n",
               out_.str());
     EXPECT_EQ("", err_.str());
-    const std::string report = Report();
-    EXPECT_NE(std::string::npos, report.find("\n1001\t5\t3\t2\t0\tnan\tnan\n10000\t5\t3\t2\t0\t12.3"
-                                             "\t5.7\n1003\t5\t3\t2\t0\tnan\tnan\n1002\t5\t3\t2\t0"
-                                             "\tnan\tnan\n1001\t5\t3\t2\t0\tnan\tnan\n"));
+    const std::string rows =
+        "\n1001\t5\t3\t2\t0\tnan\tnan\n"
+        "10000\t5\t3\t2\t0\t12.3\t5.7\n"
+        "1003\t5\t3\t2\t0\tnan\tnan\n"
+        "1002\t5\t3\t2\t0\tnan\tnan\n"
+        "1001\t5\t3\t2\t0\tnan\tnan\n";
+    EXPECT_NE(std::string::npos, Report().find(rows));
 }
 
 }  // namespace

@@ -247,8 +247,11 @@ TEST(SimulateBreachCase, StatusTellsWhyThereIsNoResult) {
         {"worked case", worked, kMaxBreachSteps, BreachStatus::Computed, 132502},
         {"zero volume", {0, 5, 3, 2, 0}, kMaxBreachSteps, BreachStatus::InvalidInputs, 0},
         {"negative inflow", {10000, 5, 3, 2, -1}, kMaxBreachSteps, BreachStatus::InvalidInputs, 0},
-        {"overflowing state", {1e-300, 1e-300, 1, 1, 1e300}, kMaxBreachSteps,
-         BreachStatus::NonFinite, -1},
+        {"overflowing state",
+         {1e-300, 1e-300, 1, 1, 1e300},
+         kMaxBreachSteps,
+         BreachStatus::NonFinite,
+         -1},
         {"bound before the end", worked, 1000, BreachStatus::StepLimit, 1000},
         {"bound one step short", worked, 132501, BreachStatus::StepLimit, 132501},
         // The end test of the last allowed step still counts.

@@ -1,11 +1,11 @@
 // The progress line of long computations, on a stand-in terminal with a
 // clock that the test sets.
+#include "console/progress.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
-
-#include "console/progress.h"
 
 namespace {
 
@@ -105,8 +105,7 @@ TEST_F(Progress, TheTextNeverWrapsAndTheRowIsLeftAsItWas) {
         // The dots have wrapped onto a second row.
         {"second row", head + Dots(150), 80, " " + kText, Unwrite(42)},
         // The first row is full: the cursor waits in its last column.
-        {"full row", head + Dots(149), 80, "\r" + kText,
-         "\r" + Blanks(41) + "\r" + Dots(80)},
+        {"full row", head + Dots(149), 80, "\r" + kText, "\r" + Blanks(41) + "\r" + Dots(80)},
         {"wide terminal", head + Dots(100), 200, " " + kText, Unwrite(42)},
         {"width unknown", head + Dots(27), 0, "\r" + kText,
          "\r" + Blanks(41) + "\r" + head + Dots(27)},

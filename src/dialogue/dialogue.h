@@ -12,8 +12,7 @@ InputMode AskInputMode();
 void RunInteractiveCase();
 // Computes all cases of a batch run, as ComputeBreachBatch does.
 using BatchFunction = void (*)(std::size_t caseCount, const BreachCaseSource& caseAt,
-                               const BreachOutcomeSink& caseDone,
-                               const BreachRunControl& control);
+                               const BreachOutcomeSink& caseDone, const BreachRunControl& control);
 
 // Runs every case of InputFile.txt and writes the batch report. The model
 // is a parameter only so that a fuzzer can exercise the driver quickly.

@@ -18,9 +18,9 @@ using namespace breach_step;
 struct Slot {
     Constants c;
     State s;
-    std::size_t index;            // of the case in the batch
-    bool trapezoidal;             // the phase: once set, never cleared
-    std::int64_t triangularSteps; // steps before the first trapezoidal one
+    std::size_t index;             // of the case in the batch
+    bool trapezoidal;              // the phase: once set, never cleared
+    std::int64_t triangularSteps;  // steps before the first trapezoidal one
 };
 
 class BatchRun {
@@ -141,17 +141,12 @@ void Advance(BatchRun& run, Slot* slots) {
 }
 
 void BatchRun::Continue(Slot* slots, int active) {
-    switch (active) {
-        case 1: Advance<1>(*this, slots); break;
-        case 2: Advance<2>(*this, slots); break;
-        case 3: Advance<3>(*this, slots); break;
-        case 4: Advance<4>(*this, slots); break;
-        case 5: Advance<5>(*this, slots); break;
-        case 6: Advance<6>(*this, slots); break;
-        case 7: Advance<7>(*this, slots); break;
-        case 8: Advance<8>(*this, slots); break;
-        default: break;  // no case left
-    }
+    using AdvanceFunction = void (*)(BatchRun&, Slot*);
+    static constexpr AdvanceFunction kAdvance[kMaxBreachBatchSlots + 1] = {
+        nullptr,    Advance<1>, Advance<2>, Advance<3>, Advance<4>,
+        Advance<5>, Advance<6>, Advance<7>, Advance<8>,
+    };
+    if (active > 0) kAdvance[active](*this, slots);  // none: every case has finished
 }
 
 }  // namespace

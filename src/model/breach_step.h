@@ -39,24 +39,24 @@ struct Constants {
 
 // The state between two steps.
 struct State {
-    double t;      // time [s]
-    double h;      // water level [m]
-    double z;      // breach apex elevation [m]
-    double Qprev;  // outflow of the previous step [m3/s]
-    double E;      // |Q - Qi| of the latest step [m3/s]
-    double Qmax;   // largest outflow so far [m3/s]
-    bool peak;     // the outflow has fallen once
+    double t;        // time [s]
+    double h;        // water level [m]
+    double z;        // breach apex elevation [m]
+    double Qprev;    // outflow of the previous step [m3/s]
+    double E;        // |Q - Qi| of the latest step [m3/s]
+    double Qmax;     // largest outflow so far [m3/s]
+    bool peak;       // the outflow has fallen once
     std::int64_t n;  // steps run
 };
 
 // What one stage hands to the next within a step.
 struct Work {
-    double Qi;           // inflow of the step
-    double S;            // term common to both phases
-    double d, hb;        // triangular: head over the apex, breach depth
-    double y, e, A;      // trapezoidal: section terms and flow area
-    double R, T, Rpow;   // hydraulic radius, shear term, R^(4/3)
-    double F;            // erosion driver
+    double Qi;          // inflow of the step
+    double S;           // term common to both phases
+    double d, hb;       // triangular: head over the apex, breach depth
+    double y, e, A;     // trapezoidal: section terms and flow area
+    double R, T, Rpow;  // hydraulic radius, shear term, R^(4/3)
+    double F;           // erosion driver
     double Q, hNew, zNew;
 };
 
@@ -72,9 +72,7 @@ inline Constants MakeConstants(const BreachCase& c) {
     return {c.HD, c.BK, c.mD, c.Qin, c.Qin / 100, cal.K, 1 - cal.m, cal.alpha * cal.m};
 }
 
-inline State StartState(const Constants& c) {
-    return {0, c.HD, c.HD * 0.99, 0, 1, 0, false, 0};
-}
+inline State StartState(const Constants& c) { return {0, c.HD, c.HD * 0.99, 0, 1, 0, false, 0}; }
 
 // Stage 1: the inflow of the ramp and the common term S.
 inline void BeginStep(const Constants& c, const State& s, Work& w) {
@@ -111,8 +109,8 @@ inline void Shear(Work& w) { w.F = std::pow(w.T / (FixedValues().c28sq * w.Rpow)
 // Stage 4, triangular: erosion, level balance and outflow.
 inline void TriangularFinish(const Constants& c, const State& s, Work& w) {
     const Fixed k = FixedValues();
-    w.zNew = s.z + ((0.4 * w.S) / k.cb) * c.K * w.F / (-2 * w.hb * k.tb) / (c.BK + c.mD * w.hb) *
-                       0.01;
+    w.zNew =
+        s.z + ((0.4 * w.S) / k.cb) * c.K * w.F / (-2 * w.hb * k.tb) / (c.BK + c.mD * w.hb) * 0.01;
     const double Qd = std::pow(w.d, 2.5) * (k.p08 * k.sqrt4905) * k.tb;
     w.hNew = s.h + std::pow(s.h, c.oneMinusM) * ((w.Qi - Qd) * 0.01) / c.alphaM;
     w.Q = std::pow(0.8 * w.d, 2.5) * k.sqrt4905 * k.tb;
@@ -121,8 +119,8 @@ inline void TriangularFinish(const Constants& c, const State& s, Work& w) {
 // Stage 4, trapezoidal: erosion, level balance and outflow.
 inline void TrapezoidalFinish(const Constants& c, const State& s, Work& w) {
     const Fixed k = FixedValues();
-    w.zNew = s.z + ((0.4 * w.S) / k.cb) * c.K * w.F / (-2 * c.HD * k.tb) / (c.BK + c.mD * c.HD) *
-                       0.01;
+    w.zNew =
+        s.z + ((0.4 * w.S) / k.cb) * c.K * w.F / (-2 * c.HD * k.tb) / (c.BK + c.mD * c.HD) * 0.01;
     const double Ad = (w.y / 5) * w.S;
     const double Qd = std::pow(4.905 * Ad / w.e, 0.5) * Ad * k.tb;
     w.hNew = s.h + (std::pow(s.h, c.oneMinusM) * (w.Qi - Qd) / c.alphaM) * 0.01;
