@@ -21,9 +21,12 @@ std::size_t heapInUse = 0;
 std::size_t heapPeak = 0;
 
 // Reading, checking, grouping and reporting without the model's cost.
-void NoModel(double& QBmax, double& BB, double Vw, double, double, double, double Qin) {
-    QBmax = Vw * 1e-3 + Qin;
-    BB = 1;
+void NoModel(std::size_t caseCount, const BreachCaseSource& caseAt,
+             const BreachOutcomeSink& caseDone, const BreachRunControl&) {
+    for (std::size_t i = 0; i < caseCount; ++i) {
+        const BreachCase c = caseAt(i);
+        caseDone(i, {c.Vw * 1e-3 + c.Qin, 1, BreachStatus::Computed, 1, 1});
+    }
 }
 
 void WriteCases(std::size_t cases, const char* line) {
@@ -32,7 +35,7 @@ void WriteCases(std::size_t cases, const char* line) {
     for (std::size_t i = 0; i < cases; ++i) file << line << '\n';
 }
 
-void RunBatchOnce(benchmark::State& state, BreachFunction compute, const char* line) {
+void RunBatchOnce(benchmark::State& state, BatchFunction compute, const char* line) {
     const std::size_t cases = static_cast<std::size_t>(state.range(0));
     WriteCases(cases, line);
     std::size_t peak = 0;
@@ -60,7 +63,7 @@ void BatchWithoutModel(benchmark::State& state) { RunBatchOnce(state, NoModel, "
 
 // A short case of the application range (9953 steps) with the real model.
 void BatchWithModel(benchmark::State& state) {
-    RunBatchOnce(state, ComputeBreach, "500 5 0.5 1 5");
+    RunBatchOnce(state, ComputeBreachBatch, "500 5 0.5 1 5");
 }
 
 }  // namespace

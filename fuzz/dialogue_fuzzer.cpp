@@ -18,9 +18,8 @@ namespace {
 double computed[5];
 bool modelCalled = false;
 
-void RecordingBreach(double& QBmax, double& BB, double Vw, double HD, double BK, double mD,
-                     double Qin) {
-    const double values[5] = {Vw, HD, BK, mD, Qin};
+BreachOutcome RecordingBreach(const BreachCase& input, const BreachRunControl&) {
+    const double values[5] = {input.Vw, input.HD, input.BK, input.mD, input.Qin};
     for (int i = 0; i < 5; ++i) {
         if (!std::isfinite(values[i])) fuzz::Fail("a value that is not finite reached the model");
         if (i < 4 ? !(values[i] > 0) : !(values[i] >= 0))
@@ -28,8 +27,11 @@ void RecordingBreach(double& QBmax, double& BB, double Vw, double HD, double BK,
         computed[i] = values[i];
     }
     modelCalled = true;
-    QBmax = Vw * 1e-3 + Qin;
-    BB = HD + BK;
+    BreachOutcome outcome;
+    outcome.QBmax = input.Vw * 1e-3 + input.Qin;
+    outcome.BB = input.HD + input.BK;
+    outcome.status = BreachStatus::Computed;
+    return outcome;
 }
 
 std::size_t Count(const std::string& text, const std::string& part) {

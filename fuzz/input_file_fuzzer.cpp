@@ -15,13 +15,17 @@ namespace {
 
 // The driver, not the model, is under test: a stand-in that keeps the
 // model's precondition check (NaN results) but costs nothing per case.
-void QuickBreach(double& QBmax, double& BB, double Vw, double HD, double BK, double mD,
-                 double Qin) {
-    const bool valid = std::isfinite(Vw) && std::isfinite(HD) && std::isfinite(BK) &&
-                       std::isfinite(mD) && std::isfinite(Qin) && Vw > 0 && HD > 0 && BK > 0 &&
-                       mD > 0 && Qin >= 0;
-    QBmax = valid ? Vw * 1e-3 + Qin : std::nan("");
-    BB = valid ? HD + BK : std::nan("");
+void QuickBreach(std::size_t caseCount, const BreachCaseSource& caseAt,
+                 const BreachOutcomeSink& caseDone, const BreachRunControl&) {
+    for (std::size_t i = 0; i < caseCount; ++i) {
+        const BreachCase c = caseAt(i);
+        const bool valid = std::isfinite(c.Vw) && std::isfinite(c.HD) && std::isfinite(c.BK) &&
+                           std::isfinite(c.mD) && std::isfinite(c.Qin) && c.Vw > 0 && c.HD > 0 &&
+                           c.BK > 0 && c.mD > 0 && c.Qin >= 0;
+        BreachOutcome outcome;
+        if (valid) outcome = {c.Vw * 1e-3 + c.Qin, c.HD + c.BK, BreachStatus::Computed, 1, 1};
+        caseDone(i, outcome);
+    }
 }
 
 }  // namespace

@@ -193,8 +193,6 @@ TEST_F(Batch, CasesProgressAndReport) {
          kRowA},
         {"invalid case from position 6", "10000 5 3 2 0 0 5 3 2 0\n",
          kRead + two +
-             "\nWarnung: Fall Nr. 2 enthaelt ungepruefte Werte ausserhalb der Anwendungsgrenzen "
-             "(ab dem sechsten Wert einer Zeile).\n\n" +
              "\nWarnung: Fall Nr. 2 konnte nicht berechnet werden (ungueltige Werte); QBmax und "
              "BB sind als nan eingetragen.\n\n" +
              kSaved,
@@ -205,6 +203,12 @@ TEST_F(Batch, CasesProgressAndReport) {
              "Werte) und wird nicht berechnet.\n\n" +
              kSaved,
          kRowA},
+        {"state turns non-finite from position 6", "10000 5 3 2 0 10000 5 3 2 1e300\n",
+         kRead + two +
+             "\nWarnung: Fall Nr. 2 konnte nicht berechnet werden (die Simulation wurde "
+             "numerisch ungueltig); QBmax und BB sind als nan eingetragen.\n\n" +
+             kSaved,
+         kRowA + "10000\t5\t3\t2\t1e+300\tnan\tnan\n"},
         {"no complete case", "10000 5 3\n",
          kRead +
              "\nWarnung: Die letzten 3 Werte im InputFile.txt ergeben keinen vollstaendigen Fall "
@@ -241,12 +245,12 @@ TEST_F(Batch, UncheckedValuesOutsideTheApplicationRange) {
         {"in range, bounds included", "10000 5 3 2 0 200000 10 12 4 25\n500 1 0.5 1 0\n", 3, ""},
         {"volume above the range", "10000 5 3 2 0 300000 5 3 2 0\n", 2,
          "\nWarnung: Fall Nr. 2" + unchecked},
+        // A case without results has its own warning only.
         {"negative inflow", "10000 5 3 2 0 10000 5 3 2 -1\n", 2,
-         "\nWarnung: Fall Nr. 2" + unchecked + "\nWarnung: Fall Nr. 2" + notComputed},
+         "\nWarnung: Fall Nr. 2" + notComputed},
         {"in case order among the other warnings",
          "10000 5 3 2 0 0 5 3 2 0 10000 5 3 2 30\n500 1 0.5 1 0\n", 4,
-         "\nWarnung: Fall Nr. 2" + unchecked + "\nWarnung: Fall Nr. 2" + notComputed +
-             "\nWarnung: Fall Nr. 3" + unchecked},
+         "\nWarnung: Fall Nr. 2" + notComputed + "\nWarnung: Fall Nr. 3" + unchecked},
         {"carriage returns only: one line", "10000 5 3 2 0\r500 1 0.5 1 30\r10000 5 3 2 0", 3,
          "\nWarnung: Fall Nr. 2" + unchecked},
         {"checked values warn while reading only", "300000 5 3 2 0\n", 1, ""},

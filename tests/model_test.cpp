@@ -233,4 +233,50 @@ TEST(SimulateBreach, NonFiniteStateStopsWithNaN) {
     EXPECT_GT(steps, 0);
 }
 
+struct StatusCase {
+    const char* what;
+    BreachCase input;
+    std::int64_t maxSteps;
+    BreachStatus status;
+    std::int64_t steps;  // -1: any number above 0
+};
+
+TEST(SimulateBreachCase, StatusTellsWhyThereIsNoResult) {
+    const BreachCase worked = {10000, 5, 3, 2, 0};
+    const StatusCase cases[] = {
+        {"worked case", worked, kMaxBreachSteps, BreachStatus::Computed, 132502},
+        {"zero volume", {0, 5, 3, 2, 0}, kMaxBreachSteps, BreachStatus::InvalidInputs, 0},
+        {"negative inflow", {10000, 5, 3, 2, -1}, kMaxBreachSteps, BreachStatus::InvalidInputs, 0},
+        {"overflowing state",
+         {1e-300, 1e-300, 1, 1, 1e300},
+         kMaxBreachSteps,
+         BreachStatus::NonFinite,
+         -1},
+        {"bound before the end", worked, 1000, BreachStatus::StepLimit, 1000},
+        {"bound one step short", worked, 132501, BreachStatus::StepLimit, 132501},
+        // The end test of the last allowed step still counts.
+        {"bound at the last step", worked, 132502, BreachStatus::Computed, 132502},
+    };
+    for (const StatusCase& k : cases) {
+        SCOPED_TRACE(k.what);
+        BreachRunControl control;
+        control.maxSteps = k.maxSteps;
+        const BreachOutcome out =
+            SimulateBreachCase(k.input, control, IgnoreBreachStep, IgnoreBreachEnd);
+        EXPECT_EQ(k.status, out.status);
+        if (k.steps < 0) {
+            EXPECT_GT(out.steps, 0);
+        } else {
+            EXPECT_EQ(k.steps, out.steps);
+        }
+        EXPECT_EQ(k.status != BreachStatus::Computed, std::isnan(out.QBmax));
+        EXPECT_EQ(k.status != BreachStatus::Computed, std::isnan(out.BB));
+        if (k.maxSteps == kMaxBreachSteps) {
+            const BreachOutcome plain = ComputeBreachCase(k.input, {});
+            EXPECT_EQ(out.status, plain.status);
+            EXPECT_EQ(out.steps, plain.steps);
+        }
+    }
+}
+
 }  // namespace

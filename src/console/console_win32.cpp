@@ -22,7 +22,17 @@ bool IsConsole(DWORD standardHandle) {
 
 bool StandardInputIsTerminal() { return IsConsole(STD_INPUT_HANDLE); }
 
+bool StandardOutputIsTerminal() { return IsConsole(STD_OUTPUT_HANDLE); }
+
 bool StandardErrorIsTerminal() { return IsConsole(STD_ERROR_HANDLE); }
+
+// The width of the console window, not of its (often wider) buffer: the
+// line must fit what the user sees.
+int StandardErrorColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info) == 0) return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
 
 // _getch reads the key from the console itself, past the stream buffer and
 // without echo; Ctrl-C arrives as an ordinary key. Keys typed before the

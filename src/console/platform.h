@@ -10,6 +10,13 @@
 // console), not a pipe, a file or the null device.
 bool StandardInputIsTerminal();
 
+// The same for standard output and standard error.
+bool StandardOutputIsTerminal();
+bool StandardErrorIsTerminal();
+
+// The width in columns of the terminal of standard error; 0 if unknown.
+int StandardErrorColumns();
+
 // Waits for one key press on the terminal of standard input, bypassing the
 // stream buffer, which may still hold the rest of the last typed line.
 // - Keys typed before the wait began (while a batch computed) are discarded,

@@ -1,6 +1,5 @@
 #include "dialogue/dialogue.h"
 
-#include <cmath>
 #include <new>
 #include <ostream>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/platform.h"
+#include "console/progress.h"
 #include "input/input.h"
 #include "model/breach_model.h"
 #include "report/report.h"
@@ -54,6 +54,18 @@ const char* const kEchoSuffixes[] = {
     " [-] eingegeben.", " m3/s eingegeben.\n",
 };
 
+// Why a batch case has no result, for its warning.
+std::string NoResultReason(BreachStatus status) {
+    switch (status) {
+        case BreachStatus::StepLimit:
+            return "keine Loesung nach " + std::to_string(kMaxBreachSteps) + " Zeitschritten";
+        case BreachStatus::NonFinite:
+            return "die Simulation wurde numerisch ungueltig";
+        default:
+            return "ungueltige Werte";
+    }
+}
+
 }  // namespace
 
 void PrintBanner() {
@@ -85,7 +97,7 @@ InputMode AskInputMode() {
     }
 }
 
-void RunInteractiveCase(BreachFunction compute, const std::string& reportPath) {
+void RunInteractiveCase(CaseFunction compute, const std::string& reportPath) {
     std::ostream& out = ConsoleOut();
     double values[5];
     for (int i = 0; i < 5; ++i) {
@@ -100,10 +112,16 @@ void RunInteractiveCase(BreachFunction compute, const std::string& reportPath) {
     const double mD = values[3];
     const double Qin = values[4];
 
-    double QBmax;
-    double BB;
-    compute(QBmax, BB, Vw, HD, BK, mD, Qin);
-    if (std::isnan(QBmax)) {
+    BreachOutcome result;
+    {
+        ProgressLine progress;
+        BreachRunControl control;
+        control.progress = [&](std::int64_t steps) { progress.Steps(steps); };
+        result = compute({Vw, HD, BK, mD, Qin}, control);
+    }  // the progress line is gone before the results are written
+    const double QBmax = result.QBmax;
+    const double BB = result.BB;
+    if (result.status != BreachStatus::Computed) {
         out << "\nDie Berechnung konnte fuer diese Werte nicht abgeschlossen werden.\n"
             << std::endl;
     }
@@ -134,66 +152,63 @@ bool HasUncheckedValueOutOfRange(const InputFileValues& read, std::size_t k) {
 
 }  // namespace
 
-void RunBatch(BreachFunction compute, const BatchFiles& files) {
+void RunBatch(BatchFunction compute, const BatchFiles& files) {
     const InputFileValues read = ReadInputFileValues(files.input);
     const std::vector<double>& values = read.values;
     const std::size_t caseCount = values.size() / 5;
 
-    std::vector<double> QBmaxColumn, BBColumn, VwColumn, HDColumn, BKColumn, mDColumn, QinColumn;
-    for (std::vector<double>* column :
-         {&QBmaxColumn, &BBColumn, &VwColumn, &HDColumn, &BKColumn, &mDColumn, &QinColumn}) {
-        column->reserve(caseCount);
-    }
-
+    std::vector<double> QBmaxColumn(caseCount), BBColumn(caseCount);
+    std::vector<BreachStatus> statuses(caseCount);
     std::ostream& out = ConsoleOut();
-    // The warnings of the cases, in case order.
-    enum class CaseWarning { UncheckedValues, NotComputed };
-    std::vector<std::pair<std::size_t, CaseWarning>> caseWarnings;
-    for (std::size_t k = 1; k <= caseCount; ++k) {
-        const double* v = &values[5 * (k - 1)];
-        const double Vw = v[0];
-        const double HD = v[1];
-        const double BK = v[2];
-        const double mD = v[3];
-        const double Qin = v[4];
-        double QBmax;
-        double BB;
-        compute(QBmax, BB, Vw, HD, BK, mD, Qin);
-        if (HasUncheckedValueOutOfRange(read, k)) {
-            caseWarnings.emplace_back(k, CaseWarning::UncheckedValues);
-        }
-        if (std::isnan(QBmax) || std::isnan(BB)) {
-            caseWarnings.emplace_back(k, CaseWarning::NotComputed);
-        }
+    {
+        ProgressLine progress;
+        BreachRunControl control;
+        control.progress = [&](std::int64_t steps) { progress.Steps(steps); };
+        std::size_t finished = 0;
+        compute(
+            caseCount,
+            [&](std::size_t k) {
+                const double* v = &values[5 * k];
+                return BreachCase{v[0], v[1], v[2], v[3], v[4]};
+            },
+            [&](std::size_t k, const BreachOutcome& outcome) {
+                QBmaxColumn[k] = outcome.QBmax;
+                BBColumn[k] = outcome.BB;
+                statuses[k] = outcome.status;
+                // One dot per case as soon as it has finished. The cases
+                // finish out of order, but the dots only count them.
+                ++finished;
+                std::string piece = finished == 1 ? "Berechnung ." : ".";
+                if (finished > 1 && finished == caseCount) piece += "abgeschlossen\n";
+                progress.Print(out, piece);  // the line grows while the cases are computed
+            },
+            control);
+    }  // the progress line is gone before the warnings are written
 
-        if (k == 1) out << "Berechnung ";
-        out << ".";
-        if (k > 1 && k == caseCount) {
-            out << "abgeschlossen" << std::endl;
-        } else {
-            out.flush();  // the line grows while the cases are computed
-        }
-
-        QBmaxColumn.push_back(QBmax);
-        BBColumn.push_back(BB);
-        VwColumn.push_back(Vw);
-        HDColumn.push_back(HD);
-        BKColumn.push_back(BK);
-        mDColumn.push_back(mD);
-        QinColumn.push_back(Qin);
+    std::vector<double> VwColumn, HDColumn, BKColumn, mDColumn, QinColumn;
+    std::vector<double>* const inputColumns[] = {&VwColumn, &HDColumn, &BKColumn, &mDColumn,
+                                                 &QinColumn};
+    for (std::vector<double>* column : inputColumns) column->reserve(caseCount);
+    for (std::size_t k = 0; k < caseCount; ++k) {
+        for (std::size_t i = 0; i < 5; ++i) inputColumns[i]->push_back(values[5 * k + i]);
     }
 
-    for (const auto& [k, warning] : caseWarnings) {
-        out << "\nWarnung: Fall Nr. " << k;
-        if (warning == CaseWarning::UncheckedValues) {
-            out << " enthaelt ungepruefte Werte ausserhalb der Anwendungsgrenzen (ab dem sechsten "
+    // The warnings of the cases, in case order. A case without results has
+    // its own warning; one with results is named when it rests on unchecked
+    // values outside the application range.
+    for (std::size_t k = 1; k <= caseCount; ++k) {
+        const BreachStatus status = statuses[k - 1];
+        if (status == BreachStatus::Computed) {
+            if (!HasUncheckedValueOutOfRange(read, k)) continue;
+            out << "\nWarnung: Fall Nr. " << k
+                << " enthaelt ungepruefte Werte ausserhalb der Anwendungsgrenzen (ab dem sechsten "
                    "Wert einer Zeile).\n"
                 << std::endl;
-        } else {
-            out << " konnte nicht berechnet werden (ungueltige Werte); QBmax und BB sind als nan "
-                   "eingetragen.\n"
-                << std::endl;
+            continue;
         }
+        out << "\nWarnung: Fall Nr. " << k << " konnte nicht berechnet werden ("
+            << NoResultReason(status) << "); QBmax und BB sind als nan eingetragen.\n"
+            << std::endl;
     }
     const std::size_t leftOver = values.size() % 5;
     if (leftOver == 1) {

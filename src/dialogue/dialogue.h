@@ -1,6 +1,7 @@
 // The console dialogue: banner, mode question, interactive case, batch run.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "model/breach_model.h"
@@ -9,14 +10,16 @@ enum class InputMode { Batch, Interactive };
 
 void PrintBanner();
 InputMode AskInputMode();
-// Computes one case: QBmax and BB from Vw, HD, BK, mD, Qin.
-using BreachFunction = void (*)(double& QBmax, double& BB, double Vw, double HD, double BK,
-                                double mD, double Qin);
+// Computes one case, as ComputeBreachCase does.
+using CaseFunction = BreachOutcome (*)(const BreachCase& input, const BreachRunControl& control);
+// Computes all cases of a batch run, as ComputeBreachBatch does.
+using BatchFunction = void (*)(std::size_t caseCount, const BreachCaseSource& caseAt,
+                               const BreachOutcomeSink& caseDone, const BreachRunControl& control);
 
 // Runs one case typed at the console and writes its report. The model and
 // the report's path are parameters only so that a fuzzer can exercise the
 // dialogue quickly and outside the working directory.
-void RunInteractiveCase(BreachFunction compute = ComputeBreach,
+void RunInteractiveCase(CaseFunction compute = ComputeBreachCase,
                         const std::string& reportPath = "OutputFile.txt");
 
 // The files of the batch run: the fixed names in the working directory,
@@ -28,7 +31,7 @@ struct BatchFiles {
 
 // Runs every case of InputFile.txt and writes the batch report. The model
 // is a parameter only so that a fuzzer can exercise the driver quickly.
-void RunBatch(BreachFunction compute = ComputeBreach, const BatchFiles& files = BatchFiles());
+void RunBatch(BatchFunction compute = ComputeBreachBatch, const BatchFiles& files = BatchFiles());
 
 // The whole run: banner, mode question, one branch, pause. Returns the exit code.
 int RunQuarvenik();

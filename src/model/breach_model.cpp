@@ -102,3 +102,7 @@ void ComputeBreach(double& QBmax, double& BB, double Vw, double HD, double BK, d
     std::int64_t stepsBeforeTrapezoidal;
     SimulateBreach(QBmax, BB, steps, stepsBeforeTrapezoidal, Vw, HD, BK, mD, Qin, IgnoreBreachStep);
 }
+
+BreachOutcome ComputeBreachCase(const BreachCase& input, const BreachRunControl& control) {
+    return SimulateBreachCase(input, control, IgnoreBreachStep, IgnoreBreachEnd);
+}

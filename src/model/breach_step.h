@@ -1,0 +1,166 @@
+// One time step of the breach simulation, cut into stages at its power
+// calls. The single-case loop runs the stages one after the other; the batch
+// kernel runs each stage for several cases before the next stage, so that
+// the processor gets independent power calls to overlap. Both call these
+// functions, so the formulas exist once and give the same bits either way.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "model/breach_case.h"
+
+namespace breach_step {
+
+// Values that do not change during a step, for the stage functions. Built
+// inline so that the compiler folds them.
+struct Fixed {
+    double sb, cb, tb;  // sine, cosine and tangent of the breach side angle
+    double sqrt4905;    // 4.905^0.5
+    double p08;         // 0.8^2.5
+    double c28sq;       // 28^2
+};
+
+inline Fixed FixedValues() {
+    return {std::sin(kBreachSideAngle), std::cos(kBreachSideAngle), std::tan(kBreachSideAngle),
+            std::pow(4.905, 0.5),       std::pow(0.8, 2.5),         std::pow(28.0, 2.0)};
+}
+
+constexpr double kFourThirds = 1.3333333333333333;
+
+// The constants of one case.
+struct Constants {
+    double HD, BK, mD, Qin;
+    double q;          // slope of the inflow ramp, Qin / 100
+    double K;          // erosion rate factor
+    double oneMinusM;  // exponent of the inverse storage slope, 1 - m
+    double alphaM;     // alpha * m
+};
+
+// The state between two steps.
+struct State {
+    double t;        // time [s]
+    double h;        // water level [m]
+    double z;        // breach apex elevation [m]
+    double Qprev;    // outflow of the previous step [m3/s]
+    double E;        // |Q - Qi| of the latest step [m3/s]
+    double Qmax;     // largest outflow so far [m3/s]
+    bool peak;       // the outflow has fallen once
+    std::int64_t n;  // steps run
+};
+
+// What one stage hands to the next within a step.
+struct Work {
+    double Qi;          // inflow of the step
+    double S;           // term common to both phases
+    double d, hb;       // triangular: head over the apex, breach depth
+    double y, e, A;     // trapezoidal: section terms and flow area
+    double R, T, Rpow;  // hydraulic radius, shear term, R^(4/3)
+    double F;           // erosion driver
+    double Q, hNew, zNew;
+};
+
+// Precondition of the step formulas for one case.
+inline bool InputsValid(const BreachCase& c) {
+    const bool finite = std::isfinite(c.Vw) && std::isfinite(c.HD) && std::isfinite(c.BK) &&
+                        std::isfinite(c.mD) && std::isfinite(c.Qin);
+    return finite && c.Vw > 0 && c.HD > 0 && c.BK > 0 && c.mD > 0 && c.Qin >= 0;
+}
+
+inline Constants MakeConstants(const BreachCase& c) {
+    const BreachCalibration cal = CalibrateBreach(c.Vw, c.HD, c.BK);
+    return {c.HD, c.BK, c.mD, c.Qin, c.Qin / 100, cal.K, 1 - cal.m, cal.alpha * cal.m};
+}
+
+inline State StartState(const Constants& c) { return {0, c.HD, c.HD * 0.99, 0, 1, 0, false, 0}; }
+
+// Stage 1: the inflow of the ramp and the common term S.
+inline void BeginStep(const Constants& c, const State& s, Work& w) {
+    w.Qi = s.t >= 100 ? c.Qin : s.t * c.q;
+    w.S = std::pow(9 * std::pow(s.z, 2.0) + 4 * std::pow(s.h, 2.0) - 8 * s.z * s.h, 0.5) +
+          (2 * s.h + 3 * s.z);
+}
+
+// Stage 2, V-notch with its apex at z >= 0: the section and R^(4/3).
+inline void TriangularSection(const Constants& c, const State& s, Work& w) {
+    const Fixed k = FixedValues();
+    w.d = s.h - s.z;
+    w.hb = c.HD - s.z;
+    w.T = (3924 * w.d * k.sb) * (3.9240000000000004 * w.d);
+    w.R = k.sb * (0.4 * w.d);
+    w.Rpow = std::pow(w.R, kFourThirds);
+}
+
+// Stage 2, breach bottom on the dam base (z < 0): the section and R^(4/3).
+inline void TrapezoidalSection(const State& s, Work& w) {
+    const Fixed k = FixedValues();
+    const double hc = 0.2 * w.S;
+    w.y = hc - 2 * s.z;
+    w.e = hc - s.z;
+    w.A = hc * w.y;
+    w.R = w.A / (2 * (hc / k.sb - s.z));
+    w.T = (9.81 * w.y / (2 * w.e) / 5 * w.S) * (9810 * w.R);
+    w.Rpow = std::pow(w.R, kFourThirds);
+}
+
+// Stage 3, both phases: the erosion driver.
+inline void Shear(Work& w) { w.F = std::pow(w.T / (FixedValues().c28sq * w.Rpow), 1.5); }
+
+// Stage 4, triangular: erosion, level balance and outflow.
+inline void TriangularFinish(const Constants& c, const State& s, Work& w) {
+    const Fixed k = FixedValues();
+    w.zNew =
+        s.z + ((0.4 * w.S) / k.cb) * c.K * w.F / (-2 * w.hb * k.tb) / (c.BK + c.mD * w.hb) * 0.01;
+    const double Qd = std::pow(w.d, 2.5) * (k.p08 * k.sqrt4905) * k.tb;
+    w.hNew = s.h + std::pow(s.h, c.oneMinusM) * ((w.Qi - Qd) * 0.01) / c.alphaM;
+    w.Q = std::pow(0.8 * w.d, 2.5) * k.sqrt4905 * k.tb;
+}
+
+// Stage 4, trapezoidal: erosion, level balance and outflow.
+inline void TrapezoidalFinish(const Constants& c, const State& s, Work& w) {
+    const Fixed k = FixedValues();
+    w.zNew =
+        s.z + ((0.4 * w.S) / k.cb) * c.K * w.F / (-2 * c.HD * k.tb) / (c.BK + c.mD * c.HD) * 0.01;
+    const double Ad = (w.y / 5) * w.S;
+    const double Qd = std::pow(4.905 * Ad / w.e, 0.5) * Ad * k.tb;
+    w.hNew = s.h + (std::pow(s.h, c.oneMinusM) * (w.Qi - Qd) / c.alphaM) * 0.01;
+    w.Q = std::pow(w.e, -0.5) * (k.sqrt4905 * std::pow(w.A, 1.5)) * k.tb;
+}
+
+// Stage 5: the bookkeeping of the step. False if the new state is not
+// finite: the run must stop there.
+inline bool EndStep(State& s, const Work& w) {
+    if (s.Qmax < w.Q) s.Qmax = w.Q;
+    s.t = s.t + 0.01;
+    s.E = std::fabs(w.Q - w.Qi);
+    if (s.Qprev > w.Q) s.peak = true;
+    s.h = w.hNew;
+    s.z = w.zNew;
+    s.Qprev = w.Q;
+    ++s.n;
+    return std::isfinite(w.Q) && std::isfinite(w.hNew) && std::isfinite(w.zNew);
+}
+
+// The end test: the peak has passed and the outflow is back to within
+// 0.1 m3/s of the inflow.
+inline bool Ended(const State& s) { return !(s.E > 0.1) && s.peak; }
+
+// The outcome of a run that has stopped: `ok` false if the state turned
+// non-finite; a run that neither ended nor failed reached the step bound.
+inline BreachOutcome Conclude(const State& s, bool ok, std::int64_t triangularSteps) {
+    BreachOutcome out;
+    out.steps = s.n;
+    out.stepsBeforeTrapezoidal = triangularSteps;
+    if (!ok) {
+        out.status = BreachStatus::NonFinite;
+    } else if (!Ended(s)) {
+        out.status = BreachStatus::StepLimit;
+    } else {
+        out.status = BreachStatus::Computed;
+        out.QBmax = s.Qmax;
+        out.BB = BreachBottomWidth(s.z);
+    }
+    return out;
+}
+
+}  // namespace breach_step
