@@ -2,12 +2,12 @@
 // model cannot show quickly: a case at the step bound, and cases that
 // finish in any order.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,9 +40,14 @@ void StandInModel(std::size_t caseCount, const BreachCaseSource& caseAt,
 class BatchDriver : public testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/quarvenik-batch-test-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(dir));
-        dir_ = dir;
+        // A new directory of its own; create_directory says whether it was.
+        std::random_device random;
+        std::filesystem::path dir;
+        do {
+            dir = std::filesystem::temp_directory_path() /
+                  ("quarvenik-batch-test-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(dir));
+        dir_ = dir.string();
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
         SetConsoleStreams(in_, out_, err_);
