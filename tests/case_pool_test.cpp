@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -69,28 +70,44 @@ TEST(RunInCaseOrder, AFailureStopsTheRunAndIsThrownAgain) {
             const std::size_t count = 200;
             std::atomic<std::size_t> begun{0};
             std::vector<std::size_t> done;
-            const auto run = [&] {
+            // Every case after case 5 waits until case 5 has failed and then
+            // fails too. So each worker begins at most one of them, whatever
+            // the scheduling, if the pool begins nothing after a failure;
+            // a pool that went on would begin all of them.
+            std::promise<void> failing;
+            const std::shared_future<void> failed = failing.get_future().share();
+            const auto fail = [&] {
+                failing.set_value();
+                throw std::runtime_error("case 5");
+            };
+            std::string thrown;
+            try {
                 RunInCaseOrder(
                     count, jobs,
                     [&](std::size_t i) {
                         ++begun;
-                        if (!inDone && i == 5) throw std::runtime_error("case 5");
-                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                        if (i > 5) {
+                            failed.wait();
+                            throw std::runtime_error("a later case");
+                        }
+                        if (!inDone && i == 5) fail();
                     },
                     [&](std::size_t i) {
-                        if (inDone && i == 5) throw std::runtime_error("case 5");
+                        if (inDone && i == 5) fail();
                         done.push_back(i);
                     });
-            };
-            EXPECT_THROW(run(), std::runtime_error);
-            // done for every case before the failing one, in order, as on
-            // one thread.
+            } catch (const std::runtime_error& error) {
+                thrown = error.what();
+            }
+            // The first failing case's exception, and done for every case
+            // before it, in order, as on one thread.
+            EXPECT_EQ("case 5", thrown);
             ASSERT_EQ(5u, done.size());
             for (std::size_t i = 0; i < done.size(); ++i) EXPECT_EQ(i, done[i]);
             if (jobs == 1) {
                 EXPECT_EQ(6u, begun.load());
             }
-            EXPECT_LT(begun.load(), count);
+            EXPECT_LE(begun.load(), 6 + jobs);
         }
     }
 }

@@ -60,6 +60,8 @@ protected:
             contents[name] = ReadFile(Path(folder + "/" + name));
         return contents;
     }
+    ProgramRun ExpectNoFileReplaced(const char* blocker, const ChildSetup& setup,
+                                    const std::string& message);
 };
 
 // The fields of a CSV line with `separator`, quotes taken off.
@@ -317,67 +319,84 @@ TEST_F(Inventory, OtherFilesOfTheFolderStayAndLeftOverValuesAreNamed) {
     EXPECT_EQ(0u, ReadFile(Path("aus/fall-001.csv")).find("Zeit t [s],"));
 }
 
-TEST_F(Inventory, AFailedOutputReplacesNoFileAndLeavesNoTemporaryOne) {
+// The name of a file in the output folder as the program writes it: joined
+// with the platform's own separator.
+std::string InFolder(const std::string& name) {
+    return (fs::path("aus") / name).string();
+}
+
+// A run that fails on an output file: exit code 4, `message`, the folder's
+// earlier files as they were and no temporary file, on one thread and on
+// four alike. Returns the run on one thread.
+ProgramRun Inventory::ExpectNoFileReplaced(const char* blocker, const ChildSetup& setup,
+                                           const std::string& message) {
     const std::map<std::string, std::string> old = {{"fall-001.csv", "alte Tabelle\n"},
                                                     {"uebersicht.csv", "alte Uebersicht\n"},
                                                     {"notizen.txt", "eigene Notizen\n"}};
+    RemoveTree(dir_);
+    fs::create_directories(Path("aus"));
+    for (const auto& [name, content] : old) WriteFile(Path("aus/" + name), content);
+    if (blocker != nullptr) fs::create_directory(Path(std::string("aus/") + blocker));
+    const std::map<std::string, std::string> before = Contents("aus");
+    // The failure of the first failing case, on any number of threads,
+    // after the lines of the cases before it.
+    ProgramRun first;
+    for (const char* jobs : {"1", "4"}) {
+        SCOPED_TRACE(jobs);
+        const ProgramRun run = RunInventory({"--jobs", jobs}, kInventory, setup);
+        EXPECT_EQ(4, run.exitCode);
+        EXPECT_TRUE(Contains(run.err, message)) << run.err;
+        EXPECT_TRUE(before == Contents("aus"));
+        if (first.exitCode == -1) {
+            first = run;
+            continue;
+        }
+        EXPECT_EQ(first.out, run.out);
+        EXPECT_EQ(first.err, run.err);
+    }
+    return first;
+}
+
+TEST_F(Inventory, AFailedOutputReplacesNoFileAndLeavesNoTemporaryOne) {
     const struct {
         const char* what;
-        const char* blocker;  // a directory in the way, or none
-        long long fileSizeLimit;
+        const char* blocker;  // a directory in the way
         std::string message;
-        int linesBefore;  // of standard output; -1: not checked
+        std::size_t linesBefore;  // of standard output
     } cases[] = {
-        {"a case's picture cannot be created", "fall-004.svg", -1,
-         "Die SVG-Datei \"aus/fall-004.svg\" kann nicht angelegt werden (ein Verzeichnis). Es "
-         "wurde nichts geschrieben.\n",
+        {"a case's picture cannot be created", "fall-004.svg",
+         "Die SVG-Datei \"" + InFolder("fall-004.svg") +
+             "\" kann nicht angelegt werden (ein Verzeichnis). Es wurde nichts geschrieben.\n",
          3},
-        {"the overview cannot be created", "uebersicht.svg", -1,
-         "Die SVG-Datei \"aus/uebersicht.svg\" kann nicht angelegt werden (ein Verzeichnis).", 9},
-        // The tables of the long cases grow beyond the limit.
-        {"a full disk", nullptr, 200000,
-         "konnte nicht geschrieben werden. Keine Datei wurde ersetzt.\n", -1},
+        {"the overview cannot be created", "uebersicht.svg",
+         "Die SVG-Datei \"" + InFolder("uebersicht.svg") +
+             "\" kann nicht angelegt werden (ein Verzeichnis).",
+         9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RemoveTree(dir_);
-        fs::create_directories(Path("aus"));
-        for (const auto& [name, content] : old) WriteFile(Path("aus/" + name), content);
-        if (c.blocker != nullptr) fs::create_directory(Path(std::string("aus/") + c.blocker));
-        std::map<std::string, std::string> before = Contents("aus");
-        ChildSetup setup;
-        setup.fileSizeLimit = c.fileSizeLimit;
-        // The failure of the first failing case, on any number of threads,
-        // after the lines of the cases before it.
-        ProgramRun first;
-        for (const char* jobs : {"1", "4"}) {
-            SCOPED_TRACE(jobs);
-            const ProgramRun run = RunInventory({"--jobs", jobs}, kInventory, setup);
-            EXPECT_EQ(4, run.exitCode);
-            EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
-            EXPECT_TRUE(before == Contents("aus"));
-            if (first.exitCode == -1) {
-                first = run;
-                continue;
-            }
-            EXPECT_EQ(first.out, run.out);
-            EXPECT_EQ(first.err, run.err);
-        }
-        if (c.linesBefore >= 0) {
-            EXPECT_EQ(static_cast<std::size_t>(c.linesBefore), Lines(first.out).size());
-        }
+        const ProgramRun run = ExpectNoFileReplaced(c.blocker, ChildSetup(), c.message);
+        EXPECT_EQ(c.linesBefore, Lines(run.out).size());
     }
+}
+
+TEST_F(Inventory, AFullDiskReplacesNoFileAndTakesAwayTheFolderItMade) {
+    ChildSetup setup;
+    // The tables of the long cases grow beyond the limit.
+    setup.fileSizeLimit = 200000;
+    if (const std::string why = SetupUnavailable(setup); !why.empty()) GTEST_SKIP() << why;
+    ExpectNoFileReplaced(nullptr, setup,
+                         "konnte nicht geschrieben werden. Keine Datei wurde ersetzt.\n");
     // A folder that the run created goes again when the run fails.
     RemoveTree(dir_);
     fs::create_directory(dir_);
-    ChildSetup setup;
-    setup.fileSizeLimit = 200000;
     EXPECT_EQ(4, RunInventory({}, kInventory, setup).exitCode);
     EXPECT_EQ(std::set<std::string>{"faelle.txt"}, Files());
 }
 
 TEST_F(Inventory, ShortOfMemoryItEndsCleanlyWithCode5) {
     if (kSanitized) GTEST_SKIP() << "address space limits do not work with the sanitizers";
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
     WriteFile(Path("faelle.txt"), kInventory);
     // Threads may not even start under these limits; the folder that a
@@ -389,6 +408,7 @@ TEST_F(Inventory, ShortOfMemoryItEndsCleanlyWithCode5) {
 }
 
 TEST_F(Inventory, LinksThatLeadTwoOutputsToOneFileAreRefused) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     fs::create_directories(Path("aus"));
     fs::create_symlink("fall-001.csv", Path("aus/fall-002.csv"));
     const ProgramRun run = RunInventory({});
@@ -399,6 +419,8 @@ TEST_F(Inventory, LinksThatLeadTwoOutputsToOneFileAreRefused) {
 }
 
 TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {
+    // A signal sent by timeout through a POSIX shell.
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     if (!fs::exists("/usr/bin/timeout") || !fs::exists("/bin/sh"))
         GTEST_SKIP() << "no timeout or /bin/sh here";
     // Long cases, one thread: still running after half a second.

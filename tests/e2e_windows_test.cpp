@@ -95,7 +95,8 @@ TEST_F(WindowsText, InputFileReadByteForByte) {
 }
 
 // Windows refuses to open a directory as a file, where POSIX fails the
-// read: the reason is the C library's, in German.
+// read, and calls it only "access denied": the reason given is still that
+// it is a directory, as on POSIX.
 TEST_F(WindowsText, InputFileThatIsADirectory) {
     std::filesystem::create_directory(dir_ + "/InputFile.txt");
     const ProgramRun run = Run("j\n");
@@ -103,7 +104,7 @@ TEST_F(WindowsText, InputFileThatIsADirectory) {
     EXPECT_EQ(kModeQuestion + kPause, AfterBanner(run.out));
     EXPECT_EQ(
         "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: InputFile.txt "
-        "(Zugriff verweigert)\n\n",
+        "(ist ein Verzeichnis)\n\n",
         run.err);
 }
 

@@ -37,7 +37,8 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
 std::string SetupUnavailable(const ChildSetup& setup);
 
 // Why this platform lacks the POSIX system that a test needs (permission
-// bits, symbolic links, sockets, /proc, a shell with ulimit), or empty.
+// bits, symbolic links, sockets, signals, /proc, a shell with ulimit), or
+// empty.
 std::string PosixUnavailable();
 
 // True if the tests run as root (POSIX), whom file permissions do not bind.

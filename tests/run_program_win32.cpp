@@ -152,7 +152,8 @@ std::string SetupUnavailable(const ChildSetup& setup) {
 }
 
 std::string PosixUnavailable() {
-    return "needs POSIX: permission bits, symbolic links, sockets, /proc, a shell with ulimit";
+    return "needs POSIX: permission bits, symbolic links, sockets, signals, /proc, a shell with "
+           "ulimit";
 }
 
 bool StartedByRoot() { return false; }

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <locale>
 #include <ostream>
@@ -140,6 +141,10 @@ bool OpenInputFile(const std::string& path, std::ifstream& file, InputProblem& p
     if (file.is_open()) return true;
     problem.fault = InputFault::CannotOpen;
     problem.error = errno;
+    // Where a directory cannot even be opened as a file (Windows says only
+    // "access denied"), the reason is still that it is a directory.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) problem.error = EISDIR;
     return false;
 }
 
