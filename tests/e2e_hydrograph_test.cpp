@@ -148,8 +148,8 @@ TEST_F(Ganglinie, SummaryAsAWhole) {
         "  Maximaler Breschenabfluss QBmax                  41.94 m3/s\n"
         "  Zeitpunkt des Maximums (Beginn des Zeitschritts) 145.09 s\n"
         "  Breschenbreite an der Basis BB                   7.125 m\n"
-        "  Breschentiefe am Ende hb = HD - max(z, 0)        5 m\n"
-        "  Hoechster Wasserstand                            5 m bei t = 3.43 s\n"
+        "  Breschentiefe am Ende hb = HD - max(z, 0)        5.000 m\n"
+        "  Hoechster Wasserstand                            5.000 m bei t = 3.43 s\n"
         "  Ende der Rechnung (278487 Schritte zu 0.01 s)    2784.87 s = 46.41 min\n"
         "  Wasserstand am Ende                              0.8672 m\n"
         "  Durch die Bresche abgeflossenes Volumen          36330 m3\n"
@@ -161,14 +161,15 @@ TEST_F(Ganglinie, SummaryAsAWhole) {
         "\n"
         "Vergleich mit empirischen Regressionen anderer Dammbrueche (keine Ergebnisse\n"
         "des Modells; g = 9.81 m/s2):\n"
-        "  hb = 5 m: Breschentiefe am Ende der Rechnung, Dammkrone bis Breschensohle.\n"
-        "  hw = 5 m: Wassertiefe ueber der endgueltigen Breschensohle zu Beginn der Bresche.\n"
+        "  hb = 5.000 m: Breschentiefe am Ende der Rechnung, Dammkrone bis Breschensohle.\n"
+        "  hw = 5.000 m: Wassertiefe ueber der endgueltigen Breschensohle zu Beginn der "
+        "Bresche.\n"
         "  Spitzenabfluss Qp\n"
         "    Froehlich (1995)                               67.59 m3/s  0.607 Vw^0.295 hw^1.24\n"
         "    MacDonald und Langridge-Monopolis (1984)       99.58 m3/s  1.154 (Vw hw)^0.412\n"
-        "    Webby (1996)                                   38.4 m3/s   0.0443 g^0.5 Vw^0.365 "
+        "    Webby (1996)                                   38.40 m3/s  0.0443 g^0.5 Vw^0.365 "
         "hw^1.405\n"
-        "  Spannweite der drei Regressionen, ohne deren Streuung: 38.4 bis 99.58 m3/s.\n"
+        "  Spannweite der drei Regressionen, ohne deren Streuung: 38.40 bis 99.58 m3/s.\n"
         "  QBmax des Modells, 41.94 m3/s, liegt innerhalb der Spannweite.\n"
         "  Mittlere Breschenbreite\n"
         "    nach Froehlich (2008), Ueberstroemen           7.133 m     0.27 K0 Vw^0.32 hb^0.04 "
@@ -176,8 +177,8 @@ TEST_F(Ganglinie, SummaryAsAWhole) {
         "    des Modells                                    8.945 m     BB + hb tan(beta)\n"
         "  Breschenbildungszeit\n"
         "    nach Froehlich (2008)                          403.6 s     63.2 (Vw / (g hb^2))^0.5\n"
-        "    des Modells                                    59.85 s     Scheitel erreicht die "
-        "Dammbasis\n"
+        "    des Modells                                    59.85 s     bis der Scheitel die "
+        "Dammbasis erreicht\n"
         "\n"
         "Tabelle:\n"
         "  Fester Zeilenabstand                             2 s\n"
@@ -198,16 +199,18 @@ TEST_F(Ganglinie, RunFiguresAndTheirSentences) {
          {"Hoechster Wasserstand                            3.338 m bei t = 139.91 s",
           "Hinweis: Der Wasserstand steigt ueber die Dammkrone: bis 3.338 m bei t = 139.91 s, "
           "2.338 m ueber der Krone.",
-          "  hb = 1 m:", "QBmax des Modells, 31.69 m3/s, liegt oberhalb der Spannweite."}},
+          "  hb = 1.000 m:", "QBmax des Modells, 31.69 m3/s, liegt oberhalb der Spannweite."}},
         {{"500", "10", "0.5", "1", "0"},
          {"Breschentiefe am Ende hb = HD - max(z, 0)        7.911 m",
           "Hinweis: Die Bresche erreicht die Dammbasis nicht: sie ist am Ende 7.911 m tief statt "
           "HD = 10 m, daher BB = 0.",
           "  hb = 7.911 m:", "  hw = 7.911 m:",
-          "    des Modells                                    -           Scheitel"}},
-        // Webby's exponent 1.405 puts the lower edge at 42.22 m3/s, above QBmax.
+          "    des Modells                                    -           der Scheitel erreicht "
+          "die Dammbasis nicht\n"}},
+        // Webby's exponent 1.405 puts the lower edge at 42.22 m3/s, above QBmax;
+        // both edges with four digits.
         {{"13802.5", "4.92", "9.57", "2.57", "16.05"},
-         {"Spannweite der drei Regressionen, ohne deren Streuung: 42.22 bis 113 m3/s.",
+         {"Spannweite der drei Regressionen, ohne deren Streuung: 42.22 bis 113.0 m3/s.",
           "QBmax des Modells, 42.01 m3/s, liegt unterhalb der Spannweite."}},
     };
     for (const auto& c : cases) {
