@@ -38,6 +38,9 @@ TEST_F(Ganglinie, UsageErrorsWriteNothingAndExitWith2) {
          "Sinn!"},
         {Args({"10000", "0.0", "3", "2", "0"}, files), "Eine Dammhoehe HD von 0.0 m"},
         {Args(kGood, {"--csv", "out.csv", "--farbe", "rot"}), "Unbekannte Option \"--farbe\""},
+        // Not a sixth value: values begin with a digit, a point or, to be
+        // rejected by their rule, a minus.
+        {Args(kGood, Args(files, {"-x"})), "Unbekannte Option \"-x\""},
         {Args(kGood, {"--svg", "out.svg", "--csv"}), "Der Option --csv fehlt ihr Wert"},
         // Not a file named "--svg": the value of --csv was forgotten.
         {Args(kGood, {"--csv", "--svg", "out.svg"}), "Der Option --csv fehlt ihr Wert"},
@@ -79,6 +82,13 @@ TEST_F(Ganglinie, OneFileForBothOutputsIsRefusedThroughLinksToo) {
         {"other spelling through a directory link",
          [](const std::string& d) { fs::create_directory_symlink(".", d + "/hier"); }, "a.csv",
          "hier/a.csv"},
+        // ".." after a link is the parent of where the link leads: d.
+        {"a directory link followed by ..",
+         [](const std::string& d) {
+             fs::create_directories(d + "/d/innen");
+             fs::create_directory_symlink("d/innen", d + "/L");
+         },
+         "L/../neu.csv", "d/neu.csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,6 +104,27 @@ TEST_F(Ganglinie, OneFileForBothOutputsIsRefusedThroughLinksToo) {
         EXPECT_EQ("alt\n", ReadFile(Path("a.csv")));
         EXPECT_EQ(before, Files());
     }
+}
+
+TEST_F(Ganglinie, TwoFilesThroughALinkAndDotDotAreTwoFiles) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    fs::create_directories(Path("d/innen"));
+    fs::create_directory_symlink("d/innen", Path("L"));
+    // L/../b.csv is d/b.csv, not the b.csv beside L.
+    const ProgramRun run = Run(Args(kGood, {"--csv", "L/../b.csv", "--svg", "b.csv"}));
+    EXPECT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ(0u, ReadFile(Path("d/b.csv")).find("Zeit t [s],"));
+    EXPECT_EQ(0u, ReadFile(Path("b.csv")).find("<?xml"));
+}
+
+// A device takes both outputs and loses neither.
+TEST_F(Ganglinie, BothOutputsMayGoToTheNullDevice) {
+    if (!fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/null here";
+    const ProgramRun run = Run(Args(kGood, {"--csv", "/dev/null", "--svg", "/dev/null"}));
+    EXPECT_EQ(0, run.exitCode);
+    EXPECT_EQ("", run.err);
+    EXPECT_TRUE(Contains(run.out, "CSV-Datei geschrieben: /dev/null (")) << run.out;
+    EXPECT_TRUE(Files().empty());
 }
 
 TEST_F(Ganglinie, SuccessfulRunWritesTableAndPicture) {
@@ -148,8 +179,8 @@ TEST_F(Ganglinie, SummaryAsAWhole) {
         "  Maximaler Breschenabfluss QBmax                  41.94 m3/s\n"
         "  Zeitpunkt des Maximums (Beginn des Zeitschritts) 145.09 s\n"
         "  Breschenbreite an der Basis BB                   7.125 m\n"
-        "  Breschentiefe am Ende hb = HD - max(z, 0)        5 m\n"
-        "  Hoechster Wasserstand                            5 m bei t = 3.43 s\n"
+        "  Breschentiefe am Ende hb = HD - max(z, 0)        5.000 m\n"
+        "  Hoechster Wasserstand                            5.000 m bei t = 3.43 s\n"
         "  Ende der Rechnung (278487 Schritte zu 0.01 s)    2784.87 s = 46.41 min\n"
         "  Wasserstand am Ende                              0.8672 m\n"
         "  Durch die Bresche abgeflossenes Volumen          36330 m3\n"
@@ -161,14 +192,15 @@ TEST_F(Ganglinie, SummaryAsAWhole) {
         "\n"
         "Vergleich mit empirischen Regressionen anderer Dammbrueche (keine Ergebnisse\n"
         "des Modells; g = 9.81 m/s2):\n"
-        "  hb = 5 m: Breschentiefe am Ende der Rechnung, Dammkrone bis Breschensohle.\n"
-        "  hw = 5 m: Wassertiefe ueber der endgueltigen Breschensohle zu Beginn der Bresche.\n"
+        "  hb = 5.000 m: Breschentiefe am Ende der Rechnung, Dammkrone bis Breschensohle.\n"
+        "  hw = 5.000 m: Wassertiefe ueber der endgueltigen Breschensohle zu Beginn der "
+        "Bresche.\n"
         "  Spitzenabfluss Qp\n"
         "    Froehlich (1995)                               67.59 m3/s  0.607 Vw^0.295 hw^1.24\n"
         "    MacDonald und Langridge-Monopolis (1984)       99.58 m3/s  1.154 (Vw hw)^0.412\n"
-        "    Webby (1996)                                   38.4 m3/s   0.0443 g^0.5 Vw^0.365 "
+        "    Webby (1996)                                   38.40 m3/s  0.0443 g^0.5 Vw^0.365 "
         "hw^1.405\n"
-        "  Spannweite der drei Regressionen, ohne deren Streuung: 38.4 bis 99.58 m3/s.\n"
+        "  Spannweite der drei Regressionen, ohne deren Streuung: 38.40 bis 99.58 m3/s.\n"
         "  QBmax des Modells, 41.94 m3/s, liegt innerhalb der Spannweite.\n"
         "  Mittlere Breschenbreite\n"
         "    nach Froehlich (2008), Ueberstroemen           7.133 m     0.27 K0 Vw^0.32 hb^0.04 "
@@ -176,8 +208,8 @@ TEST_F(Ganglinie, SummaryAsAWhole) {
         "    des Modells                                    8.945 m     BB + hb tan(beta)\n"
         "  Breschenbildungszeit\n"
         "    nach Froehlich (2008)                          403.6 s     63.2 (Vw / (g hb^2))^0.5\n"
-        "    des Modells                                    59.85 s     Scheitel erreicht die "
-        "Dammbasis\n"
+        "    des Modells                                    59.85 s     bis der Scheitel die "
+        "Dammbasis erreicht\n"
         "\n"
         "Tabelle:\n"
         "  Fester Zeilenabstand                             2 s\n"
@@ -198,16 +230,18 @@ TEST_F(Ganglinie, RunFiguresAndTheirSentences) {
          {"Hoechster Wasserstand                            3.338 m bei t = 139.91 s",
           "Hinweis: Der Wasserstand steigt ueber die Dammkrone: bis 3.338 m bei t = 139.91 s, "
           "2.338 m ueber der Krone.",
-          "  hb = 1 m:", "QBmax des Modells, 31.69 m3/s, liegt oberhalb der Spannweite."}},
+          "  hb = 1.000 m:", "QBmax des Modells, 31.69 m3/s, liegt oberhalb der Spannweite."}},
         {{"500", "10", "0.5", "1", "0"},
          {"Breschentiefe am Ende hb = HD - max(z, 0)        7.911 m",
           "Hinweis: Die Bresche erreicht die Dammbasis nicht: sie ist am Ende 7.911 m tief statt "
           "HD = 10 m, daher BB = 0.",
           "  hb = 7.911 m:", "  hw = 7.911 m:",
-          "    des Modells                                    -           Scheitel"}},
-        // Webby's exponent 1.405 puts the lower edge at 42.22 m3/s, above QBmax.
+          "    des Modells                                    -           der Scheitel erreicht "
+          "die Dammbasis nicht\n"}},
+        // Webby's exponent 1.405 puts the lower edge at 42.22 m3/s, above QBmax;
+        // both edges with four digits.
         {{"13802.5", "4.92", "9.57", "2.57", "16.05"},
-         {"Spannweite der drei Regressionen, ohne deren Streuung: 42.22 bis 113 m3/s.",
+         {"Spannweite der drei Regressionen, ohne deren Streuung: 42.22 bis 113.0 m3/s.",
           "QBmax des Modells, 42.01 m3/s, liegt unterhalb der Spannweite."}},
     };
     for (const auto& c : cases) {
@@ -242,6 +276,26 @@ TEST_F(Ganglinie, TheSummarySaysWhichIntervalWasUsed) {
         const std::vector<std::string> csv = Lines(ReadFile(Path("t.csv")));
         ASSERT_GT(csv.size(), 2u);
         EXPECT_EQ(0u, csv[2].find(c.second)) << csv[2];
+    }
+}
+
+TEST_F(Ganglinie, AnIntervalWithoutTableIsNamedAsWithoutEffect) {
+    const std::string warning =
+        "quarvenik-ganglinie: Warnung: --intervall gilt nur fuer die CSV-Tabelle; ohne --csv "
+        "bleibt es ohne Wirkung.\n";
+    const struct {
+        std::vector<std::string> outputs;
+        std::string err;
+    } cases[] = {
+        {{}, warning},
+        {{"--svg", "b.svg"}, warning},
+        {{"--csv", "t.csv"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outputs.size());
+        const ProgramRun run = Run(Args(Args(kGood, {"--intervall", "5"}), c.outputs));
+        EXPECT_EQ(0, run.exitCode);
+        EXPECT_EQ(c.err, run.err);
     }
 }
 
@@ -349,6 +403,157 @@ TEST_F(Ganglinie, ALinkIsFollowedAndStaysALink) {
     EXPECT_EQ(0u, ReadFile(Path("daten/echt.csv")).find("Zeit t [s],"));
     EXPECT_EQ((std::set<std::string>{"daten", "link.csv"}), Files());
     EXPECT_EQ(1, std::distance(fs::directory_iterator(Path("daten")), fs::directory_iterator()));
+}
+
+// As the calculator's reports: a file that its owner protected is not
+// replaced behind their back, although the folder would allow it.
+TEST_F(Ganglinie, AWriteProtectedOutputIsRefused) {
+    ChildSetup user;
+    user.unprivileged = true;  // root may write anything
+    if (const std::string why = SetupUnavailable(user); !why.empty()) GTEST_SKIP() << why;
+    const fs::perms readOnly =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    for (const char* what : {"CSV", "SVG"}) {
+        SCOPED_TRACE(what);
+        RemoveTree(dir_);
+        fs::create_directory(dir_);
+        const std::string name = std::string("alt.") + (what[0] == 'C' ? "csv" : "svg");
+        WriteFile(Path(name), "alt\n");
+        fs::permissions(Path(name), readOnly);
+        const ProgramRun run = Run(Args(kGood, {"--csv", "alt.csv", "--svg", "alt.svg"}), user);
+        EXPECT_EQ(4, run.exitCode);
+        EXPECT_EQ("quarvenik-ganglinie: Die " + std::string(what) + "-Datei \"" + name +
+                      "\" kann nicht geschrieben werden (kein Schreibzugriff). Es wurde nichts "
+                      "geschrieben.\n",
+                  run.err);
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(std::set<std::string>{name}, Files());
+        EXPECT_EQ("alt\n", ReadFile(Path(name)));
+        EXPECT_EQ(readOnly, fs::status(Path(name)).permissions());
+    }
+}
+
+TEST_F(Ganglinie, AReplacedFileKeepsItsPermissions) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    const fs::perms groupOnly =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    WriteFile(Path("alt.csv"), "alt\n");
+    fs::permissions(Path("alt.csv"), groupOnly);
+    WriteFile(Path("alt.svg"), "alt\n");
+    fs::permissions(Path("alt.svg"), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(0, Run(Args(kGood, {"--csv", "alt.csv", "--svg", "alt.svg"})).exitCode);
+    EXPECT_EQ(groupOnly, fs::status(Path("alt.csv")).permissions());
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write,
+              fs::status(Path("alt.svg")).permissions());
+    EXPECT_EQ(0u, ReadFile(Path("alt.csv")).find("Zeit t [s],"));
+}
+
+// A folder where everybody may make files but only the owner of a file may
+// replace it (/tmp): the picture, someone else's, can be written but not
+// replaced. Both files are complete before the first is renamed; the
+// message says which one is in place.
+TEST_F(Ganglinie, ASecondFileThatCannotBeReplacedIsNamedWithTheFirst) {
+    ChildSetup user;
+    user.unprivileged = true;
+    user.workdirMode = 01777;
+    if (const std::string why = SetupUnavailable(user); !why.empty()) GTEST_SKIP() << why;
+    if (!StartedByRoot()) GTEST_SKIP() << "needs a file of another user than the program's";
+    const struct {
+        std::vector<std::string> outputs;
+        std::string message;
+        std::set<std::string> files;
+    } cases[] = {
+        {{"--csv", "neu.csv", "--svg", "fremd.svg"},
+         "Die SVG-Datei \"fremd.svg\" konnte nicht an ihren Platz gebracht werden und ist nicht "
+         "ersetzt. Die CSV-Datei \"neu.csv\" ist geschrieben.\n",
+         {"fremd.svg", "neu.csv"}},
+        {{"--svg", "fremd.svg"},
+         "Die SVG-Datei \"fremd.svg\" konnte nicht an ihren Platz gebracht werden und ist nicht "
+         "ersetzt. Keine Datei wurde ersetzt.\n",
+         {"fremd.svg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outputs.size());
+        RemoveTree(dir_);
+        fs::create_directory(dir_);
+        WriteFile(Path("fremd.svg"), "altes Bild\n");
+        fs::permissions(Path("fremd.svg"), fs::perms(0666));
+        const ProgramRun run = Run(Args(kGood, c.outputs), user);
+        EXPECT_EQ(4, run.exitCode);
+        EXPECT_EQ("quarvenik-ganglinie: " + c.message, run.err);
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(c.files, Files());
+        EXPECT_EQ("altes Bild\n", ReadFile(Path("fremd.svg")));
+        if (c.files.count("neu.csv") != 0) {
+            EXPECT_EQ(0u, ReadFile(Path("neu.csv")).find("Zeit t [s],"));
+        }
+    }
+}
+
+// Standard output fails only at the end, when the files are in place:
+// said so, with exit code 4.
+TEST_F(Ganglinie, AFailedStandardOutputIsNamed) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const struct {
+        std::vector<std::string> outputs;
+        std::string message;
+    } cases[] = {
+        {{"--csv", "s.csv"},
+         "Die Standardausgabe konnte nicht geschrieben werden. Die Ausgabedateien sind "
+         "geschrieben.\n"},
+        {{}, "Die Standardausgabe konnte nicht geschrieben werden.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outputs.size());
+        const ProgramRun run = RunWithOutputTo("/dev/full", Args(kGood, c.outputs));
+        EXPECT_EQ(4, run.exitCode);
+        EXPECT_EQ("quarvenik-ganglinie: " + c.message, run.err);
+    }
+    EXPECT_EQ(0u, ReadFile(Path("s.csv")).find("Zeit t [s],"));
+}
+
+// Standard output sent into a file, and the table into that same file by
+// another name: the table, then the summary, neither overwriting the other
+// nor cut off by a replaced file.
+TEST_F(Ganglinie, TheTableIntoTheFileOfStandardOutput) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(0, Run(Args(kGood, {"--csv", "eigen.csv"})).exitCode);
+    const std::string table = ReadFile(Path("eigen.csv"));
+    fs::remove(Path("eigen.csv"));
+    fs::create_symlink("/dev/stdout", Path("link.csv"));
+    const std::string rows = "(" + std::to_string(Lines(table).size() - 1) + " Zeilen)\n";
+    for (const char* name : {"/dev/stdout", "link.csv", "aus.txt"}) {
+        SCOPED_TRACE(name);
+        const ProgramRun run = RunWithOutputTo("aus.txt", Args(kGood, {"--csv", name}));
+        EXPECT_EQ(0, run.exitCode) << run.err;
+        const std::string out = ReadFile(Path("aus.txt"));
+        EXPECT_EQ(table, out.substr(0, table.size()));
+        EXPECT_EQ(table.size(), out.find("QUARVENIK Ganglinie:"));
+        EXPECT_TRUE(Contains(out, "\nCSV-Datei geschrieben: " + std::string(name) + " " + rows))
+            << out.substr(table.size());
+        EXPECT_EQ((std::set<std::string>{"aus.txt", "link.csv"}), Files());
+        EXPECT_TRUE(fs::is_symlink(Path("link.csv")));
+    }
+}
+
+// The temporary file beside a target with a long name still fits the file
+// system's limit of 255 bytes a name.
+TEST_F(Ganglinie, LongFileNames) {
+    for (const std::size_t length : {std::size_t{236}, std::size_t{255}}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'x') + ".csv";
+        WriteFile(Path(name), "");
+        if (!fs::exists(Path(name))) GTEST_SKIP() << "no name of " << length << " bytes here";
+        fs::remove(Path(name));
+        for (int run = 0; run < 2; ++run) {  // new, then replaced
+            const ProgramRun result = Run(Args(kGood, {"--csv", name}));
+            EXPECT_EQ(0, result.exitCode) << result.err;
+            EXPECT_EQ(std::set<std::string>{name}, Files());
+            EXPECT_EQ(0u, ReadFile(Path(name)).find("Zeit t [s],"));
+        }
+        fs::remove(Path(name));
+    }
 }
 
 TEST_F(Ganglinie, ShortOfMemoryItEndsCleanlyWithCode5) {

@@ -91,6 +91,15 @@ protected:
         }
         return short_;
     }
+    // Runs the program with `args` and its standard output sent by a POSIX
+    // shell into `file` of the directory, instead of a pipe.
+    ProgramRun RunWithOutputTo(const std::string& file, const std::vector<std::string>& args,
+                               const ChildSetup& setup = ChildSetup()) {
+        std::vector<std::string> shell = {"-c", "f=$1; shift; exec \"$0\" \"$@\" > \"$f\"",
+                                          QUARVENIK_GANGLINIE_BINARY, file};
+        shell.insert(shell.end(), args.begin(), args.end());
+        return RunProgram("/bin/sh", shell, "", dir_, setup);
+    }
     std::string dir_;
 };
 

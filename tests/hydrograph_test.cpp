@@ -387,6 +387,46 @@ TEST(Hydrograph, NotesSayWhatTheRunContradicts) {
               HydrographNotes(warned, ComputeHydrograph(warned, nullptr)));
 }
 
+// Whether the breach reaches the base is decided by the apex after the
+// last step: a run whose last step takes the apex below the base has BB > 0,
+// so no note that it stays above, and its formation time is the end.
+TEST(Hydrograph, TheFinalApexDecidesWhetherTheBreachReachesTheBase) {
+    const HydrographInput above = HydrographInput{500, 10, 0.5, 1, 0};
+    const HydrographResult stays = ComputeHydrograph(above, nullptr);
+    ASSERT_EQ(stays.steps, stays.stepsBeforeTrapezoidal);
+    ASSERT_GT(stays.endApex, 0);
+    HydrographResult lastStep = stays;
+    lastStep.endApex = -0.01;
+    lastStep.BB = BreachBottomWidth(lastStep.endApex);
+    const HydrographResult reaches = ComputeHydrograph(HydrographInput{10000, 5, 3, 2, 0}, nullptr);
+    // The label padded to 48 characters, the value to 11.
+    const std::string label = "    des Modells" + std::string(36, ' ');
+    const struct {
+        const char* what;
+        const HydrographResult& r;
+        std::int64_t formation;
+        std::string line;
+    } cases[] = {
+        {"stays above", stays, -1,
+         label + "-           der Scheitel erreicht die Dammbasis nicht\n"},
+        {"below after the last step", lastStep, stays.steps,
+         label + StepTimeText(stays.steps) + " s    bis der Scheitel die Dammbasis erreicht\n"},
+        {"reaches the base", reaches, 6045,
+         label + "60.45 s     bis der Scheitel die Dammbasis erreicht\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.formation, FormationStep(c.r));
+        bool noted = false;
+        for (const std::string& note : HydrographNotes(above, c.r))
+            noted = noted || note.rfind("Die Bresche erreicht die Dammbasis nicht", 0) == 0;
+        EXPECT_EQ(c.formation < 0, noted);
+        std::ostringstream summary;
+        WriteHydrographSummary(summary, above, c.r);
+        EXPECT_NE(std::string::npos, summary.str().find("\n" + c.line)) << summary.str();
+    }
+}
+
 TEST(Hydrograph, MassBalanceOfTheWorkedCases) {
     // The level update is an explicit Euler step on the storage curve:
     // V'(h) dh = (Qi - Qd) dt with V' = alpha m h^(m-1) taken at the start
@@ -552,26 +592,33 @@ TEST(HydrographCsv, NumberTexts) {
     const struct {
         double x;
         const char* roundTrip;
-        const char* four;
+        const char* four;  // zeros at the end kept: four digits, all alike
+        const char* shortFour;
     } numbers[] = {
-        {0, "0", "0"},
-        {200000, "200000", "200000"},
-        {0.5, "0.5", "0.5"},
-        {0.1 + 0.2, "0.30000000000000004", "0.3"},
-        {1e-300, "1e-300", "1e-300"},
-        {2.5e20, "2.5e+20", "2.5e+20"},
-        {4.95, "4.95", "4.95"},
-        {14509.37, "14509.37", "14510"},
-        {35.582921259476464, "35.582921259476464", "35.58"},
-        {9.99961, "9.99961", "10"},
-        {0.000257949, "0.000257949", "0.0002579"},
-        {-0.0382, "-0.0382", "-0.0382"},
-        {6.867e-05, "0.00006867", "6.867e-05"},
-        {-35.582921259476464, "-35.582921259476464", "-35.58"},
+        {0, "0", "0", "0"},
+        {200000, "200000", "200000", "200000"},
+        {0.5, "0.5", "0.5000", "0.5"},
+        {0.1 + 0.2, "0.30000000000000004", "0.3000", "0.3"},
+        {1e-300, "1e-300", "1.000e-300", "1.000e-300"},
+        {2.5e20, "2.5e+20", "2.500e+20", "2.500e+20"},
+        {4.95, "4.95", "4.950", "4.95"},
+        {5, "5", "5.000", "5"},
+        {38.396451159394802, "38.3964511593948", "38.40", "38.4"},
+        {112.96, "112.96", "113.0", "113"},
+        {14509.37, "14509.37", "14510", "14510"},
+        {35.582921259476464, "35.582921259476464", "35.58", "35.58"},
+        {9.99961, "9.99961", "10.00", "10"},
+        {999.96, "999.96", "1000", "1000"},
+        {0.00099996, "0.00099996", "0.001000", "0.001"},
+        {0.000257949, "0.000257949", "0.0002579", "0.0002579"},
+        {-0.0382, "-0.0382", "-0.03820", "-0.0382"},
+        {6.867e-05, "0.00006867", "6.867e-05", "6.867e-05"},
+        {-35.582921259476464, "-35.582921259476464", "-35.58", "-35.58"},
     };
     for (const auto& n : numbers) {
         EXPECT_EQ(n.roundTrip, RoundTripText(n.x));
         EXPECT_EQ(n.four, FourDigits(n.x)) << n.roundTrip;
+        EXPECT_EQ(n.shortFour, ShortFourDigits(n.x)) << n.roundTrip;
     }
     const struct {
         std::int64_t step;
@@ -678,7 +725,7 @@ TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
     for (const char* label :
          {">Zeit t [min] ab Beginn der Bresche<", ">Zeit t [s] ab Beginn der Bresche<",
           ">Abfluss Q, Zufluss Qi [m3/s]<", ">Wasserstand h [m]<", ">Dammkrone HD = 5 m<",
-          ">Spannweite der drei Regressionen, ohne deren Streuung: 38.4 bis 99.58 m3/s (reicht "
+          ">Spannweite der drei Regressionen, ohne deren Streuung: 38.40 bis 99.58 m3/s (reicht "
           "hoeher)<",
           ">QBmax = 35.58 m3/s bei t = 129.87 s, unterhalb der Spannweite<"})
         EXPECT_NE(std::string::npos, svg.find(label)) << label;
@@ -726,6 +773,48 @@ TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
         const auto outflow = PolylinePoints(svg, "abfluss" + suffix);
         EXPECT_NE(outflow.end(), std::find(outflow.begin(), outflow.end(), peak));
         for (const auto& p : outflow) ASSERT_GE(p.second, peak.second);
+    }
+}
+
+// The peak's label beside its dot and inside the frame (80 to 880), its
+// width estimated as a generous 7.2 px a character of 13 px sans-serif:
+// peaks on the left, in the middle and on the right of a panel.
+TEST(HydrographSvg, ThePeakLabelStaysInTheFrameBesideItsDot) {
+    const HydrographInput cases[] = {
+        HydrographInput{10000, 5, 3, 2, 0},  // early: on the right of the dot
+        HydrographInput{10, 10, 2, 2, 5},    // late: on the left
+        // Half-way, the label too long for either side: moved inwards.
+        HydrographInput{100, 10, 2, 2, 5},
+        HydrographInput{100, 5, 2, 2, 5},
+        HydrographInput{500, 8, 0.5, 1, 20},  // one panel
+    };
+    for (const HydrographInput& in : cases) {
+        SCOPED_TRACE(in.Vw);
+        const HydrographResult r = ComputeHydrograph(in, nullptr);
+        std::ostringstream out;
+        WriteHydrographSvg(out, in, r);
+        const std::string svg = out.str();
+        for (const std::string suffix : {"", "-phase"}) {
+            const std::size_t group = svg.find("<g id=\"spitze" + suffix + "\">");
+            if (group == std::string::npos) continue;
+            SCOPED_TRACE(suffix);
+            const double dot = std::stod(Attribute(StartTag(svg, "<circle", group), "cx"));
+            const std::string tag = StartTag(svg, "<text", group);
+            const std::size_t textStart = svg.find(tag, group) + tag.size();
+            const std::string text = svg.substr(textStart, svg.find("</text>", textStart) - textStart);
+            EXPECT_EQ(0u, text.find("QBmax = "));
+            const double width = 7.2 * static_cast<double>(text.size());
+            const double x = std::stod(Attribute(tag, "x"));
+            const bool end = Attribute(tag, "text-anchor") == "end";
+            const double left = end ? x - width : x;
+            const double right = end ? x : x + width;
+            EXPECT_GE(left, 80) << text;
+            EXPECT_LE(right, 880) << text;
+            // Beside the dot, or above it.
+            EXPECT_TRUE((left <= dot && dot <= right) || std::fabs(left - dot) <= 10.01 ||
+                        std::fabs(right - dot) <= 10.01)
+                << left << " " << dot << " " << right;
+        }
     }
 }
 

@@ -76,32 +76,39 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
     const std::string unavailable = SetupUnavailable(setup);
     if (!unavailable.empty()) throw std::runtime_error(unavailable);
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE inRead, inWrite, outRead, outWrite, errRead, errWrite;
-    Check(CreatePipe(&inRead, &inWrite, &inheritable, 0), "CreatePipe");
-    Check(CreatePipe(&outRead, &outWrite, &inheritable, 0), "CreatePipe");
-    Check(CreatePipe(&errRead, &errWrite, &inheritable, 0), "CreatePipe");
-    // Only the program's ends are inherited: otherwise it would hold our
-    // end of its standard input open, and the reads here would never end.
-    for (HANDLE own : {inWrite, outRead, errRead})
-        SetHandleInformation(own, HANDLE_FLAG_INHERIT, 0);
-
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = inRead;
-    startup.hStdOutput = outWrite;
-    startup.hStdError = errWrite;
+    HANDLE inWrite, outRead, errRead;
+    PROCESS_INFORMATION process{};
     std::string commandLine = QuoteArgument(binary);
     for (const auto& a : args) commandLine += " " + QuoteArgument(a);
-    PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessA(binary.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        0, nullptr, workdir.c_str(), &startup, &process);
-    const DWORD startError = GetLastError();
-    for (HANDLE theirs : {inRead, outWrite, errWrite}) CloseHandle(theirs);
-    if (!started) {
+    // Wine, busy with many test programs at once, now and then fails to
+    // start one with ERROR_INTERNAL_ERROR; nothing has run then, so it is
+    // tried again.
+    for (int attempt = 1;; ++attempt) {
+        HANDLE inRead, outWrite, errWrite;
+        Check(CreatePipe(&inRead, &inWrite, &inheritable, 0), "CreatePipe");
+        Check(CreatePipe(&outRead, &outWrite, &inheritable, 0), "CreatePipe");
+        Check(CreatePipe(&errRead, &errWrite, &inheritable, 0), "CreatePipe");
+        // Only the program's ends are inherited: otherwise it would hold our
+        // end of its standard input open, and the reads here would never end.
+        for (HANDLE own : {inWrite, outRead, errRead})
+            SetHandleInformation(own, HANDLE_FLAG_INHERIT, 0);
+
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = inRead;
+        startup.hStdOutput = outWrite;
+        startup.hStdError = errWrite;
+        const BOOL started = CreateProcessA(binary.c_str(), commandLine.data(), nullptr, nullptr,
+                                            TRUE, 0, nullptr, workdir.c_str(), &startup, &process);
+        const DWORD startError = GetLastError();
+        for (HANDLE theirs : {inRead, outWrite, errWrite}) CloseHandle(theirs);
+        if (started) break;
         for (HANDLE own : {inWrite, outRead, errRead}) CloseHandle(own);
-        throw std::runtime_error("CreateProcess " + binary + " failed (error " +
-                                 std::to_string(startError) + ")");
+        if (startError != ERROR_INTERNAL_ERROR || attempt == 5)
+            throw std::runtime_error("CreateProcess " + binary + " failed (error " +
+                                     std::to_string(startError) + ")");
+        Sleep(100 * attempt);
     }
     CloseHandle(process.hThread);
 

@@ -169,3 +169,11 @@ std::string CreateUniqueFile(const std::string& prefix) {
 bool ReplaceFile(const std::string& source, const std::string& target) {
     return std::rename(source.c_str(), target.c_str()) == 0;
 }
+
+bool IsStandardStreamFile(const std::string& path, int stream) {
+    struct stat file;
+    struct stat standard;
+    return (stream == 1 || stream == 2) && stat(path.c_str(), &file) == 0 &&
+           fstat(stream, &standard) == 0 && file.st_dev == standard.st_dev &&
+           file.st_ino == standard.st_ino;
+}

@@ -48,3 +48,9 @@ std::string CreateUniqueFile(const std::string& prefix);
 // `target` is replaced, and anyone opening `target` finds either the old or
 // the new file, never a mix. False on failure; `source` then still exists.
 bool ReplaceFile(const std::string& source, const std::string& target);
+
+// True if `path` names the very file that this process's standard output
+// (`stream` 1) or standard error (2) goes to: /dev/stdout, or the name of
+// the file that a shell redirected it to. Writing that file through a
+// second handle would overwrite what the stream writes, or be overwritten.
+bool IsStandardStreamFile(const std::string& path, int stream);

@@ -311,6 +311,11 @@ HydrographResult ComputeHydrograph(const HydrographInput& input, HydrographTable
 
 double BreachDepth(double HD, double endApex) { return HD - std::max(endApex, 0.0); }
 
+std::int64_t FormationStep(const HydrographResult& result) {
+    if (result.stepsBeforeTrapezoidal < result.steps) return result.stepsBeforeTrapezoidal;
+    return result.endApex < 0 ? result.steps : -1;
+}
+
 double PeakFroehlich1995(double Vw, double hw) {
     return 0.607 * std::pow(Vw, 0.295) * std::pow(hw, 1.24);
 }

@@ -93,7 +93,7 @@ struct HydrographResult {
     bool ok = false;  // false: the run stopped without a result (NaN)
     std::int64_t steps = 0;
     // Steps run before the first trapezoidal one, equal to `steps` if the
-    // apex never reached the base. Its time is the model's formation time.
+    // apex never reached the base (see FormationStep).
     std::int64_t stepsBeforeTrapezoidal = 0;
     double QBmax = 0;
     std::int64_t peakStep = 0;  // first step with the largest outflow
@@ -140,6 +140,11 @@ HydrographResult ComputeHydrograph(const HydrographInput& input, HydrographTable
 
 // Breach depth after the run: crest to breach bottom, HD - max(z, 0).
 double BreachDepth(double HD, double endApex);
+
+// The model's formation time as a step: the first step that starts with
+// the apex below the dam base, or the end of the run if only its last step
+// took it there; -1 if the breach never reaches the base (BB = 0).
+std::int64_t FormationStep(const HydrographResult& result);
 
 // Empirical regressions for comparison (SI units, Vw [m3], heights [m],
 // g = 9.81 m/s2).

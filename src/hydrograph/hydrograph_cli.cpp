@@ -1,12 +1,14 @@
 #include "hydrograph/hydrograph_cli.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <thread>
+#include <utility>
 
 #include "hydrograph/hydrograph.h"
 #include "hydrograph/hydrograph_files.h"
@@ -68,7 +70,11 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
             parsed.help = true;
             return "";
         }
-        if (arg.rfind("--", 0) != 0) {
+        // "-2" is a value, to be rejected by the value rules; "-x" an option.
+        const bool option =
+            arg.rfind("--", 0) == 0 ||
+            (arg.size() > 1 && arg[0] == '-' && std::isalpha(static_cast<unsigned char>(arg[1])));
+        if (!option) {
             parsed.values.push_back(arg);
             continue;
         }
@@ -142,8 +148,10 @@ public:
             return UsageError("Erwartet werden genau fuenf Werte (Vw HD BK mD Qin), angegeben " +
                               std::to_string(parsed.values.size()) + ".");
         // One file for both would leave only the picture: the table would be
-        // lost. Compared as files, so that links are found too.
-        if (parsed.csv && parsed.svg && SameOutputFile(*parsed.csv, *parsed.svg))
+        // lost. Compared as files, so that links are found too. A device or
+        // a pipe (/dev/null) takes both and loses neither.
+        if (parsed.csv && parsed.svg && SameOutputFile(*parsed.csv, *parsed.svg) &&
+            !IsDeviceOrPipe(*parsed.csv))
             return UsageError("CSV-Datei und SVG-Datei muessen verschiedene Dateien sein.");
 
         HydrographInput input;
@@ -151,6 +159,10 @@ public:
         if (!ReadValues(parsed.values, input)) return kExitUsage;
         for (const std::string& warning : input.warnings)
             err_ << "Warnung: " << warning << " Es wird trotzdem gerechnet.\n";
+        if (parsed.interval && !parsed.csv)
+            err_ << kMessagePrefix
+                 << "Warnung: --intervall gilt nur fuer die CSV-Tabelle; ohne --csv bleibt es "
+                    "ohne Wirkung.\n";
 
         std::optional<AtomicOutputFile> csv;
         std::optional<AtomicOutputFile> svg;
@@ -173,14 +185,8 @@ public:
             return NotWritten(*outputs.failed,
                               csv && outputs.failed == &*csv ? "CSV-Datei" : "SVG-Datei");
         StopIfInterrupted();
-        if (csv && !csv->Commit()) return NotWritten(*csv, "CSV-Datei");
-        if (svg && !svg->Commit()) {
-            NotWritten(*svg, "SVG-Datei");
-            if (csv)
-                err_ << kMessagePrefix << "Die CSV-Datei \"" << csv->Path()
-                     << "\" ist geschrieben.\n";
-            return kExitFile;
-        }
+        if (const int code = Commit(csv ? &*csv : nullptr, svg ? &*svg : nullptr); code != 0)
+            return code;
 
         WriteHydrographSummary(out_, input, result);
         if (csv || svg) out_ << '\n';
@@ -189,7 +195,9 @@ public:
                  << " Zeilen)\n";
         if (svg) out_ << "SVG-Datei geschrieben: " << svg->Path() << "\n";
         out_.flush();
-        return out_ ? 0 : kExitFile;
+        if (out_) return 0;
+        ReportStandardOutputFailed(err_, csv || svg);
+        return kExitFile;
     }
 
 private:
@@ -241,10 +249,43 @@ private:
     }
 
     bool Open(std::optional<AtomicOutputFile>& file, const std::string& path, const char* what) {
-        file.emplace(path);
+        file.emplace(path, StandardStreams{&out_, &err_});
         if (file->Open()) return true;
-        ReportCannotCreate(err_, what, path);
+        ReportCannotCreate(err_, what, path, file->Failure());
         return false;
+    }
+
+    // Both files in place, or, as far as it can be known beforehand, none:
+    // both are checked before the first is renamed. Should the second rename
+    // fail all the same, the message says that the first is replaced.
+    int Commit(AtomicOutputFile* csv, AtomicOutputFile* svg) {
+        const std::pair<AtomicOutputFile*, const char*> files[] = {{csv, "CSV-Datei"},
+                                                                   {svg, "SVG-Datei"}};
+        for (const auto& [file, what] : files) {
+            if (file != nullptr && !file->Replaceable()) {
+                ReportNotReplaceable(err_, what, file->Path());
+                return kExitFile;
+            }
+        }
+        const std::pair<AtomicOutputFile*, const char*>* replaced = nullptr;
+        for (const auto& entry : files) {
+            const auto& [file, what] = entry;
+            if (file == nullptr) continue;
+            if (file->Commit()) {
+                replaced = &entry;
+                continue;
+            }
+            err_ << kMessagePrefix << "Die " << what << " \"" << file->Path()
+                 << "\" konnte nicht an ihren Platz gebracht werden und ist nicht ersetzt.";
+            if (replaced == nullptr) {
+                err_ << " Keine Datei wurde ersetzt.\n";
+            } else {
+                err_ << " Die " << replaced->second << " \"" << replaced->first->Path()
+                     << "\" ist geschrieben.\n";
+            }
+            return kExitFile;
+        }
+        return 0;
     }
 
     int NotWritten(const AtomicOutputFile& file, const char* what) {
@@ -258,10 +299,24 @@ private:
 
 }  // namespace
 
-void ReportCannotCreate(std::ostream& err, const char* what, const std::string& path) {
-    err << kMessagePrefix << "Die " << what << " \"" << path << "\" kann nicht angelegt werden"
-        << (IsDirectory(FollowLinks(path)) ? " (ein Verzeichnis)" : "")
+void ReportCannotCreate(std::ostream& err, const char* what, const std::string& path,
+                        OpenFailure why) {
+    err << kMessagePrefix << "Die " << what << " \"" << path << "\" "
+        << (why == OpenFailure::NotWritable ? "kann nicht geschrieben werden (kein Schreibzugriff)"
+            : why == OpenFailure::Directory ? "kann nicht angelegt werden (ein Verzeichnis)"
+                                            : "kann nicht angelegt werden")
         << ". Es wurde nichts geschrieben.\n";
+}
+
+void ReportNotReplaceable(std::ostream& err, const char* what, const std::string& path) {
+    err << kMessagePrefix << "Die " << what << " \"" << path
+        << "\" kann nicht mehr ersetzt werden (kein Schreibzugriff oder ein Verzeichnis). Keine "
+           "Datei wurde ersetzt.\n";
+}
+
+void ReportStandardOutputFailed(std::ostream& err, bool files) {
+    err << kMessagePrefix << "Die Standardausgabe konnte nicht geschrieben werden."
+        << (files ? " Die Ausgabedateien sind geschrieben." : "") << "\n";
 }
 
 void ReportNotWritten(std::ostream& err, const char* what, const std::string& path) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "hydrograph/hydrograph_files.h"
+
 constexpr int kExitUsage = 2;    // a usage error or a rejected value; nothing written
 constexpr int kExitStopped = 3;  // the run stopped without a result; nothing written
 constexpr int kExitFile = 4;     // an output could not be written; no output replaced
@@ -21,10 +23,17 @@ inline const char* const kMessagePrefix = "quarvenik-ganglinie: ";
 // `out`, warnings and errors to `err`. Returns the exit code.
 int RunGanglinie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The messages of an output file that cannot be created or written
-// completely, on `err`; `what` is "CSV-Datei", "SVG-Datei" ...
-void ReportCannotCreate(std::ostream& err, const char* what, const std::string& path);
+// The messages of an output file that cannot be opened (for the reason
+// `why`), written completely or replaced, on `err`; `what` is "CSV-Datei",
+// "SVG-Datei" ...
+void ReportCannotCreate(std::ostream& err, const char* what, const std::string& path,
+                        OpenFailure why);
 void ReportNotWritten(std::ostream& err, const char* what, const std::string& path);
+void ReportNotReplaceable(std::ostream& err, const char* what, const std::string& path);
+
+// The message of a standard output that failed after the output files were
+// put in place (`files`: there were some).
+void ReportStandardOutputFailed(std::ostream& err, bool files);
 
 // Runs `body`; an allocation failure in it ends with a German message on
 // `err` and kExitMemory instead of an abort. Output files that `body` had

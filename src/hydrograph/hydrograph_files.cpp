@@ -1,69 +1,65 @@
 #include "hydrograph/hydrograph_files.h"
 
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <random>
+#include <utility>
+#include <vector>
+
+#include "console/platform.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A name part that another run, or another writer of this one, does not
-// pick at the same time.
-std::string UniqueSuffix() {
-    static std::atomic<unsigned> counter{0};
-    std::uint64_t bits =
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    try {
-        std::random_device device;
-        bits ^= (static_cast<std::uint64_t>(device()) << 32) ^ device();
-    } catch (...) {
-        // No random source: the clock and the counter still differ.
-    }
-    bits ^= static_cast<std::uint64_t>(counter.fetch_add(1)) * 0x9E3779B97F4A7C15u;
-    static const char digits[] = "0123456789abcdef";
-    std::string text(16, '0');
-    for (char& ch : text) {
-        ch = digits[bits & 15];
-        bits >>= 4;
-    }
-    return text;
-}
-
 fs::path Place(const fs::path& path) {
+    // Resolved by the system from the absolute path as it stands: simplified
+    // as text first, "L/../a" would become "a", where the system takes the
+    // parent of the directory that the link L leads to.
     std::error_code error;
-    const fs::path absolute = fs::absolute(path, error).lexically_normal();
+    const fs::path absolute = fs::absolute(path, error);
     if (error) return path.lexically_normal();
     const fs::path place = fs::weakly_canonical(absolute, error);
-    return error ? absolute : place;
+    return error ? absolute.lexically_normal() : place;
 }
 
 // /dev/stdout, /dev/fd/3 or /proc/self/fd/1 name a file that is open
 // already, perhaps a shell's redirection: replacing the file it leads to
 // would cut that off, so such a name is written directly.
-bool NamesAnOpenFile(const std::string& path) {
+bool NamesAnOpenFile(const fs::path& path) {
     std::error_code error;
     const std::string absolute = fs::absolute(path, error).lexically_normal().generic_string();
     return !error && (absolute.rfind("/dev/", 0) == 0 || absolute.rfind("/proc/", 0) == 0);
 }
 
-}  // namespace
-
-std::string FollowLinks(const std::string& path) {
-    fs::path current = path;
+// The names that `path` leads through: itself, then the target of each
+// symbolic link in turn (at most 40, as the systems follow).
+std::vector<fs::path> LinkChain(const std::string& path) {
+    std::vector<fs::path> chain{fs::path(path)};
     for (int hop = 0; hop < 40; ++hop) {
+        const fs::path& current = chain.back();
         std::error_code error;
         if (!fs::is_symlink(fs::symlink_status(current, error)) || error) break;
         const fs::path target = fs::read_symlink(current, error);
         if (error) break;
-        current = target.is_absolute() ? target : current.parent_path() / target;
+        chain.push_back(target.is_absolute() ? target : current.parent_path() / target);
     }
-    return current.string();
+    return chain;
 }
+
+// Opening an existing file for appending changes nothing in it and fails
+// where writing it would fail: write protection, a file held elsewhere.
+bool CanWriteExisting(const std::string& path) {
+    std::ofstream probe(path, std::ios::out | std::ios::app | std::ios::binary);
+    return probe.is_open();
+}
+
+// The most bytes of a file name on the common file systems.
+constexpr std::size_t kMaxNameBytes = 255;
+
+}  // namespace
+
+std::string FollowLinks(const std::string& path) { return LinkChain(path).back().string(); }
 
 std::string OutputPlace(const std::string& path) { return Place(FollowLinks(path)).string(); }
 
@@ -81,42 +77,91 @@ bool SameOutputFile(const std::string& a, const std::string& b) {
     return OutputPlace(a) == OutputPlace(b);
 }
 
-bool IsDirectory(const std::string& path) {
+bool IsDeviceOrPipe(const std::string& path) {
     std::error_code error;
-    return fs::is_directory(path, error);
+    const fs::file_status status = fs::status(path, error);
+    return fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
 }
 
-AtomicOutputFile::AtomicOutputFile(std::string path) : path_(std::move(path)) {}
+AtomicOutputFile::AtomicOutputFile(std::string path, StandardStreams standard)
+    : path_(std::move(path)), standard_(standard) {}
 
 AtomicOutputFile::~AtomicOutputFile() { Discard(); }
 
 bool AtomicOutputFile::Open() {
     std::error_code error;
     const fs::file_status status = fs::status(path_, error);
-    if (fs::is_directory(status)) return false;
-    if (fs::exists(status) && (!fs::is_regular_file(status) || NamesAnOpenFile(path_))) {
+    if (fs::is_directory(status)) {
+        failure_ = OpenFailure::Directory;
+        return false;
+    }
+    const std::vector<fs::path> chain = LinkChain(path_);
+    const std::pair<std::ostream*, int> streams[] = {{standard_.out, 1}, {standard_.err, 2}};
+    for (const auto& [stream, number] : streams) {
+        if (stream != nullptr && fs::exists(status) && IsStandardStreamFile(path_, number)) {
+            // One position in the file for both: what the stream writes
+            // follows the table instead of overwriting it.
+            direct_ = true;
+            shared_ = stream;
+            return true;
+        }
+    }
+    if (fs::exists(status) && (!fs::is_regular_file(status) ||
+                               std::any_of(chain.begin(), chain.end(), NamesAnOpenFile))) {
         // A device or a pipe cannot be replaced; nor can it hold half a file.
         direct_ = true;
         stream_.open(path_, std::ios::binary | std::ios::trunc);
+        if (!stream_.is_open()) failure_ = OpenFailure::CannotCreate;
         return stream_.is_open();
     }
     // The temporary file goes beside the file the links lead to, also to a
     // file that a dangling link names.
-    target_ = FollowLinks(path_);
-    for (int attempt = 0; attempt < 16 && temporary_.empty(); ++attempt) {
-        const std::string name = target_ + "." + UniqueSuffix() + ".tmp";
-        errno = 0;
-        // "x": created here and now, never an existing file or link.
-        if (std::FILE* file = std::fopen(name.c_str(), "wbx")) {
-            std::fclose(file);
-            temporary_ = name;
-        } else if (errno != EEXIST) {
+    target_ = chain.back().string();
+    if (fs::is_regular_file(status)) {
+        // Renaming needs only the right to write the folder: a file that
+        // its owner protected would be replaced all the same.
+        if (!CanWriteExisting(target_)) {
+            failure_ = OpenFailure::NotWritable;
             return false;
         }
+        keepPermissions_ = true;
+        permissions_ = status.permissions();
+    }
+    if (!CreateTemporary()) {
+        failure_ = OpenFailure::CannotCreate;
+        return false;
+    }
+    stream_.open(temporary_, std::ios::binary | std::ios::trunc);
+    if (!stream_.is_open()) failure_ = OpenFailure::CannotCreate;
+    return stream_.is_open();
+}
+
+bool AtomicOutputFile::CreateTemporary() {
+    // The target's name and a few characters, shortened to the longest file
+    // name that the common file systems take; where even that is too long,
+    // the few characters alone.
+    const fs::path target(target_);
+    std::string name = target.filename().string();
+    const std::size_t added = 16;  // ".tmp-" and the characters of CreateUniqueFile
+    if (name.size() + added > kMaxNameBytes) {
+        std::size_t cut = kMaxNameBytes - added;
+        // Not inside a character of several bytes (UTF-8).
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    for (const std::string& prefix : {name, std::string()}) {
+        temporary_ = CreateUniqueFile((target.parent_path() / (prefix + ".tmp-")).string());
+        if (!temporary_.empty()) break;
     }
     if (temporary_.empty()) return false;
-    stream_.open(temporary_, std::ios::binary | std::ios::trunc);
-    return stream_.is_open();
+    if (keepPermissions_) {
+        // Never readable by more people than the earlier file; writable by
+        // its owner while it is written.
+        std::error_code ignored;
+        fs::permissions(temporary_, permissions_ | fs::perms::owner_read | fs::perms::owner_write,
+                        ignored);
+    }
+    return true;
 }
 
 std::ostream& AtomicOutputFile::Restart() {
@@ -128,17 +173,33 @@ std::ostream& AtomicOutputFile::Restart() {
 }
 
 bool AtomicOutputFile::Close() {
+    if (shared_ != nullptr) {
+        shared_->flush();
+        if (shared_->fail()) ok_ = false;
+        return ok_;
+    }
     if (stream_.is_open()) stream_.close();
     if (stream_.fail()) ok_ = false;
     return ok_;
 }
 
-bool AtomicOutputFile::Commit() {
+bool AtomicOutputFile::Replaceable() const {
     if (!ok_) return false;
     if (direct_) return true;
     std::error_code error;
-    fs::rename(temporary_, target_, error);
-    if (error) return false;
+    const fs::file_status status = fs::status(target_, error);
+    if (fs::is_directory(status)) return false;
+    return !fs::is_regular_file(status) || CanWriteExisting(target_);
+}
+
+bool AtomicOutputFile::Commit() {
+    if (!ok_) return false;
+    if (direct_) return true;
+    if (keepPermissions_) {
+        std::error_code ignored;  // a file system without them keeps its own
+        fs::permissions(temporary_, permissions_, ignored);
+    }
+    if (!ReplaceFile(temporary_, target_)) return false;
     temporary_.clear();
     return true;
 }

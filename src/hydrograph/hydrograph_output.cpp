@@ -52,25 +52,25 @@ std::string FourDigits(double x) {
     char buffer[400];
     char* const end = buffer + sizeof buffer;
     const double magnitude = std::fabs(x);
-    if (!std::isfinite(x) || magnitude < 1e-4 || magnitude >= 1e15) {
-        if (x == 0) return "0";
-        return Chars(buffer, std::to_chars(buffer, end, x, std::chars_format::general, 4).ptr);
-    }
+    if (x == 0) return "0";
+    if (!std::isfinite(x) || magnitude < 1e-4 || magnitude >= 1e15)
+        return Chars(buffer, std::to_chars(buffer, end, x, std::chars_format::scientific, 3).ptr);
     // The exponent of x rounded to four digits decides the decimals, so that
-    // 9.9996 becomes 10.00 (then 10), not 9.9996 rounded to three places.
+    // 9.9996 becomes 10.00, not 9.9996 rounded to three places.
     const auto scientific = std::to_chars(buffer, end, x, std::chars_format::scientific, 3);
     const std::string mantissa(buffer, scientific.ptr);
     const int exponent = std::atoi(mantissa.c_str() + mantissa.find('e') + 1);
-    std::string text;
     if (exponent >= 3) {
         double rounded = 0;
         std::from_chars(buffer, scientific.ptr, rounded);
-        text = Chars(buffer, std::to_chars(buffer, end, rounded, std::chars_format::fixed, 0).ptr);
-    } else {
-        text = Chars(buffer,
-                     std::to_chars(buffer, end, x, std::chars_format::fixed, 3 - exponent).ptr);
+        return Chars(buffer, std::to_chars(buffer, end, rounded, std::chars_format::fixed, 0).ptr);
     }
-    TrimFraction(text);
+    return Chars(buffer, std::to_chars(buffer, end, x, std::chars_format::fixed, 3 - exponent).ptr);
+}
+
+std::string ShortFourDigits(double x) {
+    std::string text = FourDigits(x);
+    if (text.find('e') == std::string::npos) TrimFraction(text);
     return text;
 }
 
@@ -169,7 +169,7 @@ std::vector<std::string> HydrographNotes(const HydrographInput& input,
                         FourDigits(result.maxLevel) +
                         " m bei t = " + StepTimeText(result.maxLevelStep) + " s, " +
                         FourDigits(rise) + " m ueber der Krone.");
-    if (result.stepsBeforeTrapezoidal == result.steps)
+    if (FormationStep(result) < 0)
         notes.push_back("Die Bresche erreicht die Dammbasis nicht: sie ist am Ende " +
                         FourDigits(result.regressions.hb) +
                         " m tief statt HD = " + RoundTripText(input.HD) + " m, daher BB = 0.");
@@ -297,9 +297,13 @@ void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
     out << "  Breschenbildungszeit\n";
     Line(out, "  nach Froehlich (2008)", FourDigits(g.formationFroehlich2008) + " s",
          "63.2 (Vw / (g hb^2))^0.5");
-    Line(out, "  des Modells",
-         r.stepsBeforeTrapezoidal == r.steps ? "-" : StepTimeText(r.stepsBeforeTrapezoidal) + " s",
-         "Scheitel erreicht die Dammbasis");
+    const std::int64_t formation = FormationStep(r);
+    if (formation < 0) {
+        Line(out, "  des Modells", "-", "der Scheitel erreicht die Dammbasis nicht");
+    } else {
+        Line(out, "  des Modells", StepTimeText(formation) + " s",
+             "bis der Scheitel die Dammbasis erreicht");
+    }
 
     if (r.tableStride > 0) WriteTableSection(out, input, r);
 }

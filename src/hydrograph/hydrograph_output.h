@@ -22,9 +22,14 @@ std::string RoundTripText(double x);
 // Text with at most `digits` significant digits, as printf's %g.
 std::string SignificantText(double x, int digits);
 
-// Four significant digits without exponent (14509.37 as 14510, 5 as 5);
-// an exponent only below 1e-4 or from 1e15 on.
+// Four significant digits without exponent, trailing zeros kept, so that
+// all figures read alike (14509.37 as 14510, 38.4 as 38.40, 5 as 5.000,
+// 0 as 0); an exponent only below 1e-4 or from 1e15 on (6.867e-05).
 std::string FourDigits(double x);
+
+// FourDigits without the zeros at the end of a fraction, for the labels of
+// an axis (0.5, 10, 200).
+std::string ShortFourDigits(double x);
 
 // Start time of a step, step * 0.01 s, written exactly from the index with
 // at most two decimals: 14509 as "145.09", 1000 as "10".

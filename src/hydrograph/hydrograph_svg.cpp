@@ -44,6 +44,11 @@ const char* const kHalo =
 
 const char* const kPositions[] = {"unterhalb", "innerhalb", "oberhalb"};
 
+// A generous estimate of the width of a character of a label (13 px
+// sans-serif: under 7 px in the common fonts), so that labels never run
+// into each other or out of the frame.
+const double kCharWidth = 7.2;
+
 // A tick label with as many decimals as the multiples of the step need
 // (2.5 needs one, 0.25 two).
 std::string TickLabel(double value, double step) {
@@ -293,15 +298,29 @@ private:
     void Peak(const std::string& suffix) {
         const double x = X(static_cast<double>(r_.peakStep) * kBreachStep);
         const double y = Y(r_.QBmax, q_);
-        const bool labelLeft = x > (kLeft + kRight) / 2;
+        const std::string label = "QBmax = " + FourDigits(r_.QBmax) + " m3/s bei t = " +
+                                  StepTimeText(r_.peakStep) + " s, " +
+                                  kPositions[r_.regressions.position + 1] + " der Spannweite";
+        // Beside the dot, on the side with more room; where the label is too
+        // long for that side, moved inwards so that it stays in the frame.
+        const double width = kCharWidth * static_cast<double>(label.size());
+        const bool left = x > (kLeft + kRight) / 2;
+        const double first = kLeft + 4;
+        const double last = kRight - 4;
+        const char* anchor = "start";
+        double textX = x + 10;
+        if (left && x - 10 - width >= first) {
+            anchor = "end";
+            textX = x - 10;
+        } else if (left || textX + width > last) {
+            textX = std::max(first, std::min(left ? x - 10 - width : textX, last - width));
+        }
         out_ << "<g id=\"spitze" << suffix << "\">\n"
              << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(y)
              << "\" r=\"5\" fill=\"" << kPeakColour << "\"/>\n"
-             << "<text x=\"" << PixelText(x + (labelLeft ? -10 : 10)) << "\" y=\""
-             << PixelText(y - 8) << "\" text-anchor=\"" << (labelLeft ? "end" : "start") << "\""
-             << kHalo << " fill=\"" << kPeakColour << "\">QBmax = " << FourDigits(r_.QBmax)
-             << " m3/s bei t = " << StepTimeText(r_.peakStep) << " s, "
-             << kPositions[r_.regressions.position + 1] << " der Spannweite</text>\n"
+             << "<text x=\"" << PixelText(textX) << "\" y=\"" << PixelText(y - 8)
+             << "\" text-anchor=\"" << anchor << "\"" << kHalo << " fill=\"" << kPeakColour
+             << "\">" << label << "</text>\n"
              << "</g>\n";
     }
 
@@ -332,14 +351,10 @@ double Legend(std::ostream& out, double y) {
         {"Spannweite der drei Regressionen (Spitzenabfluss)", kBandColour, ""},
         {"Maximum QBmax", kPeakColour, nullptr},
     };
-    // A generous estimate of the text width (13 px sans-serif: under 7 px a
-    // character in the common fonts), so that entries never run into each
-    // other.
-    const double charWidth = 7.2;
     double x = kLeft;
     out << "<g id=\"legende\">\n";
     for (const Entry& e : entries) {
-        const double width = 34 + charWidth * std::string(e.label).size();
+        const double width = 34 + kCharWidth * std::string(e.label).size();
         if (x > kLeft && x + width > kRight + 40) {
             x = kLeft;
             y += 20;

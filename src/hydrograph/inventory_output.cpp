@@ -116,8 +116,7 @@ void WriteInventoryCsv(std::ostream& out, const std::vector<InventoryCase>& case
             number(g.hb);
             number(r.maxLevel);
             line += separator;
-            if (r.stepsBeforeTrapezoidal != r.steps)
-                line += StepTimeText(r.stepsBeforeTrapezoidal, point);
+            if (FormationStep(r) >= 0) line += StepTimeText(FormationStep(r), point);
             for (const double x : {g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996,
                                    g.widthFroehlich2008, g.formationFroehlich2008})
                 number(x);

@@ -22,7 +22,8 @@ const char* const kOverviewSvg = "uebersicht.svg";
 struct FileFailure {
     const char* what;
     std::string path;
-    bool created;  // false: it could not even be created
+    bool created;  // false: it could not even be opened, for the reason `why`
+    OpenFailure why = OpenFailure::None;
 };
 
 // A case's two files, complete but not yet renamed into place.
@@ -33,7 +34,7 @@ struct PendingFiles {
 
 std::unique_ptr<AtomicOutputFile> Create(const std::string& path, const char* what) {
     auto file = std::make_unique<AtomicOutputFile>(path);
-    if (!file->Open()) throw FileFailure{what, path, false};
+    if (!file->Open()) throw FileFailure{what, path, false, file->Failure()};
     return file;
 }
 
@@ -129,7 +130,7 @@ private:
             if (failure.created) {
                 ReportNotWritten(err_, failure.what, failure.path);
             } else {
-                ReportCannotCreate(err_, failure.what, failure.path);
+                ReportCannotCreate(err_, failure.what, failure.path, failure.why);
             }
             return kExitFile;
         }
@@ -175,14 +176,22 @@ private:
     int WriteOverviewAndCommit() {
         AtomicOutputFile csv(Path(kOverviewCsv));
         AtomicOutputFile svg(Path(kOverviewSvg));
-        if (!csv.Open()) throw FileFailure{"CSV-Datei", csv.Path(), false};
-        if (!svg.Open()) throw FileFailure{"SVG-Datei", svg.Path(), false};
+        if (!csv.Open()) throw FileFailure{"CSV-Datei", csv.Path(), false, csv.Failure()};
+        if (!svg.Open()) throw FileFailure{"SVG-Datei", svg.Path(), false, svg.Failure()};
         WriteInventoryCsv(csv.Stream(), cases_, o_.format);
         if (!csv.Close()) throw FileFailure{"CSV-Datei", csv.Path(), true};
         WriteInventorySvg(svg.Stream(), cases_);
         if (!svg.Close()) throw FileFailure{"SVG-Datei", svg.Path(), true};
 
         StopIfInterrupted();
+        // None is renamed unless all can be, as far as that can be known.
+        for (const PendingFiles& files : pending_) {
+            for (const AtomicOutputFile* file : {files.csv.get(), files.svg.get()}) {
+                if (file != nullptr && !file->Replaceable()) return NotReplaceable(*file);
+            }
+        }
+        for (const AtomicOutputFile* file : {&csv, &svg})
+            if (!file->Replaceable()) return NotReplaceable(*file);
         // The overview last: a new overview means that every case file is new.
         std::size_t committed = 0;
         for (PendingFiles& files : pending_) {
@@ -202,7 +211,16 @@ private:
         out_ << "; " << warnings_ << (warnings_ == 1 ? " Warnung" : " Warnungen")
              << ". Geschrieben in \"" << o_.folder << "\": " << kOverviewCsv << ", " << kOverviewSvg
              << " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
-        return out_ ? 0 : kExitFile;
+        if (out_) return 0;
+        ReportStandardOutputFailed(err_, true);
+        return kExitFile;
+    }
+
+    int NotReplaceable(const AtomicOutputFile& file) {
+        const std::string& path = file.Path();
+        const bool table = path.size() >= 4 && path.compare(path.size() - 4, 4, ".csv") == 0;
+        ReportNotReplaceable(err_, table ? "CSV-Datei" : "SVG-Datei", path);
+        return kExitFile;
     }
 
     int CommitFailed(const AtomicOutputFile& file, std::size_t committed) {

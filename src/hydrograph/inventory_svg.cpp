@@ -174,7 +174,7 @@ private:
                      << "\" y2=\"" << PixelText(plotBottom_) << "\" stroke=\""
                      << (labelled ? "#c8c8c8" : "#e6e6e6") << "\"/>\n";
                 if (!labelled) continue;
-                const std::string label = FourDigits(value);
+                const std::string label = ShortFourDigits(value);
                 for (const double y : {kPlotTop - 8, plotBottom_ + 18})
                     out_ << "<text x=\"" << x << "\" y=\"" << PixelText(y)
                          << "\" text-anchor=\"middle\">" << label << "</text>\n";
