@@ -39,23 +39,33 @@ protected:
     }
 };
 
-// Through an allocator that refuses blocks over 4 MiB: in every build.
+// Through an allocator that refuses blocks over 4 MiB: in every build. No
+// message of the run is left half written before the memory message.
 TEST_F(ShortMemory, LongInputsEndWithTheMemoryMessage) {
     const std::string eightMillion(std::size_t{8} << 20, '1');
+    // Read whole, but four times as long when shown escaped.
+    const std::string unreadable = "10000 5 3 2 0 " + std::string(1500000, '\x01') + " \n";
     const struct {
         const char* what;
         std::string answers;
         std::string inputFile;
+        std::string console;  // after the banner
     } cases[] = {
-        {"a line of InputFile.txt with millions of values", "j\n", LongLine(4000000)},
-        {"a typed value of millions of digits", "n\n" + eightMillion + "\n", ""},
-        {"a mode answer of millions of characters", eightMillion + "\n", ""},
+        {"a line of InputFile.txt with millions of values", "j\n", LongLine(4000000),
+         kModeQuestion + kPause},
+        {"a typed value of millions of digits", "n\n" + eightMillion + "\n", "",
+         kModeQuestion + kPromptVw + kPause},
+        {"a mode answer of millions of characters", eightMillion + "\n", "",
+         kModeQuestion + kPause},
+        {"an unreadable line too long to be shown escaped", "j\n", unreadable,
+         kModeQuestion + kPause},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile(dir_ + "/InputFile.txt", c.inputFile);
-        ExpectTheEndForLackOfMemory(
-            RunProgram(QUARVENIK_SHORT_MEMORY_BINARY, {}, c.answers + "x", dir_));
+        const ProgramRun run = RunProgram(QUARVENIK_SHORT_MEMORY_BINARY, {}, c.answers + "x", dir_);
+        ExpectTheEndForLackOfMemory(run);
+        EXPECT_EQ(c.console, AfterBanner(run.out));
     }
 }
 

@@ -116,14 +116,17 @@ public:
             out << "\nInputFile.txt ist leer / beeinhaltet keine Werte.\n" << std::endl;
             Pause();
             EndProcess(kExitInputFileEmpty);
-        case InputFault::LineUnreadable:
+        case InputFault::LineUnreadable: {
+            // Escaped first: a lack of memory for it must not leave half
+            // the message on the screen.
+            const std::string shown = EscapedLine(problem.text);
             out << "\nZeile Nr. " << problem.line
                 << " im InputFile.txt konnte nicht eingelesen werden:\n"
-                << EscapedLine(problem.text)
-                << "\nBitte das InputFile.txt entsprechend korrigieren.\n\n"
+                << shown << "\nBitte das InputFile.txt entsprechend korrigieren.\n\n"
                 << std::endl;
             Pause();
             EndProcess(kExitLineUnreadable);
+        }
         case InputFault::BadValue:
             break;
     }
