@@ -236,7 +236,7 @@ TEST_F(Inventory, ABadLineEndsTheRunWithNothingWritten) {
         {"comma", "10000 5 3 2 0\n10000 5 2,5 2 0\n",
          head +
              ", Zeile 2: Wert 3 (Dammkronenbreite BK) \"2,5\" abgelehnt: Bitte einen Punkt (.) "
-             "als Dezimaltrennzeichen verwenden" +
+             "als Dezimaltrennzeichen verwenden." +
              nothing},
         {"blank after the last value", "10000 5 3 2 0 \n",
          head +
