@@ -236,7 +236,7 @@ TEST_F(Inventory, ABadLineEndsTheRunWithNothingWritten) {
         {"comma", "10000 5 3 2 0\n10000 5 2,5 2 0\n",
          head +
              ", Zeile 2: Wert 3 (Dammkronenbreite BK) \"2,5\" abgelehnt: Bitte einen Punkt (.) "
-             "als Dezimaltrennzeichen verwenden" +
+             "als Dezimaltrennzeichen verwenden." +
              nothing},
         {"blank after the last value", "10000 5 3 2 0 \n",
          head +
@@ -321,9 +321,7 @@ TEST_F(Inventory, OtherFilesOfTheFolderStayAndLeftOverValuesAreNamed) {
 
 // The name of a file in the output folder as the program writes it: joined
 // with the platform's own separator.
-std::string InFolder(const std::string& name) {
-    return (fs::path("aus") / name).string();
-}
+std::string InFolder(const std::string& name) { return (fs::path("aus") / name).string(); }
 
 // A run that fails on an output file: exit code 4, `message`, the folder's
 // earlier files as they were and no temporary file, on one thread and on
@@ -419,21 +417,37 @@ TEST_F(Inventory, LinksThatLeadTwoOutputsToOneFileAreRefused) {
 }
 
 TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {
-    // A signal sent by timeout through a POSIX shell.
+    // Through a POSIX shell, which reports the program's status: Ctrl-C and
+    // a closed terminal sent by timeout, and standard output into a pipe
+    // whose reader has gone before the first line.
     if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     if (!fs::exists("/usr/bin/timeout") || !fs::exists("/bin/sh"))
         GTEST_SKIP() << "no timeout or /bin/sh here";
+    const auto timeout = [](const std::string& signal) {
+        return "/usr/bin/timeout --preserve-status -s " + signal +
+               " 0.5 \"$0\" \"$@\"; echo \"Status $?\" >&2";
+    };
+    const std::string closedPipe = "{ sleep 0.2; \"$0\" \"$@\"; echo \"Status $?\" >&2; } | true";
     // Long cases, one thread: still running after half a second.
     std::string inventory;
     for (int k = 0; k < 40; ++k) inventory += "200000 1 12 4 25\n";
     const std::vector<std::string> longCase = {"200000", "1", "12", "4", "25"};
+    const std::vector<std::string> allCases = {"--eingabe", "faelle.txt", "--ausgabe",
+                                               "aus",       "--jobs",     "1"};
     const struct {
         const char* what;
+        std::string shell;
         std::vector<std::string> args;
+        int status;  // 128 + the signal: ended by it, as a calling script expects
     } cases[] = {
-        {"inventory", {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "1"}},
-        {"one case with files", Args(longCase, {"--csv", "aus/alt.csv", "--svg", "aus/b.svg"})},
-        {"one case without files", longCase},
+        {"inventory", timeout("INT"), allCases, 128 + 2},
+        {"one case with files", timeout("INT"),
+         Args(longCase, {"--csv", "aus/alt.csv", "--svg", "aus/b.svg"}), 128 + 2},
+        {"one case without files", timeout("INT"), longCase, 128 + 2},
+        {"inventory, terminal closed", timeout("HUP"), allCases, 128 + 1},
+        {"inventory into a closed pipe", closedPipe, allCases, 128 + 13},
+        {"table into a closed pipe", closedPipe,
+         Args(longCase, {"--csv", "/dev/stdout", "--svg", "aus/b.svg"}), 128 + 13},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -443,13 +457,8 @@ TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {
         WriteFile(Path("aus/uebersicht.csv"), "alt\n");
         WriteFile(Path("aus/alt.csv"), "alt\n");
         const ProgramRun run = RunProgram(
-            "/bin/sh",
-            Args({"-c", "exec /usr/bin/timeout --preserve-status -s INT 0.5 \"$0\" \"$@\"",
-                  QUARVENIK_GANGLINIE_BINARY},
-                 c.args),
-            "", dir_);
-        // Ended by the signal itself, as a calling script expects.
-        EXPECT_EQ(128 + 2, run.exitCode);
+            "/bin/sh", Args({"-c", c.shell, QUARVENIK_GANGLINIE_BINARY}, c.args), "", dir_);
+        EXPECT_TRUE(Contains(run.err, "Status " + std::to_string(c.status) + "\n")) << run.err;
         EXPECT_TRUE(Contains(run.err,
                              "Abgebrochen. Nicht fertig geschriebene Dateien wurden "
                              "entfernt, keine Datei wurde ersetzt.\n"))

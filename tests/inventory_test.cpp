@@ -48,9 +48,13 @@ TEST_F(InventoryReader, ProblemsEndTheReadingWithLineAndRule) {
         {"zero crest width", "# Vw HD BK mD Qin\n10000 5 3 2 0\n500 1 0 1 0\n",
          ", Zeile 3: Wert 3 (Dammkronenbreite BK) \"0\" abgelehnt: Eine Dammkronenbreite BK von "
          "0.0 m macht keinen Sinn!"},
+        // The rule without its own full stop gets one before the next sentence.
         {"comma", "10000 5,5 3 2 0\n",
          ", Zeile 1: Wert 2 (Dammhoehe HD) \"5,5\" abgelehnt: Bitte einen Punkt (.) als "
-         "Dezimaltrennzeichen verwenden"},
+         "Dezimaltrennzeichen verwenden."},
+        {"two points", "10000 5 3 2.0.1 0\n",
+         ", Zeile 1: Wert 4 (Dammboeschungsneigung mD) \"2.0.1\" abgelehnt: Bitte nur ein "
+         "Dezimaltrennzeichen (.) verwenden."},
         {"sign, escaped", "10000 5 3 2 -\x1b[2J\n",
          ", Zeile 1: Wert 5 (Zufluss Qin) \"-\\x1B[2J\" abgelehnt: Negative Zahlen, Buchstaben "
          "oder Zeichen sind nicht erlaubt!"},

@@ -64,6 +64,8 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
         dup2(errPipe[1], 2);
         for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
             close(fd);
+        // As a shell starts it: this process ignores SIGPIPE for itself only.
+        signal(SIGPIPE, SIG_DFL);
         if (chdir(workdir.c_str()) != 0 || !ApplySetup(setup, uid, gid)) _exit(126);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(binary.c_str()));

@@ -1,12 +1,13 @@
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <vector>
 
 #include "console/platform.h"
 
@@ -152,6 +153,8 @@ void WaitForTerminalKey() {
 bool LocalTime(std::time_t now, std::tm& local) { return localtime_r(&now, &local) != nullptr; }
 
 void IgnoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+std::vector<int> LostOutputSignals() { return {SIGPIPE, SIGHUP}; }
 
 // mkstemp creates the file for its owner only; a report should get the
 // rights of any file the program creates (0666 less the umask).

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "console/platform.h"
 
@@ -53,6 +54,8 @@ bool LocalTime(std::time_t now, std::tm& local) { return localtime_s(&local, &no
 
 // Windows has no signal for a file-size limit.
 void IgnoreFileSizeLimitSignal() {}
+
+std::vector<int> LostOutputSignals() { return {}; }
 
 // CREATE_NEW fails if the name exists, so a name is taken only once. The
 // new file gets the access rights that the folder gives its new files.

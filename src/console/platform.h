@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 // True if the process's standard input is an interactive terminal (a
 // console), not a pipe, a file or the null device.
@@ -37,6 +38,12 @@ bool LocalTime(std::time_t now, std::tm& local);
 // instead of ending the process. Called once at start-up; nothing to do
 // where the platform has no such signal.
 void IgnoreFileSizeLimitSignal();
+
+// The signals, besides SIGINT and SIGTERM, whose default action ends a
+// process when its output or terminal goes away: a pipe whose reader has
+// gone (SIGPIPE), a closed terminal (SIGHUP). Empty where the platform has
+// no such signals.
+std::vector<int> LostOutputSignals();
 
 // Creates a new, empty file whose path is `prefix` followed by a few
 // characters chosen so that no file of that name existed before, with the

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <csignal>
 
+#include "console/platform.h"
+
 namespace {
 
 // Lock-free, so that the handler may set it.
@@ -14,12 +16,15 @@ void Catch(int signal) { caught.store(signal); }
 
 InterruptionWatch::InterruptionWatch() {
     caught.store(0);
-    previousInt_ = std::signal(SIGINT, Catch);
-    previousTerm_ = std::signal(SIGTERM, Catch);
-    // A signal that the caller ignores (a job started with nohup, say)
-    // stays ignored.
-    if (previousInt_ == SIG_IGN) std::signal(SIGINT, SIG_IGN);
-    if (previousTerm_ == SIG_IGN) std::signal(SIGTERM, SIG_IGN);
+    std::vector<int> signals = {SIGINT, SIGTERM};
+    for (const int signal : LostOutputSignals()) signals.push_back(signal);
+    for (const int signal : signals) {
+        const Handler previous = std::signal(signal, Catch);
+        previous_.emplace_back(signal, previous);
+        // A signal that the caller ignores (a job started with nohup, say)
+        // stays ignored.
+        if (previous == SIG_IGN) std::signal(signal, SIG_IGN);
+    }
 }
 
 InterruptionWatch::~InterruptionWatch() { Restore(); }
@@ -27,8 +32,8 @@ InterruptionWatch::~InterruptionWatch() { Restore(); }
 void InterruptionWatch::Restore() {
     if (restored_) return;
     restored_ = true;
-    std::signal(SIGINT, previousInt_ == SIG_ERR ? SIG_DFL : previousInt_);
-    std::signal(SIGTERM, previousTerm_ == SIG_ERR ? SIG_DFL : previousTerm_);
+    for (const auto& [signal, previous] : previous_)
+        std::signal(signal, previous == SIG_ERR ? SIG_DFL : previous);
 }
 
 void InterruptionWatch::End() {

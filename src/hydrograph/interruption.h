@@ -1,14 +1,19 @@
-// Ctrl-C (SIGINT) and SIGTERM during a run of quarvenik-ganglinie: the run
-// stops at the next table row or case, its temporary files are removed as
-// it unwinds, and the process then ends by the signal as it would have
-// without this, so that a calling script sees the interruption.
+// Ctrl-C (SIGINT), SIGTERM, and the signals of an output or terminal that
+// went away (a closed pipe, a closed terminal) during a run of
+// quarvenik-ganglinie: the run stops at the next table row or case, its
+// temporary files are removed as it unwinds, and the process then ends by
+// the signal as it would have without this, so that a calling script sees
+// the interruption.
 #pragma once
+
+#include <utility>
+#include <vector>
 
 // Thrown where a run notices the interruption.
 struct RunInterrupted {};
 
-// While it lives, the two signals only set a flag. Its End ends the process
-// by the signal that came, if one came.
+// While it lives, the watched signals only set a flag. Its End ends the
+// process by the signal that came, if one came.
 class InterruptionWatch {
 public:
     InterruptionWatch();
@@ -23,8 +28,7 @@ private:
     void Restore();
 
     using Handler = void (*)(int);
-    Handler previousInt_;
-    Handler previousTerm_;
+    std::vector<std::pair<int, Handler>> previous_;  // each signal and its earlier action
     bool restored_ = false;
 };
 

@@ -62,9 +62,13 @@ bool ReadInventory(const std::string& path, const std::string& program, std::ost
             break;
         case InputFault::BadValue: {
             const std::size_t k = PositionIndex(problem);
+            const std::string rule = ValueRuleText(problem.verdict, kQuantityKeys[k]);
             err << head << ", Zeile " << problem.line << ": Wert " << problem.position << " ("
                 << kQuantityNames[k] << ") \"" << EscapedLine(problem.text)
-                << "\" abgelehnt: " << ValueRuleText(problem.verdict, kQuantityKeys[k]);
+                << "\" abgelehnt: " << rule;
+            // The two rules about decimal points end without a full stop;
+            // another sentence follows.
+            if (rule.find_last_of(".!") != rule.size() - 1) err << '.';
             break;
         }
     }
