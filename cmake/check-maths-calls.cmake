@@ -1,0 +1,28 @@
+# Checks that the Linux executables call the C library's scalar pow, log and
+# log10 only: a vector variant from libmvec (names _ZGV...) gives other bits
+# than the scalar function, and the glibc-private __*_finite entry points
+# tie the build to one C library and break static linking.
+#   cmake -DOBJDUMP=... -DFILES=a;b -P check-maths-calls.cmake
+cmake_minimum_required(VERSION 3.20)
+foreach(file IN LISTS FILES)
+  execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE headers RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} -p ${file} failed (${result})")
+  endif()
+  if(headers MATCHES "NEEDED +libmvec")
+    message(FATAL_ERROR "${file} needs libmvec")
+  endif()
+  execute_process(COMMAND ${OBJDUMP} -d ${file} OUTPUT_VARIABLE code RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} -d ${file} failed (${result})")
+  endif()
+  if(NOT code MATCHES "call[^\n]*<pow@plt>")
+    message(FATAL_ERROR "${file}: no call of pow found in the objdump output")
+  endif()
+  string(REGEX MATCHALL "<(_ZGV[A-Za-z0-9_]*|__[a-z0-9]+_finite)(@plt)?>" bad "${code}")
+  if(bad)
+    list(REMOVE_DUPLICATES bad)
+    message(FATAL_ERROR "${file} calls ${bad}")
+  endif()
+  message(STATUS "${file}: scalar pow only")
+endforeach()
