@@ -197,6 +197,14 @@ TEST_F(Batch, CasesProgressAndReport) {
              "BB sind als nan eingetragen.\n\n" +
              kSaved,
          kRowA + "0\t5\t3\t2\t0\tnan\tnan\n"},
+        // Every value checked at its place in its line, but a line of four
+        // shifts the inflow 0 of the next line into the slope of case 2.
+        {"checked inflow of 0 shifted into the slope", "10000 5 3 2\n1000 5 3 2 0\n1000\n",
+         kRead + two +
+             "\nWarnung: Fall Nr. 2 konnte nicht berechnet werden (ungueltige Werte); QBmax und "
+             "BB sind als nan eingetragen.\n\n" +
+             kSaved,
+         "10000\t5\t3\t2\t1000\t1200.5\t169.6\n5\t3\t2\t0\t1000\tnan\tnan\n"},
         {"one value left over", "10000 5 3 2 0 7\n",
          kRead + "Berechnung ." +
              "\nWarnung: Der letzte Wert im InputFile.txt ergibt keinen vollstaendigen Fall (5 "
