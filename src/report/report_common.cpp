@@ -68,8 +68,8 @@ bool OpenTemporary(ReportFile& report, bool keepPermissions, fs::perms permissio
         report.temporary.clear();
         return false;
     }
-    // Once open, the rights no longer matter for writing: the new content is
-    // never readable by more people than the earlier report was.
+    // Once open, the rights no longer matter for writing, so the new file
+    // takes the earlier report's rights before any content is written.
     if (keepPermissions) {
         std::error_code ignored;  // a file system without them keeps its own
         fs::permissions(report.temporary, permissions, ignored);
