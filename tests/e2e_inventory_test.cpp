@@ -390,6 +390,14 @@ TEST_F(Inventory, AFullDiskReplacesNoFileAndTakesAwayTheFolderItMade) {
     fs::create_directory(dir_);
     EXPECT_EQ(4, RunInventory({}, kInventory, setup).exitCode);
     EXPECT_EQ(std::set<std::string>{"faelle.txt"}, Files());
+    // All of the folders it created, not only the innermost.
+    EXPECT_EQ(4, Run({"--eingabe", "faelle.txt", "--ausgabe", "neu/aus/"}, setup).exitCode);
+    EXPECT_EQ(std::set<std::string>{"faelle.txt"}, Files());
+    // A folder that was there stays, with what is in it.
+    fs::create_directory(Path("da"));
+    EXPECT_EQ(4, Run({"--eingabe", "faelle.txt", "--ausgabe", "da/neu/aus"}, setup).exitCode);
+    EXPECT_EQ((std::set<std::string>{"da", "faelle.txt"}), Files());
+    EXPECT_TRUE(Files("da").empty());
 }
 
 TEST_F(Inventory, ShortOfMemoryItEndsCleanlyWithCode5) {

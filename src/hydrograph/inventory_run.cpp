@@ -81,20 +81,29 @@ private:
     bool PrepareFolder() {
         std::error_code error;
         if (fs::is_directory(o_.folder, error)) return true;
-        createdFolder_ = fs::create_directories(o_.folder, error);
-        if (!error && fs::is_directory(o_.folder, error)) return true;
+        // The folders that the run makes, innermost first: "neu/aus" makes
+        // two, and a failed run takes both away again.
+        std::vector<fs::path> missing;
+        for (fs::path p = o_.folder; !p.empty() && !fs::exists(p, error); p = p.parent_path()) {
+            missing.push_back(p);
+            if (p.parent_path() == p) break;
+        }
+        fs::create_directories(o_.folder, error);
+        if (!error && fs::is_directory(o_.folder, error)) {
+            madeFolders_ = std::move(missing);
+            return true;
+        }
         err_ << kMessagePrefix << "Der Ordner \"" << o_.folder
              << "\" kann nicht angelegt werden. Es wurde nichts geschrieben.\n";
         return false;
     }
 
-    // After a failure: the temporary files go, and so does a folder that
-    // this run created if nothing else is in it.
+    // After a failure: the temporary files go, and so do the folders that
+    // this run created if nothing else is in them.
     void Discard() {
         pending_.clear();
-        if (!createdFolder_) return;
         std::error_code ignored;
-        fs::remove(o_.folder, ignored);
+        for (const fs::path& folder : madeFolders_) fs::remove(folder, ignored);
     }
 
     // All names of the run, which links in the folder must not lead to one
@@ -235,7 +244,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::size_t count_ = 0;
-    bool createdFolder_ = false;
+    std::vector<fs::path> madeFolders_;
     std::vector<InventoryCase> cases_;
     std::vector<PendingFiles> pending_;
     std::size_t withoutResult_ = 0;
