@@ -424,6 +424,41 @@ TEST_F(Inventory, LinksThatLeadTwoOutputsToOneFileAreRefused) {
     EXPECT_EQ(std::set<std::string>{"fall-002.csv"}, Files("aus"));
 }
 
+TEST_F(Inventory, TheInventoryFileIsNeverReplacedByAnOutput) {
+    const std::string two = "10000 5 3 2 0\n500 1 0.5 1 0\n";
+    const struct {
+        const char* what;
+        const char* input;  // the inventory, given with --eingabe
+        const char* link;   // a link in the folder that leads to it, if any
+        bool symbolic;
+    } cases[] = {
+        {"by the overview's name", "aus/uebersicht.csv", nullptr, false},
+        {"by a case's name", "aus/fall-002.svg", nullptr, false},
+        {"through a symbolic link", "faelle.txt", "aus/fall-001.csv", true},
+        {"through a hard link", "faelle.txt", "aus/uebersicht.svg", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.link != nullptr && !PosixUnavailable().empty()) continue;
+        RemoveTree(dir_);
+        fs::create_directories(Path("aus"));
+        WriteFile(Path(c.input), two);
+        if (c.link != nullptr && c.symbolic) fs::create_symlink("../faelle.txt", Path(c.link));
+        if (c.link != nullptr && !c.symbolic) fs::create_hard_link(Path(c.input), Path(c.link));
+        const std::set<std::string> before = Files("aus");
+        const ProgramRun run = Run({"--eingabe", c.input, "--ausgabe", "aus"});
+        EXPECT_EQ(2, run.exitCode);
+        EXPECT_TRUE(Contains(run.err, "Die Eingabedatei \"" + std::string(c.input) +
+                                          "\" waere zugleich die Ausgabedatei"))
+            << run.err;
+        EXPECT_TRUE(Contains(run.err, "und wuerde ersetzt. Es wurde nichts geschrieben.\n"))
+            << run.err;
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(two, ReadFile(Path(c.input)));
+        EXPECT_EQ(before, Files("aus"));
+    }
+}
+
 TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {
     // Through a POSIX shell, which reports the program's status: Ctrl-C and
     // a closed terminal sent by timeout, and standard output into a pipe

@@ -121,7 +121,27 @@ private:
         return true;
     }
 
+    // The first output that is the inventory file itself, through its name
+    // or a link: the run would replace the file it was given. "" if none.
+    std::string OutputThatIsTheInput() const {
+        for (std::size_t k = 1; k <= count_; ++k) {
+            for (const char* extension : {".csv", ".svg"}) {
+                const std::string path = Path(CaseFileName(k, count_, extension));
+                if (SameOutputFile(path, o_.input)) return path;
+            }
+        }
+        for (const char* name : {kOverviewCsv, kOverviewSvg})
+            if (SameOutputFile(Path(name), o_.input)) return Path(name);
+        return "";
+    }
+
     int RunCases(const std::vector<double>& values) {
+        if (const std::string output = OutputThatIsTheInput(); !output.empty()) {
+            err_ << kMessagePrefix << "Die Eingabedatei \"" << o_.input
+                 << "\" waere zugleich die Ausgabedatei \"" << output
+                 << "\" und wuerde ersetzt. Es wurde nichts geschrieben.\n";
+            return kExitUsage;
+        }
         if (!DistinctTargets()) {
             err_ << kMessagePrefix << "Im Ordner \"" << o_.folder
                  << "\" fuehren Verknuepfungen mehrere Ausgabedateien auf dieselbe Datei. Es "
