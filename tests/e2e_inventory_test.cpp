@@ -317,6 +317,11 @@ TEST_F(Inventory, OtherFilesOfTheFolderStayAndLeftOverValuesAreNamed) {
               Files("aus"));
     EXPECT_EQ("eigene Notizen\n", ReadFile(Path("aus/notizen.txt")));
     EXPECT_EQ(0u, ReadFile(Path("aus/fall-001.csv")).find("Zeit t [s],"));
+    // One value left over is named in the singular.
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Warnung: Der letzte Wert der Eingabedatei ergibt keinen "
+        "vollstaendigen Fall (5 Werte) und wird nicht berechnet.\n",
+        RunInventory({}, "10000 5 3 2 0 7\n").err);
 }
 
 // The name of a file in the output folder as the program writes it: joined

@@ -55,10 +55,12 @@ public:
             return kExitUsage;
         }
         if (leftOver > 0) {
-            err_ << kMessagePrefix << "Warnung: Die letzten " << leftOver
-                 << (leftOver == 1 ? " Wert" : " Werte")
-                 << " der Eingabedatei ergeben keinen vollstaendigen Fall (5 Werte) und werden "
-                    "nicht berechnet.\n";
+            err_ << kMessagePrefix << "Warnung: "
+                 << (leftOver == 1 ? std::string("Der letzte Wert der Eingabedatei ergibt")
+                                   : "Die letzten " + std::to_string(leftOver) +
+                                         " Werte der Eingabedatei ergeben")
+                 << " keinen vollstaendigen Fall (5 Werte) und "
+                 << (leftOver == 1 ? "wird" : "werden") << " nicht berechnet.\n";
             ++warnings_;
         }
         if (!PrepareFolder()) return kExitFile;
