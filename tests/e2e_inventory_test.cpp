@@ -429,6 +429,32 @@ TEST_F(Inventory, LinksThatLeadTwoOutputsToOneFileAreRefused) {
     EXPECT_EQ(std::set<std::string>{"fall-002.csv"}, Files("aus"));
 }
 
+TEST_F(Inventory, FilesWrittenOnManyThreadsGetTheUmasksPermissions) {
+    // Many files made on several threads at once: none may lose the
+    // creation mask to another thread that reads it at the same moment.
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
+    std::string inventory;
+    for (int k = 0; k < 300; ++k) inventory += "1 30 12 4 0\n";  // two steps each
+    WriteFile(Path("faelle.txt"), inventory);
+    const fs::perms expected = fs::perms::owner_read | fs::perms::owner_write |
+                               fs::perms::group_read | fs::perms::others_read;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        RemoveTree(Path("aus"));
+        const ProgramRun run = RunProgram(
+            "/bin/sh",
+            {"-c", "umask 022 && exec \"$0\" \"$@\"", QUARVENIK_GANGLINIE_BINARY, "--eingabe",
+             "faelle.txt", "--ausgabe", "aus", "--jobs", "8"},
+            "", dir_);
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        std::size_t wrong = 0;
+        for (const std::string& name : Files("aus"))
+            if (fs::status(Path("aus/" + name)).permissions() != expected) ++wrong;
+        EXPECT_EQ(0u, wrong) << "of " << Files("aus").size() << " files";
+    }
+}
+
 TEST_F(Inventory, TheInventoryFileIsNeverReplacedByAnOutput) {
     const std::string two = "10000 5 3 2 0\n500 1 0.5 1 0\n";
     const struct {
