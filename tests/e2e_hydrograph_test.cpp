@@ -106,6 +106,21 @@ TEST_F(Ganglinie, OneFileForBothOutputsIsRefusedThroughLinksToo) {
     }
 }
 
+TEST_F(Ganglinie, NamesThatDifferOnlyInCaseAreOneFileWhereTheSystemSaysSo) {
+    const ProgramRun run = Run(Args(kGood, {"--csv", "gang.csv", "--svg", "GANG.CSV"}));
+#ifdef _WIN32
+    // One file on Windows: the picture would replace the table.
+    EXPECT_EQ(2, run.exitCode);
+    EXPECT_TRUE(Contains(run.err, "CSV-Datei und SVG-Datei muessen verschiedene Dateien sein"))
+        << run.err;
+    EXPECT_TRUE(Files().empty());
+#else
+    EXPECT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ(0u, ReadFile(Path("gang.csv")).find("Zeit t [s],"));
+    EXPECT_EQ(0u, ReadFile(Path("GANG.CSV")).find("<?xml"));
+#endif
+}
+
 TEST_F(Ganglinie, TwoFilesThroughALinkAndDotDotAreTwoFiles) {
     if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     fs::create_directories(Path("d/innen"));

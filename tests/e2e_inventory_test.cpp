@@ -317,6 +317,11 @@ TEST_F(Inventory, OtherFilesOfTheFolderStayAndLeftOverValuesAreNamed) {
               Files("aus"));
     EXPECT_EQ("eigene Notizen\n", ReadFile(Path("aus/notizen.txt")));
     EXPECT_EQ(0u, ReadFile(Path("aus/fall-001.csv")).find("Zeit t [s],"));
+    // One value left over is named in the singular.
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Warnung: Der letzte Wert der Eingabedatei ergibt keinen "
+        "vollstaendigen Fall (5 Werte) und wird nicht berechnet.\n",
+        RunInventory({}, "10000 5 3 2 0 7\n").err);
 }
 
 // The name of a file in the output folder as the program writes it: joined
@@ -390,6 +395,14 @@ TEST_F(Inventory, AFullDiskReplacesNoFileAndTakesAwayTheFolderItMade) {
     fs::create_directory(dir_);
     EXPECT_EQ(4, RunInventory({}, kInventory, setup).exitCode);
     EXPECT_EQ(std::set<std::string>{"faelle.txt"}, Files());
+    // All of the folders it created, not only the innermost.
+    EXPECT_EQ(4, Run({"--eingabe", "faelle.txt", "--ausgabe", "neu/aus/"}, setup).exitCode);
+    EXPECT_EQ(std::set<std::string>{"faelle.txt"}, Files());
+    // A folder that was there stays, with what is in it.
+    fs::create_directory(Path("da"));
+    EXPECT_EQ(4, Run({"--eingabe", "faelle.txt", "--ausgabe", "da/neu/aus"}, setup).exitCode);
+    EXPECT_EQ((std::set<std::string>{"da", "faelle.txt"}), Files());
+    EXPECT_TRUE(Files("da").empty());
 }
 
 TEST_F(Inventory, ShortOfMemoryItEndsCleanlyWithCode5) {
@@ -414,6 +427,67 @@ TEST_F(Inventory, LinksThatLeadTwoOutputsToOneFileAreRefused) {
     EXPECT_TRUE(Contains(run.err, "fuehren Verknuepfungen mehrere Ausgabedateien auf dieselbe"))
         << run.err;
     EXPECT_EQ(std::set<std::string>{"fall-002.csv"}, Files("aus"));
+}
+
+TEST_F(Inventory, FilesWrittenOnManyThreadsGetTheUmasksPermissions) {
+    // Many files made on several threads at once: none may lose the
+    // creation mask to another thread that reads it at the same moment.
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
+    std::string inventory;
+    for (int k = 0; k < 300; ++k) inventory += "1 30 12 4 0\n";  // two steps each
+    WriteFile(Path("faelle.txt"), inventory);
+    const fs::perms expected = fs::perms::owner_read | fs::perms::owner_write |
+                               fs::perms::group_read | fs::perms::others_read;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        RemoveTree(Path("aus"));
+        const ProgramRun run = RunProgram(
+            "/bin/sh",
+            {"-c", "umask 022 && exec \"$0\" \"$@\"", QUARVENIK_GANGLINIE_BINARY, "--eingabe",
+             "faelle.txt", "--ausgabe", "aus", "--jobs", "8"},
+            "", dir_);
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        std::size_t wrong = 0;
+        for (const std::string& name : Files("aus"))
+            if (fs::status(Path("aus/" + name)).permissions() != expected) ++wrong;
+        EXPECT_EQ(0u, wrong) << "of " << Files("aus").size() << " files";
+    }
+}
+
+TEST_F(Inventory, TheInventoryFileIsNeverReplacedByAnOutput) {
+    const std::string two = "10000 5 3 2 0\n500 1 0.5 1 0\n";
+    const struct {
+        const char* what;
+        const char* input;  // the inventory, given with --eingabe
+        const char* link;   // a link in the folder that leads to it, if any
+        bool symbolic;
+    } cases[] = {
+        {"by the overview's name", "aus/uebersicht.csv", nullptr, false},
+        {"by a case's name", "aus/fall-002.svg", nullptr, false},
+        {"through a symbolic link", "faelle.txt", "aus/fall-001.csv", true},
+        {"through a hard link", "faelle.txt", "aus/uebersicht.svg", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.link != nullptr && !PosixUnavailable().empty()) continue;
+        RemoveTree(dir_);
+        fs::create_directories(Path("aus"));
+        WriteFile(Path(c.input), two);
+        if (c.link != nullptr && c.symbolic) fs::create_symlink("../faelle.txt", Path(c.link));
+        if (c.link != nullptr && !c.symbolic) fs::create_hard_link(Path(c.input), Path(c.link));
+        const std::set<std::string> before = Files("aus");
+        const ProgramRun run = Run({"--eingabe", c.input, "--ausgabe", "aus"});
+        EXPECT_EQ(2, run.exitCode);
+        EXPECT_TRUE(Contains(run.err, "Die Eingabedatei \"" + std::string(c.input) +
+                                          "\" waere zugleich die Ausgabedatei"))
+            << run.err;
+        EXPECT_TRUE(Contains(run.err, "und wuerde ersetzt. Es wurde nichts geschrieben.\n"))
+            << run.err;
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(two, ReadFile(Path(c.input)));
+        EXPECT_EQ(before, Files("aus"));
+    }
 }
 
 TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {

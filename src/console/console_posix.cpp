@@ -156,15 +156,29 @@ void IgnoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::vector<int> LostOutputSignals() { return {SIGPIPE, SIGHUP}; }
 
+namespace {
+
+// The umask can only be read by setting it. Read once: two threads that
+// each set it to 0 and back at the same time would leave it at 0, and
+// every later file writable by all.
+mode_t FileCreationMask() {
+    static const mode_t mask = [] {
+        const mode_t current = umask(0);
+        umask(current);
+        return current;
+    }();
+    return mask;
+}
+
+}  // namespace
+
 // mkstemp creates the file for its owner only; a report should get the
 // rights of any file the program creates (0666 less the umask).
 std::string CreateUniqueFile(const std::string& prefix) {
     std::string path = prefix + "XXXXXX";
     const int fd = mkstemp(path.data());
     if (fd < 0) return "";
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+    fchmod(fd, static_cast<mode_t>(0666 & ~FileCreationMask()));
     close(fd);
     return path;
 }

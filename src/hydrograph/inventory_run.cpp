@@ -55,10 +55,12 @@ public:
             return kExitUsage;
         }
         if (leftOver > 0) {
-            err_ << kMessagePrefix << "Warnung: Die letzten " << leftOver
-                 << (leftOver == 1 ? " Wert" : " Werte")
-                 << " der Eingabedatei ergeben keinen vollstaendigen Fall (5 Werte) und werden "
-                    "nicht berechnet.\n";
+            err_ << kMessagePrefix << "Warnung: "
+                 << (leftOver == 1 ? std::string("Der letzte Wert der Eingabedatei ergibt")
+                                   : "Die letzten " + std::to_string(leftOver) +
+                                         " Werte der Eingabedatei ergeben")
+                 << " keinen vollstaendigen Fall (5 Werte) und "
+                 << (leftOver == 1 ? "wird" : "werden") << " nicht berechnet.\n";
             ++warnings_;
         }
         if (!PrepareFolder()) return kExitFile;
@@ -81,20 +83,29 @@ private:
     bool PrepareFolder() {
         std::error_code error;
         if (fs::is_directory(o_.folder, error)) return true;
-        createdFolder_ = fs::create_directories(o_.folder, error);
-        if (!error && fs::is_directory(o_.folder, error)) return true;
+        // The folders that the run makes, innermost first: "neu/aus" makes
+        // two, and a failed run takes both away again.
+        std::vector<fs::path> missing;
+        for (fs::path p = o_.folder; !p.empty() && !fs::exists(p, error); p = p.parent_path()) {
+            missing.push_back(p);
+            if (p.parent_path() == p) break;
+        }
+        fs::create_directories(o_.folder, error);
+        if (!error && fs::is_directory(o_.folder, error)) {
+            madeFolders_ = std::move(missing);
+            return true;
+        }
         err_ << kMessagePrefix << "Der Ordner \"" << o_.folder
              << "\" kann nicht angelegt werden. Es wurde nichts geschrieben.\n";
         return false;
     }
 
-    // After a failure: the temporary files go, and so does a folder that
-    // this run created if nothing else is in it.
+    // After a failure: the temporary files go, and so do the folders that
+    // this run created if nothing else is in them.
     void Discard() {
         pending_.clear();
-        if (!createdFolder_) return;
         std::error_code ignored;
-        fs::remove(o_.folder, ignored);
+        for (const fs::path& folder : madeFolders_) fs::remove(folder, ignored);
     }
 
     // All names of the run, which links in the folder must not lead to one
@@ -112,7 +123,27 @@ private:
         return true;
     }
 
+    // The first output that is the inventory file itself, through its name
+    // or a link: the run would replace the file it was given. "" if none.
+    std::string OutputThatIsTheInput() const {
+        for (std::size_t k = 1; k <= count_; ++k) {
+            for (const char* extension : {".csv", ".svg"}) {
+                const std::string path = Path(CaseFileName(k, count_, extension));
+                if (SameOutputFile(path, o_.input)) return path;
+            }
+        }
+        for (const char* name : {kOverviewCsv, kOverviewSvg})
+            if (SameOutputFile(Path(name), o_.input)) return Path(name);
+        return "";
+    }
+
     int RunCases(const std::vector<double>& values) {
+        if (const std::string output = OutputThatIsTheInput(); !output.empty()) {
+            err_ << kMessagePrefix << "Die Eingabedatei \"" << o_.input
+                 << "\" waere zugleich die Ausgabedatei \"" << output
+                 << "\" und wuerde ersetzt. Es wurde nichts geschrieben.\n";
+            return kExitUsage;
+        }
         if (!DistinctTargets()) {
             err_ << kMessagePrefix << "Im Ordner \"" << o_.folder
                  << "\" fuehren Verknuepfungen mehrere Ausgabedateien auf dieselbe Datei. Es "
@@ -235,7 +266,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::size_t count_ = 0;
-    bool createdFolder_ = false;
+    std::vector<fs::path> madeFolders_;
     std::vector<InventoryCase> cases_;
     std::vector<PendingFiles> pending_;
     std::size_t withoutResult_ = 0;
