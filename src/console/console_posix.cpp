@@ -156,6 +156,8 @@ void IgnoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::vector<int> LostOutputSignals() { return {SIGPIPE, SIGHUP}; }
 
+bool FileNamesIgnoreCase() { return false; }
+
 namespace {
 
 // The umask can only be read by setting it. Read once: two threads that

@@ -57,6 +57,8 @@ void IgnoreFileSizeLimitSignal() {}
 
 std::vector<int> LostOutputSignals() { return {}; }
 
+bool FileNamesIgnoreCase() { return true; }
+
 // CREATE_NEW fails if the name exists, so a name is taken only once. The
 // new file gets the access rights that the folder gives its new files.
 std::string CreateUniqueFile(const std::string& prefix) {

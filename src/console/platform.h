@@ -45,6 +45,10 @@ void IgnoreFileSizeLimitSignal();
 // no such signals.
 std::vector<int> LostOutputSignals();
 
+// True where the file system finds a name in any case ("a.csv" and
+// "A.CSV" are one file), as Windows does.
+bool FileNamesIgnoreCase();
+
 // Creates a new, empty file whose path is `prefix` followed by a few
 // characters chosen so that no file of that name existed before, with the
 // access rights a file newly created by this program gets. Returns the

@@ -74,17 +74,13 @@ bool SameOutputFile(const std::string& a, const std::string& b) {
     // Not there yet: the same place after resolving the directories (from
     // the absolute path: a relative one without an existing part would stay
     // as it is, "a" apart from "./a").
-#ifdef _WIN32
-    // Windows finds a name in any case: "a.csv" and "A.CSV" are one file.
+    if (!FileNamesIgnoreCase()) return OutputPlace(a) == OutputPlace(b);
     const auto folded = [](std::string place) {
         for (char& ch : place)
             if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
         return place;
     };
     return folded(OutputPlace(a)) == folded(OutputPlace(b));
-#else
-    return OutputPlace(a) == OutputPlace(b);
-#endif
 }
 
 bool IsDeviceOrPipe(const std::string& path) {
