@@ -19,7 +19,11 @@ foreach(file IN LISTS FILES)
   if(NOT code MATCHES "call[^\n]*<pow@plt>")
     message(FATAL_ERROR "${file}: no call of pow found in the objdump output")
   endif()
-  string(REGEX MATCHALL "<(_ZGV[A-Za-z0-9_]*|__[a-z0-9]+_finite)(@plt)?>" bad "${code}")
+  # A vector variant's name is _ZGV, an ISA letter, N or M, the lane count
+  # and the parameter kinds (_ZGVbN2vv_pow); the guard of a static local
+  # variable also starts with _ZGV but never goes on like that.
+  string(REGEX MATCHALL "<(_ZGV[bcde][NM][0-9]+[vlRLUu0-9]*_[A-Za-z0-9_]+|__[a-z0-9]+_finite)(@plt)?>"
+         bad "${code}")
   if(bad)
     list(REMOVE_DUPLICATES bad)
     message(FATAL_ERROR "${file} calls ${bad}")
