@@ -142,6 +142,14 @@ TEST_F(Ganglinie, BothOutputsMayGoToTheNullDevice) {
     EXPECT_TRUE(Files().empty());
 }
 
+// An interval longer than the run leaves the row of time 0 alone.
+TEST_F(Ganglinie, ATableOfOneRowIsNamedInTheSingular) {
+    const ProgramRun run = Run(Args(kGood, {"--intervall", "100000", "--csv", "eine.csv"}));
+    EXPECT_EQ(0, run.exitCode);
+    EXPECT_TRUE(Contains(run.out, "CSV-Datei geschrieben: eine.csv (1 Zeile)\n")) << run.out;
+    EXPECT_EQ(2u, Lines(ReadFile(Path("eine.csv"))).size());
+}
+
 TEST_F(Ganglinie, SuccessfulRunWritesTableAndPicture) {
     const ProgramRun run =
         Run(Args(kGood, {"--intervall", "100", "--csv", "out.csv", "--svg", "bild.svg"}));

@@ -192,7 +192,7 @@ public:
         if (csv || svg) out_ << '\n';
         if (csv)
             out_ << "CSV-Datei geschrieben: " << csv->Path() << " (" << result.tableRows
-                 << " Zeilen)\n";
+                 << (result.tableRows == 1 ? " Zeile)\n" : " Zeilen)\n");
         if (svg) out_ << "SVG-Datei geschrieben: " << svg->Path() << "\n";
         out_.flush();
         if (out_) return 0;
