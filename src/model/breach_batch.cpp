@@ -91,6 +91,7 @@ template <int K>
 void Advance(BatchRun& run, Slot* slots) {
     Work w[K];
     bool ok[K];
+    bool stopped[K];
     const std::int64_t maxSteps = run.MaxSteps();
     for (;;) {
         for (int i = 0; i < K; ++i) BeginStep(slots[i].c, slots[i].s, w[i]);
@@ -117,15 +118,15 @@ void Advance(BatchRun& run, Slot* slots) {
         bool anyStopped = false;
         for (int i = 0; i < K; ++i) {
             ok[i] = EndStep(slots[i].s, w[i]);
-            anyStopped |= !ok[i] || Ended(slots[i].s) || slots[i].s.n >= maxSteps;
+            stopped[i] = !ok[i] || Ended(slots[i].s) || slots[i].s.n >= maxSteps;
+            anyStopped |= stopped[i];
         }
         run.Tick(slots, K);
         if (anyStopped) {
             int active = 0;
             for (int i = 0; i < K; ++i) {
                 Slot& slot = slots[i];
-                const bool stopped = !ok[i] || Ended(slot.s) || slot.s.n >= maxSteps;
-                if (stopped) {
+                if (stopped[i]) {
                     run.Finish(slot, ok[i]);
                     if (!run.Load(slot)) continue;
                 }
