@@ -205,14 +205,12 @@ private:
     }
 
     int WriteOverviewAndCommit() {
-        AtomicOutputFile csv(Path(kOverviewCsv));
-        AtomicOutputFile svg(Path(kOverviewSvg));
-        if (!csv.Open()) throw FileFailure{"CSV-Datei", csv.Path(), false, csv.Failure()};
-        if (!svg.Open()) throw FileFailure{"SVG-Datei", svg.Path(), false, svg.Failure()};
-        WriteInventoryCsv(csv.Stream(), cases_, o_.format);
-        if (!csv.Close()) throw FileFailure{"CSV-Datei", csv.Path(), true};
-        WriteInventorySvg(svg.Stream(), cases_);
-        if (!svg.Close()) throw FileFailure{"SVG-Datei", svg.Path(), true};
+        const std::unique_ptr<AtomicOutputFile> csv = Create(Path(kOverviewCsv), "CSV-Datei");
+        const std::unique_ptr<AtomicOutputFile> svg = Create(Path(kOverviewSvg), "SVG-Datei");
+        WriteInventoryCsv(csv->Stream(), cases_, o_.format);
+        if (!csv->Close()) throw FileFailure{"CSV-Datei", csv->Path(), true};
+        WriteInventorySvg(svg->Stream(), cases_);
+        if (!svg->Close()) throw FileFailure{"SVG-Datei", svg->Path(), true};
 
         StopIfInterrupted();
         // None is renamed unless all can be, as far as that can be known.
@@ -221,7 +219,7 @@ private:
                 if (file != nullptr && !file->Replaceable()) return NotReplaceable(*file);
             }
         }
-        for (const AtomicOutputFile* file : {&csv, &svg})
+        for (const AtomicOutputFile* file : {csv.get(), svg.get()})
             if (!file->Replaceable()) return NotReplaceable(*file);
         // The overview last: a new overview means that every case file is new.
         std::size_t committed = 0;
@@ -232,7 +230,7 @@ private:
                 ++committed;
             }
         }
-        for (AtomicOutputFile* file : {&csv, &svg}) {
+        for (AtomicOutputFile* file : {csv.get(), svg.get()}) {
             if (!file->Commit()) return CommitFailed(*file, committed);
             ++committed;
         }
