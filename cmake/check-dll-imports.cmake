@@ -2,12 +2,10 @@
 # KERNEL32.dll and msvcrt.dll: everything else must be linked statically.
 #   cmake -DOBJDUMP=... -DFILES=a.exe;b.exe -P check-dll-imports.cmake
 cmake_minimum_required(VERSION 3.20)
+include("${CMAKE_CURRENT_LIST_DIR}/objdump.cmake")
 set(allowed kernel32.dll msvcrt.dll)
 foreach(file IN LISTS FILES)
-  execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${OBJDUMP} -p ${file} failed (${result})")
-  endif()
+  objdump(-p ${file} dump)
   string(REGEX MATCHALL "DLL Name: [^\r\n]+" lines "${dump}")
   set(names "")
   foreach(line IN LISTS lines)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "console/platform.h"
@@ -21,10 +22,10 @@ volatile std::sig_atomic_t keyModeOn = 0;
 // Set while the pause waits: only then may a continue put the key mode back.
 volatile std::sig_atomic_t waitingForKey = 0;
 
-// Signals whose default action ends the process.
-const int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// The signals whose default action ends the process, then the stop from
+// the terminal and the continue.
 const int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT};
-struct sigaction previousActions[sizeof kHandledSignals / sizeof kHandledSignals[0]];
+struct sigaction previousActions[std::size(kHandledSignals)];
 
 // The next three are called from signal handlers: async-signal-safe calls
 // only, errno kept.
@@ -79,13 +80,6 @@ void ContinueAfterStop(int) {
     if (waitingForKey != 0 && tcgetpgrp(STDIN_FILENO) == getpgrp()) EnterKeyMode(TCSANOW);
 }
 
-bool IsEndingSignal(int signal) {
-    for (const int ending : kEndingSignals) {
-        if (signal == ending) return true;
-    }
-    return false;
-}
-
 // Handlers for the wait; a signal that the process ignores stays ignored
 // (for example the hang-up under nohup). A terminal change from a handler
 // must not stop the process, so SIGTTOU is blocked inside them.
@@ -96,19 +90,19 @@ void InstallPauseHandlers() {
     sigaddset(&action.sa_mask, SIGTTOU);
     sigdelset(&action.sa_mask, SIGCONT);  // must reach a stopped StopBySignal
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < sizeof kHandledSignals / sizeof kHandledSignals[0]; ++i) {
+    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
         const int signal = kHandledSignals[i];
         sigaction(signal, nullptr, &previousActions[i]);
         if (previousActions[i].sa_handler == SIG_IGN) continue;
-        action.sa_handler = IsEndingSignal(signal) ? EndBySignal
-                            : signal == SIGTSTP    ? StopBySignal
-                                                   : ContinueAfterStop;
+        action.sa_handler = signal == SIGTSTP   ? StopBySignal
+                            : signal == SIGCONT ? ContinueAfterStop
+                                                : EndBySignal;
         sigaction(signal, &action, nullptr);
     }
 }
 
 void RestorePauseHandlers() {
-    for (std::size_t i = 0; i < sizeof kHandledSignals / sizeof kHandledSignals[0]; ++i) {
+    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
         sigaction(kHandledSignals[i], &previousActions[i], nullptr);
     }
 }
