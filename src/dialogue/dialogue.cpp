@@ -54,6 +54,13 @@ const char* const kEchoSuffixes[] = {
     " [-] eingegeben.", " m3/s eingegeben.\n",
 };
 
+// The hooks of a run whose progress goes to `progress`.
+BreachRunControl ControlWithProgress(ProgressLine& progress) {
+    BreachRunControl control;
+    control.progress = [&progress](std::int64_t steps) { progress.Steps(steps); };
+    return control;
+}
+
 // Why a batch case has no result, for its warning.
 std::string NoResultReason(BreachStatus status) {
     switch (status) {
@@ -115,8 +122,7 @@ void RunInteractiveCase(CaseFunction compute, const std::string& reportPath) {
     BreachOutcome result;
     {
         ProgressLine progress;
-        BreachRunControl control;
-        control.progress = [&](std::int64_t steps) { progress.Steps(steps); };
+        const BreachRunControl control = ControlWithProgress(progress);
         result = compute({Vw, HD, BK, mD, Qin}, control);
     }  // the progress line is gone before the results are written
     const double QBmax = result.QBmax;
@@ -162,8 +168,7 @@ void RunBatch(BatchFunction compute, const BatchFiles& files) {
     std::ostream& out = ConsoleOut();
     {
         ProgressLine progress;
-        BreachRunControl control;
-        control.progress = [&](std::int64_t steps) { progress.Steps(steps); };
+        const BreachRunControl control = ControlWithProgress(progress);
         std::size_t finished = 0;
         compute(
             caseCount,
