@@ -46,6 +46,11 @@ protected:
         return names;
     }
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    // An empty directory again, for the next case of a table.
+    void StartAfresh() {
+        RemoveTree(dir_);
+        fs::create_directory(dir_);
+    }
     // A usage error: exit code 2, `message` on standard error, nothing on
     // standard output and no file but `files`.
     void ExpectUsageError(const std::vector<std::string>& args, const std::string& message,
