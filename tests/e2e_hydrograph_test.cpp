@@ -576,7 +576,7 @@ TEST_F(Ganglinie, LongFileNames) {
 }
 
 TEST_F(Ganglinie, ShortOfMemoryItEndsCleanlyWithCode5) {
-    if (kSanitized) GTEST_SKIP() << "address space limits do not work with the sanitizers";
+    if (QUARVENIK_SANITIZED) GTEST_SKIP() << "address space limits do not work with the sanitizers";
     if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
     const int short_ = RunsShortOfMemory(

@@ -404,7 +404,7 @@ TEST_F(Inventory, AFullDiskReplacesNoFileAndTakesAwayTheFolderItMade) {
 }
 
 TEST_F(Inventory, ShortOfMemoryItEndsCleanlyWithCode5) {
-    if (kSanitized) GTEST_SKIP() << "address space limits do not work with the sanitizers";
+    if (QUARVENIK_SANITIZED) GTEST_SKIP() << "address space limits do not work with the sanitizers";
     if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
     WriteFile(Path("faelle.txt"), kInventory);

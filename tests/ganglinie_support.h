@@ -17,20 +17,6 @@ namespace ganglinie {
 
 namespace fs = std::filesystem;
 
-// The sanitizers reserve far more address space than any limit of the
-// memory tests.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 class Ganglinie : public testing::Test {
 protected:
     void SetUp() override { dir_ = MakeTempDir(); }
