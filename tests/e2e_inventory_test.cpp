@@ -440,11 +440,9 @@ TEST_F(Inventory, FilesWrittenOnManyThreadsGetTheUmasksPermissions) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         RemoveTree(Path("aus"));
-        const ProgramRun run = RunProgram(
-            "/bin/sh",
-            {"-c", "umask 022 && exec \"$0\" \"$@\"", QUARVENIK_GANGLINIE_BINARY, "--eingabe",
-             "faelle.txt", "--ausgabe", "aus", "--jobs", "8"},
-            "", dir_);
+        const ProgramRun run =
+            RunInShell("umask 022 && exec \"$0\" \"$@\"",
+                       {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "8"});
         ASSERT_EQ(0, run.exitCode) << run.err;
         std::size_t wrong = 0;
         for (const std::string& name : Files("aus"))
@@ -528,8 +526,7 @@ TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {
         WriteFile(Path("faelle.txt"), inventory);
         WriteFile(Path("aus/uebersicht.csv"), "alt\n");
         WriteFile(Path("aus/alt.csv"), "alt\n");
-        const ProgramRun run = RunProgram(
-            "/bin/sh", Args({"-c", c.shell, QUARVENIK_GANGLINIE_BINARY}, c.args), "", dir_);
+        const ProgramRun run = RunInShell(c.shell, c.args);
         EXPECT_TRUE(Contains(run.err, "Status " + std::to_string(c.status) + "\n")) << run.err;
         EXPECT_TRUE(Contains(run.err,
                              "Abgebrochen. Nicht fertig geschriebene Dateien wurden "
