@@ -140,16 +140,11 @@ function(quarvenik_windows_checks_and_package)
 
   if(QUARVENIK_TESTS)
     # The line ends and file modes that only Windows has.
-    add_executable(quarvenik_windows_tests
-      tests/run_program.cpp
-      ${QUARVENIK_RUNNER_PLATFORM}
-      tests/e2e_windows_test.cpp
-    )
-    target_include_directories(quarvenik_windows_tests PRIVATE tests)
+    add_executable(quarvenik_windows_tests tests/e2e_windows_test.cpp)
     target_compile_definitions(quarvenik_windows_tests PRIVATE
       QUARVENIK_BINARY="${QUARVENIK_TEST_PATH_PREFIX}$<TARGET_FILE:quarvenik>"
       QUARVENIK_GANGLINIE_BINARY="${QUARVENIK_TEST_PATH_PREFIX}$<TARGET_FILE:quarvenik-ganglinie>")
-    target_link_libraries(quarvenik_windows_tests PRIVATE GTest::gtest_main)
+    target_link_libraries(quarvenik_windows_tests PRIVATE quarvenik_test_runner GTest::gtest_main)
     add_dependencies(quarvenik_windows_tests ${_programs})
     quarvenik_discover_tests(quarvenik_windows_tests)
 

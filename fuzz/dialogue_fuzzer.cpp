@@ -5,7 +5,6 @@
 // through and that every accepted one is echoed as it is computed.
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -55,11 +54,7 @@ void CheckCompleteCase(const std::string& console, const std::string& reportPath
     }
     if (console.find("\n\nMaximaler Breschenabfluss QBmax = ") == std::string::npos)
         fuzz::Fail("no result line");
-    std::ifstream report(reportPath, std::ios::binary);
-    std::string line;
-    std::size_t lines = 0;
-    while (std::getline(report, line)) ++lines;
-    if (lines != 26) fuzz::Fail("the report does not have 26 lines");
+    if (fuzz::LineCount(reportPath) != 26) fuzz::Fail("the report does not have 26 lines");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // What both fuzz targets share: the process end as an exception, a
-// directory of their own for the files, and the stop on a broken invariant.
+// directory of their own for the files, the stop on a broken invariant and
+// the length of a report.
 #pragma once
 
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "console/console.h"
@@ -43,5 +45,14 @@ inline void Prepare() {
 }
 
 inline std::string FilePath(const char* name) { return FileDirectory() + "/" + name; }
+
+// The lines of a report the run wrote; 0 if there is none.
+inline std::size_t LineCount(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string line;
+    std::size_t lines = 0;
+    while (std::getline(file, line)) ++lines;
+    return lines;
+}
 
 }  // namespace fuzz

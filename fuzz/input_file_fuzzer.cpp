@@ -59,11 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (code == 0) {
         if (out.str().find("\nInputFile.txt wurde erfolgreich eingelesen.\n") == std::string::npos)
             fuzz::Fail("success message missing");
-        std::ifstream report(files.report, std::ios::binary);
-        std::string line;
-        std::size_t lines = 0;
-        while (std::getline(report, line)) ++lines;
-        if (lines < 12) fuzz::Fail("report shorter than its header and footer");
+        if (fuzz::LineCount(files.report) < 12)
+            fuzz::Fail("report shorter than its header and footer");
     } else if (code < 1 || code > 5) {
         fuzz::Fail("unexpected exit code");
     } else if (code == 1 ? err.str().empty() : out.str().find("Taste") == std::string::npos) {

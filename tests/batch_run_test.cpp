@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "dialogue/dialogue.h"
+#include "run_program.h"
 
 namespace {
 
@@ -40,14 +40,7 @@ void StandInModel(std::size_t caseCount, const BreachCaseSource& caseAt,
 class BatchDriver : public testing::Test {
 protected:
     void SetUp() override {
-        // A new directory of its own; create_directory says whether it was.
-        std::random_device random;
-        std::filesystem::path dir;
-        do {
-            dir = std::filesystem::temp_directory_path() /
-                  ("quarvenik-batch-test-" + std::to_string(random()));
-        } while (!std::filesystem::create_directory(dir));
-        dir_ = dir.string();
+        dir_ = MakeTempDir();
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
         SetConsoleStreams(in_, out_, err_);
@@ -55,14 +48,9 @@ protected:
     void TearDown() override {
         SetConsoleStreams(std::cin, std::cout, std::cerr);
         std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
+        RemoveTree(dir_);
     }
-    std::string Report() {
-        std::ifstream file("OutputFile4FileInput.txt");
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    std::string Report() { return ReadTextFile("OutputFile4FileInput.txt"); }
     std::string dir_;
     std::filesystem::path previous_;
     std::istringstream in_;

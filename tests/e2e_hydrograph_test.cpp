@@ -92,8 +92,7 @@ TEST_F(Ganglinie, OneFileForBothOutputsIsRefusedThroughLinksToo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RemoveTree(dir_);
-        fs::create_directory(dir_);
+        StartAfresh();
         WriteFile(Path("a.csv"), "alt\n");
         c.make(dir_);
         const std::set<std::string> before = Files();
@@ -384,8 +383,7 @@ TEST_F(Ganglinie, AFailedOutputReplacesNoFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        RemoveTree(dir_);
-        fs::create_directory(dir_);
+        StartAfresh();
         fs::create_directory(Path("ordner"));
         WriteFile(Path("alt.csv"), "alte Tabelle\n");
         WriteFile(Path("alt.svg"), "altes Bild\n");
@@ -438,8 +436,7 @@ TEST_F(Ganglinie, AWriteProtectedOutputIsRefused) {
         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     for (const char* what : {"CSV", "SVG"}) {
         SCOPED_TRACE(what);
-        RemoveTree(dir_);
-        fs::create_directory(dir_);
+        StartAfresh();
         const std::string name = std::string("alt.") + (what[0] == 'C' ? "csv" : "svg");
         WriteFile(Path(name), "alt\n");
         fs::permissions(Path(name), readOnly);
@@ -497,8 +494,7 @@ TEST_F(Ganglinie, ASecondFileThatCannotBeReplacedIsNamedWithTheFirst) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.outputs.size());
-        RemoveTree(dir_);
-        fs::create_directory(dir_);
+        StartAfresh();
         WriteFile(Path("fremd.svg"), "altes Bild\n");
         fs::permissions(Path("fremd.svg"), fs::perms(0666));
         const ProgramRun run = Run(Args(kGood, c.outputs), user);
@@ -580,7 +576,7 @@ TEST_F(Ganglinie, LongFileNames) {
 }
 
 TEST_F(Ganglinie, ShortOfMemoryItEndsCleanlyWithCode5) {
-    if (kSanitized) GTEST_SKIP() << "address space limits do not work with the sanitizers";
+    if (QUARVENIK_SANITIZED) GTEST_SKIP() << "address space limits do not work with the sanitizers";
     if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
     const int short_ = RunsShortOfMemory(

@@ -253,8 +253,7 @@ TEST_F(Inventory, ABadLineEndsTheRunWithNothingWritten) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RemoveTree(dir_);
-        fs::create_directory(dir_);
+        StartAfresh();
         const ProgramRun run = RunInventory({}, c.file);
         EXPECT_EQ(2, run.exitCode);
         EXPECT_EQ(c.message, run.err);
@@ -336,8 +335,8 @@ ProgramRun Inventory::ExpectNoFileReplaced(const char* blocker, const ChildSetup
     const std::map<std::string, std::string> old = {{"fall-001.csv", "alte Tabelle\n"},
                                                     {"uebersicht.csv", "alte Uebersicht\n"},
                                                     {"notizen.txt", "eigene Notizen\n"}};
-    RemoveTree(dir_);
-    fs::create_directories(Path("aus"));
+    StartAfresh();
+    fs::create_directory(Path("aus"));
     for (const auto& [name, content] : old) WriteFile(Path("aus/" + name), content);
     if (blocker != nullptr) fs::create_directory(Path(std::string("aus/") + blocker));
     const std::map<std::string, std::string> before = Contents("aus");
@@ -391,8 +390,7 @@ TEST_F(Inventory, AFullDiskReplacesNoFileAndTakesAwayTheFolderItMade) {
     ExpectNoFileReplaced(nullptr, setup,
                          "konnte nicht geschrieben werden. Keine Datei wurde ersetzt.\n");
     // A folder that the run created goes again when the run fails.
-    RemoveTree(dir_);
-    fs::create_directory(dir_);
+    StartAfresh();
     EXPECT_EQ(4, RunInventory({}, kInventory, setup).exitCode);
     EXPECT_EQ(std::set<std::string>{"faelle.txt"}, Files());
     // All of the folders it created, not only the innermost.
@@ -406,7 +404,7 @@ TEST_F(Inventory, AFullDiskReplacesNoFileAndTakesAwayTheFolderItMade) {
 }
 
 TEST_F(Inventory, ShortOfMemoryItEndsCleanlyWithCode5) {
-    if (kSanitized) GTEST_SKIP() << "address space limits do not work with the sanitizers";
+    if (QUARVENIK_SANITIZED) GTEST_SKIP() << "address space limits do not work with the sanitizers";
     if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
     WriteFile(Path("faelle.txt"), kInventory);
@@ -442,11 +440,9 @@ TEST_F(Inventory, FilesWrittenOnManyThreadsGetTheUmasksPermissions) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         RemoveTree(Path("aus"));
-        const ProgramRun run = RunProgram(
-            "/bin/sh",
-            {"-c", "umask 022 && exec \"$0\" \"$@\"", QUARVENIK_GANGLINIE_BINARY, "--eingabe",
-             "faelle.txt", "--ausgabe", "aus", "--jobs", "8"},
-            "", dir_);
+        const ProgramRun run =
+            RunInShell("umask 022 && exec \"$0\" \"$@\"",
+                       {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "8"});
         ASSERT_EQ(0, run.exitCode) << run.err;
         std::size_t wrong = 0;
         for (const std::string& name : Files("aus"))
@@ -471,8 +467,8 @@ TEST_F(Inventory, TheInventoryFileIsNeverReplacedByAnOutput) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.link != nullptr && !PosixUnavailable().empty()) continue;
-        RemoveTree(dir_);
-        fs::create_directories(Path("aus"));
+        StartAfresh();
+        fs::create_directory(Path("aus"));
         WriteFile(Path(c.input), two);
         if (c.link != nullptr && c.symbolic) fs::create_symlink("../faelle.txt", Path(c.link));
         if (c.link != nullptr && !c.symbolic) fs::create_hard_link(Path(c.input), Path(c.link));
@@ -525,13 +521,12 @@ TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RemoveTree(dir_);
-        fs::create_directories(Path("aus"));
+        StartAfresh();
+        fs::create_directory(Path("aus"));
         WriteFile(Path("faelle.txt"), inventory);
         WriteFile(Path("aus/uebersicht.csv"), "alt\n");
         WriteFile(Path("aus/alt.csv"), "alt\n");
-        const ProgramRun run = RunProgram(
-            "/bin/sh", Args({"-c", c.shell, QUARVENIK_GANGLINIE_BINARY}, c.args), "", dir_);
+        const ProgramRun run = RunInShell(c.shell, c.args);
         EXPECT_TRUE(Contains(run.err, "Status " + std::to_string(c.status) + "\n")) << run.err;
         EXPECT_TRUE(Contains(run.err,
                              "Abgebrochen. Nicht fertig geschriebene Dateien wurden "

@@ -17,19 +17,11 @@ namespace ganglinie {
 
 namespace fs = std::filesystem;
 
-// The sanitizers reserve far more address space than any limit of the
-// memory tests.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+inline std::vector<std::string> Args(std::vector<std::string> values,
+                                     std::vector<std::string> more) {
+    values.insert(values.end(), more.begin(), more.end());
+    return values;
+}
 
 class Ganglinie : public testing::Test {
 protected:
@@ -37,6 +29,13 @@ protected:
     void TearDown() override { RemoveTree(dir_); }
     ProgramRun Run(const std::vector<std::string>& args, const ChildSetup& setup = ChildSetup()) {
         return RunProgram(QUARVENIK_GANGLINIE_BINARY, args, "", dir_, setup);
+    }
+    // Runs the program through the POSIX shell `script`, to which it is $0
+    // and `args` are "$@".
+    ProgramRun RunInShell(const std::string& script, const std::vector<std::string>& args,
+                          const ChildSetup& setup = ChildSetup()) {
+        return RunProgram("/bin/sh", Args({"-c", script, QUARVENIK_GANGLINIE_BINARY}, args), "",
+                          dir_, setup);
     }
     // The names in a directory (by default the test's own), links included.
     std::set<std::string> Files(const std::string& below = "") const {
@@ -46,6 +45,11 @@ protected:
         return names;
     }
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    // An empty directory again, for the next case of a table.
+    void StartAfresh() {
+        RemoveTree(dir_);
+        fs::create_directory(dir_);
+    }
     // A usage error: exit code 2, `message` on standard error, nothing on
     // standard output and no file but `files`.
     void ExpectUsageError(const std::vector<std::string>& args, const std::string& message,
@@ -73,11 +77,8 @@ protected:
             SCOPED_TRACE(kilobytes);
             for (const std::string& name : Files())
                 if (kept.count(name) == 0) RemoveTree(Path(name));
-            std::vector<std::string> shell = {
-                "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\" \"$@\"",
-                QUARVENIK_GANGLINIE_BINARY};
-            shell.insert(shell.end(), args.begin(), args.end());
-            const ProgramRun run = RunProgram("/bin/sh", shell, "", dir_);
+            const ProgramRun run = RunInShell(
+                "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\" \"$@\"", args);
             if (run.exitCode == 127) continue;
             if (run.exitCode == 5) {
                 ++short_;
@@ -95,22 +96,13 @@ protected:
     // shell into `file` of the directory, instead of a pipe.
     ProgramRun RunWithOutputTo(const std::string& file, const std::vector<std::string>& args,
                                const ChildSetup& setup = ChildSetup()) {
-        std::vector<std::string> shell = {"-c", "f=$1; shift; exec \"$0\" \"$@\" > \"$f\"",
-                                          QUARVENIK_GANGLINIE_BINARY, file};
-        shell.insert(shell.end(), args.begin(), args.end());
-        return RunProgram("/bin/sh", shell, "", dir_, setup);
+        return RunInShell("f=$1; shift; exec \"$0\" \"$@\" > \"$f\"", Args({file}, args), setup);
     }
     std::string dir_;
 };
 
 inline bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-inline std::vector<std::string> Args(std::vector<std::string> values,
-                                     std::vector<std::string> more) {
-    values.insert(values.end(), more.begin(), more.end());
-    return values;
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "input/input.h"
+#include "run_program.h"
 
 namespace {
 
@@ -184,7 +184,7 @@ Reading OpenAndRead(const std::string& path) {
 }
 
 TEST(OpenInputFile, ProblemsWithTheirReasonAndAGoodFile) {
-    const std::string dir = testing::TempDir();
+    const std::string dir = MakeTempDir();
     const Reading missing = OpenAndRead(dir + "/quarvenik-fehlt.txt");
     EXPECT_FALSE(missing.complete);
     EXPECT_EQ(InputFault::CannotOpen, missing.problem.fault);
@@ -195,11 +195,11 @@ TEST(OpenInputFile, ProblemsWithTheirReasonAndAGoodFile) {
     EXPECT_EQ("ist ein Verzeichnis", FileErrorReason(directory.problem));
 
     const std::string path = dir + "/quarvenik-input-test.txt";
-    std::ofstream(path, std::ios::binary) << "10000 5 3 2 0\r\n";
+    WriteFile(path, "10000 5 3 2 0\r\n");
     const Reading good = OpenAndRead(path);
     EXPECT_TRUE(good.complete);
     EXPECT_EQ(5u, good.read.values.size());
-    std::filesystem::remove(path);
+    RemoveTree(dir);
 }
 
 TEST(EscapedLine, OnlyPrintableAsciiAndTabsStay) {

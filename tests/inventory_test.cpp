@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "run_program.h"
 
 namespace {
 
@@ -18,15 +18,13 @@ const std::string kNothing = " Es wurde nichts geschrieben.\n";
 class InventoryReader : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = testing::TempDir() + "quarvenik-inventory-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::create_directories(dir_);
+        dir_ = MakeTempDir();
         path_ = dir_ + "/faelle.txt";
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override { RemoveTree(dir_); }
 
     bool Read(const std::string& content) {
-        std::ofstream(path_, std::ios::binary | std::ios::trunc) << content;
+        WriteFile(path_, content);
         err_.str("");
         values_.clear();
         return ReadInventory(path_, "quarvenik-ganglinie: ", err_, values_);
