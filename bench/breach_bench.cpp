@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hydrograph/hydrograph.h"
-#include "hydrograph/hydrograph_output.h"
+#include "hydrograph/table.h"
 #include "model/breach_model.h"
 
 namespace {
@@ -31,16 +31,14 @@ void ReportSteps(benchmark::State& state, std::int64_t steps, std::int64_t expec
     PerStep(state, steps);
 }
 
-void RunCase(benchmark::State& state, double Vw, double HD, double BK, double mD, double Qin,
-             std::int64_t expectedSteps) {
+void RunCase(benchmark::State& state, const BreachCase& input, std::int64_t expectedSteps) {
     std::int64_t steps = 0;
     for (auto _ : state) {
-        double QBmax;
-        double BB;
-        std::int64_t before;
-        SimulateBreach(QBmax, BB, steps, before, Vw, HD, BK, mD, Qin, IgnoreBreachStep);
-        benchmark::DoNotOptimize(QBmax);
-        benchmark::DoNotOptimize(BB);
+        const BreachOutcome out =
+            SimulateBreachCase(input, BreachRunControl{}, IgnoreBreachStep, IgnoreBreachEnd);
+        steps = out.steps;
+        benchmark::DoNotOptimize(out.QBmax);
+        benchmark::DoNotOptimize(out.BB);
     }
     ReportSteps(state, steps, expectedSteps);
 }
@@ -56,9 +54,8 @@ public:
     std::int64_t rows = 0;
 };
 
-void ObservedCase(benchmark::State& state, double Vw, double HD, double BK, double mD, double Qin,
-                  std::int64_t expectedSteps) {
-    const HydrographInput in{Vw, HD, BK, mD, Qin};
+void ObservedCase(benchmark::State& state, const BreachCase& input, std::int64_t expectedSteps) {
+    const HydrographInput in{input};
     std::int64_t steps = 0;
     CountingSink sink;
     for (auto _ : state) {
@@ -83,9 +80,9 @@ private:
     std::ostream out_;  // no buffer: every write is dropped
 };
 
-void EveryStepAsCsv(benchmark::State& state, double Vw, double HD, double BK, double mD, double Qin,
+void EveryStepAsCsv(benchmark::State& state, const BreachCase& input,
                     std::int64_t expectedSteps) {
-    const HydrographInput in{Vw, HD, BK, mD, Qin, 0.01};
+    const HydrographInput in{input, 0.01};
     std::int64_t steps = 0;
     for (auto _ : state) {
         DiscardingCsv csv;
@@ -146,25 +143,25 @@ void ChainedPowerCallsOfOneStep(benchmark::State& state) {
 
 BENCHMARK(ChainedPowerCallsOfOneStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(PowerCallsOfOneStep)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunCase, w10000_5_3_2_0, 10000, 5, 3, 2, 0, 132502)
+BENCHMARK_CAPTURE(RunCase, w10000_5_3_2_0, BreachCase{10000, 5, 3, 2, 0}, 132502)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunCase, w10000_5_3_2_10, 10000, 5, 3, 2, 10, 278487)
+BENCHMARK_CAPTURE(RunCase, w10000_5_3_2_10, BreachCase{10000, 5, 3, 2, 10}, 278487)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunCase, w500_1_05_1_0, 500, 1, 0.5, 1, 0, 53328)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunCase, w20000_4_2_2_0, 20000, 4, 2, 2, 0, 273084)
+BENCHMARK_CAPTURE(RunCase, w500_1_05_1_0, BreachCase{500, 1, 0.5, 1, 0}, 53328)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCase, w20000_4_2_2_0, BreachCase{20000, 4, 2, 2, 0}, 273084)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunCase, w200000_10_12_4_25, 200000, 10, 12, 4, 25, 2497271)
+BENCHMARK_CAPTURE(RunCase, w200000_10_12_4_25, BreachCase{200000, 10, 12, 4, 25}, 2497271)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunCase, w500_5_05_1_5, 500, 5, 0.5, 1, 5, 9953)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RunCase, largest_200000_1_12_4_25, 200000, 1, 12, 4, 25, 16270734)
+BENCHMARK_CAPTURE(RunCase, w500_5_05_1_5, BreachCase{500, 5, 0.5, 1, 5}, 9953)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCase, largest_200000_1_12_4_25, BreachCase{200000, 1, 12, 4, 25}, 16270734)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(ComputeBreachCall)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ObservedCase, w10000_5_3_2_0, 10000, 5, 3, 2, 0, 132502)
+BENCHMARK_CAPTURE(ObservedCase, w10000_5_3_2_0, BreachCase{10000, 5, 3, 2, 0}, 132502)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ObservedCase, w200000_10_12_4_25, 200000, 10, 12, 4, 25, 2497271)
+BENCHMARK_CAPTURE(ObservedCase, w200000_10_12_4_25, BreachCase{200000, 10, 12, 4, 25}, 2497271)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EveryStepAsCsv, w10000_5_3_2_0, 10000, 5, 3, 2, 0, 132502)
+BENCHMARK_CAPTURE(EveryStepAsCsv, w10000_5_3_2_0, BreachCase{10000, 5, 3, 2, 0}, 132502)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

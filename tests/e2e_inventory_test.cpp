@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ganglinie_support.h"
-#include "hydrograph/hydrograph_output.h"
+#include "text/number_text.h"
 #include "run_program.h"
 #include "xml_check.h"
 

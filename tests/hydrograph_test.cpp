@@ -16,8 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "hydrograph/hydrograph_cli.h"
-#include "hydrograph/hydrograph_output.h"
+#include "ganglinie/messages.h"
+#include "hydrograph/picture.h"
+#include "hydrograph/summary.h"
+#include "hydrograph/table.h"
+#include "text/number_text.h"
 #include "model/breach_model.h"
 #include "xml_check.h"
 
@@ -65,12 +68,12 @@ private:
 // Every step of a run as a plain observer of the model sees it.
 std::vector<HydrographRow> AllSteps(const HydrographInput& in) {
     std::vector<HydrographRow> rows;
-    double QBmax, BB;
-    std::int64_t steps, before;
-    SimulateBreach(QBmax, BB, steps, before, in.Vw, in.HD, in.BK, in.mD, in.Qin,
-                   [&](double, double Qi, double Q, double h, double z) {
-                       rows.push_back({static_cast<std::int64_t>(rows.size()), Qi, Q, h, z});
-                   });
+    SimulateBreachCase(
+        in.values, BreachRunControl{},
+        [&](double, double Qi, double Q, double h, double z) {
+            rows.push_back({static_cast<std::int64_t>(rows.size()), Qi, Q, h, z});
+        },
+        IgnoreBreachEnd);
     return rows;
 }
 
@@ -118,8 +121,8 @@ TEST(Hydrograph, ResultsEqualComputeBreachBitForBit) {
         ComputeBreach(QBmax, BB, k.Vw, k.HD, k.BK, k.mD, k.Qin);
         RowsSink table;
         const HydrographResult r =
-            ComputeHydrograph(HydrographInput{k.Vw, k.HD, k.BK, k.mD, k.Qin}, &table);
-        ASSERT_TRUE(r.ok);
+            ComputeHydrograph(HydrographInput{{k.Vw, k.HD, k.BK, k.mD, k.Qin}}, &table);
+        ASSERT_TRUE(r.HasResult());
         EXPECT_TRUE(SameBits(QBmax, r.QBmax)) << QBmax << " " << r.QBmax;
         EXPECT_TRUE(SameBits(BB, r.BB)) << BB << " " << r.BB;
         EXPECT_NEAR(k.QBmax, r.QBmax, k.QBmax * 5e-10);
@@ -135,7 +138,7 @@ TEST(Hydrograph, ResultsEqualComputeBreachBitForBit) {
 
 TEST(Hydrograph, TableRowsAreEveryNthStepWithTheModelsValues) {
     // First worked case: 132502 steps (0 to 132501), peak in step 12987.
-    const HydrographInput base = HydrographInput{10000, 5, 3, 2, 0};
+    const HydrographInput base = HydrographInput{{10000, 5, 3, 2, 0}};
     const std::vector<HydrographRow> steps = AllSteps(base);
     ASSERT_EQ(132502u, steps.size());
     const struct {
@@ -156,7 +159,7 @@ TEST(Hydrograph, TableRowsAreEveryNthStepWithTheModelsValues) {
         in.intervalSeconds = s.seconds;
         RowsSink table;
         const HydrographResult r = ComputeHydrograph(in, &table);
-        ASSERT_TRUE(r.ok);
+        ASSERT_TRUE(r.HasResult());
         EXPECT_EQ(1, table.starts);
         EXPECT_EQ(s.stride, table.stride);
         EXPECT_EQ(s.stride, r.tableStride);
@@ -210,14 +213,14 @@ TEST(Hydrograph, DefaultSpacingOnAFastAndASlowCase) {
         std::int64_t peakStep;
         std::int64_t stride;
     } cases[] = {
-        {HydrographInput{500, 1, 0.5, 1, 0}, 7390, 100},       // peak at 73.9 s: 1 s
-        {HydrographInput{200000, 10, 12, 4, 25}, 33369, 500},  // peak at 333.69 s: 5 s
+        {HydrographInput{{500, 1, 0.5, 1, 0}}, 7390, 100},       // peak at 73.9 s: 1 s
+        {HydrographInput{{200000, 10, 12, 4, 25}}, 33369, 500},  // peak at 333.69 s: 5 s
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stride);
         RowsSink table;
         const HydrographResult r = ComputeHydrograph(c.in, &table);
-        ASSERT_TRUE(r.ok);
+        ASSERT_TRUE(r.HasResult());
         EXPECT_EQ(c.peakStep, r.peakStep);
         EXPECT_EQ(c.stride, r.tableStride);
         EXPECT_TRUE(r.tableStrideDefault);
@@ -236,13 +239,13 @@ TEST(Hydrograph, DefaultSpacingFollowsALaterHigherPeak) {
     // A small reservoir behind a high dam: the first outflow peak (step
     // 1345) passes before the inflow ramp drives a higher one (step 10753).
     // The spacing for the first would be 0.2 s; the run's peak needs 2 s.
-    const HydrographInput in = HydrographInput{100, 10, 2, 2, 5};
+    const HydrographInput in = HydrographInput{{100, 10, 2, 2, 5}};
     const std::vector<HydrographRow> steps = AllSteps(in);
     for (const bool restartable : {true, false}) {
         SCOPED_TRACE(restartable);
         RowsSink table(restartable);
         const HydrographResult r = ComputeHydrograph(in, &table);
-        ASSERT_TRUE(r.ok);
+        ASSERT_TRUE(r.HasResult());
         EXPECT_EQ(10753, r.peakStep);
         EXPECT_EQ(200, r.tableStride);
         EXPECT_TRUE(r.tableStrideDefault);
@@ -256,7 +259,7 @@ TEST(Hydrograph, DefaultSpacingFollowsALaterHigherPeak) {
 }
 
 TEST(Hydrograph, PlotIsThinnedEvenlyAndKeepsPeakAndEnd) {
-    const HydrographResult r = ComputeHydrograph(HydrographInput{10000, 5, 3, 2, 0}, nullptr, 1000);
+    const HydrographResult r = ComputeHydrograph(HydrographInput{{10000, 5, 3, 2, 0}}, nullptr, HydrographRunOptions{1000, {}});
     EXPECT_EQ(0, r.tableStride);  // no table asked for
     const std::vector<HydrographRow>& plot = r.plot;
     EXPECT_GE(plot.size(), 1000u);
@@ -275,8 +278,8 @@ TEST(Hydrograph, PlotIsThinnedEvenlyAndKeepsPeakAndEnd) {
 }
 
 TEST(Hydrograph, BreachPhaseRunsToThreeTimesThePeak) {
-    const HydrographResult r = ComputeHydrograph(HydrographInput{200000, 10, 12, 4, 25}, nullptr);
-    ASSERT_TRUE(r.ok);
+    const HydrographResult r = ComputeHydrograph(HydrographInput{{200000, 10, 12, 4, 25}}, nullptr);
+    ASSERT_TRUE(r.HasResult());
     EXPECT_EQ(3 * r.peakStep, r.breachPhaseEnd);
     const std::vector<HydrographRow>& phase = r.breachPhase;
     EXPECT_GE(phase.size(), 1000u);
@@ -287,8 +290,8 @@ TEST(Hydrograph, BreachPhaseRunsToThreeTimesThePeak) {
     EXPECT_GT(phase.back().step, r.breachPhaseEnd * 99 / 100);
     // Where the run ends before three times its peak, the phase is the run:
     // here a tiny reservoir whose outflow peaks in the last but one step.
-    const HydrographResult shortRun = ComputeHydrograph(HydrographInput{28, 15, 5, 2, 2}, nullptr);
-    ASSERT_TRUE(shortRun.ok);
+    const HydrographResult shortRun = ComputeHydrograph(HydrographInput{{28, 15, 5, 2, 2}}, nullptr);
+    ASSERT_TRUE(shortRun.HasResult());
     ASSERT_GT(3 * shortRun.peakStep, shortRun.steps);
     EXPECT_EQ(shortRun.steps - 1, shortRun.breachPhaseEnd);
     EXPECT_EQ(shortRun.plot.size(), shortRun.breachPhase.size());
@@ -297,8 +300,8 @@ TEST(Hydrograph, BreachPhaseRunsToThreeTimesThePeak) {
 TEST(Hydrograph, StoppedRunIsNotOk) {
     RowsSink table;
     const HydrographResult r =
-        ComputeHydrograph(HydrographInput{1e-300, 1e-300, 1, 1, 1e300}, &table);
-    EXPECT_FALSE(r.ok);
+        ComputeHydrograph(HydrographInput{{1e-300, 1e-300, 1, 1, 1e300}}, &table);
+    EXPECT_FALSE(r.HasResult());
     EXPECT_TRUE(std::isnan(r.QBmax));
     EXPECT_TRUE(std::isnan(r.BB));
 }
@@ -311,19 +314,17 @@ TEST(Hydrograph, FiguresFromTheRun) {
         bool aboveCrest;
         bool reachesBase;
     } cases[] = {
-        {HydrographInput{10000, 5, 3, 2, 0}, false, true},
-        {HydrographInput{500, 1, 12, 4, 25}, true, true},     // the level rises to 3.34 m
-        {HydrographInput{500, 10, 0.5, 1, 0}, false, false},  // the apex stops at 2.09 m
+        {HydrographInput{{10000, 5, 3, 2, 0}}, false, true},
+        {HydrographInput{{500, 1, 12, 4, 25}}, true, true},     // the level rises to 3.34 m
+        {HydrographInput{{500, 10, 0.5, 1, 0}}, false, false},  // the apex stops at 2.09 m
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.in.Vw);
+        SCOPED_TRACE(c.in.values.Vw);
         double maxLevel = -1;
         std::int64_t maxStep = -1, n = 0;
         double zEnd = 0, hEnd = 0;
-        double QBmax, BB;
-        std::int64_t steps, before;
-        SimulateBreach(
-            QBmax, BB, steps, before, c.in.Vw, c.in.HD, c.in.BK, c.in.mD, c.in.Qin,
+        SimulateBreachCase(
+            c.in.values, BreachRunControl{},
             [&](double, double, double, double h, double) {
                 if (h > maxLevel) {
                     maxLevel = h;
@@ -336,29 +337,29 @@ TEST(Hydrograph, FiguresFromTheRun) {
                 zEnd = z;
             });
         const HydrographResult r = ComputeHydrograph(c.in, nullptr);
-        ASSERT_TRUE(r.ok);
+        ASSERT_TRUE(r.HasResult());
         EXPECT_EQ(std::max(maxLevel, hEnd), r.maxLevel);
         if (hEnd <= maxLevel) {
             EXPECT_EQ(maxStep, r.maxLevelStep);
         }
-        EXPECT_EQ(c.aboveCrest, r.maxLevel > c.in.HD + 0.001);
+        EXPECT_EQ(c.aboveCrest, r.maxLevel > c.in.values.HD + 0.001);
         EXPECT_EQ(c.reachesBase, r.stepsBeforeTrapezoidal < r.steps);
         EXPECT_EQ(zEnd, r.endApex);
         EXPECT_EQ(hEnd, r.endLevel);
 
         const RegressionFigures& g = r.regressions;
-        const double hb = c.in.HD - std::max(zEnd, 0.0);
+        const double hb = c.in.values.HD - std::max(zEnd, 0.0);
         EXPECT_EQ(hb, g.hb);
         EXPECT_EQ(hb, g.hw);  // the run starts at the crest
-        EXPECT_EQ(PeakFroehlich1995(c.in.Vw, hb), g.peakFroehlich1995);
-        EXPECT_EQ(PeakMacDonaldLangridgeMonopolis1984(c.in.Vw, hb), g.peakMacDonald1984);
-        EXPECT_EQ(PeakWebby1996(c.in.Vw, hb), g.peakWebby1996);
+        EXPECT_EQ(PeakFroehlich1995(c.in.values.Vw, hb), g.peakFroehlich1995);
+        EXPECT_EQ(PeakMacDonaldLangridgeMonopolis1984(c.in.values.Vw, hb), g.peakMacDonald1984);
+        EXPECT_EQ(PeakWebby1996(c.in.values.Vw, hb), g.peakWebby1996);
         EXPECT_EQ(std::min({g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996}), g.bandLow);
         EXPECT_EQ(std::max({g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996}),
                   g.bandHigh);
         EXPECT_EQ(r.BB + hb * std::tan(kBreachSideAngle), g.widthModel);
-        EXPECT_EQ(WidthFroehlich2008(c.in.Vw, hb, 1.3), g.widthFroehlich2008);
-        EXPECT_EQ(FormationTimeFroehlich2008(c.in.Vw, hb), g.formationFroehlich2008);
+        EXPECT_EQ(WidthFroehlich2008(c.in.values.Vw, hb, 1.3), g.widthFroehlich2008);
+        EXPECT_EQ(FormationTimeFroehlich2008(c.in.values.Vw, hb), g.formationFroehlich2008);
     }
 }
 
@@ -367,21 +368,21 @@ TEST(Hydrograph, NotesSayWhatTheRunContradicts) {
         HydrographInput in;
         std::vector<std::string> notes;
     } cases[] = {
-        {HydrographInput{10000, 5, 3, 2, 0}, {}},
+        {HydrographInput{{10000, 5, 3, 2, 0}}, {}},
         // A rise of 0.07 mm in the first seconds of the inflow is no note.
-        {HydrographInput{10000, 5, 3, 2, 10}, {}},
-        {HydrographInput{500, 1, 12, 4, 25},
+        {HydrographInput{{10000, 5, 3, 2, 10}}, {}},
+        {HydrographInput{{500, 1, 12, 4, 25}},
          {"Der Wasserstand steigt ueber die Dammkrone: bis 3.338 m bei t = 139.91 s, 2.338 m "
           "ueber der Krone."}},
-        {HydrographInput{500, 10, 0.5, 1, 0},
+        {HydrographInput{{500, 10, 0.5, 1, 0}},
          {"Die Bresche erreicht die Dammbasis nicht: sie ist am Ende 7.911 m tief statt HD = 10 "
           "m, daher BB = 0."}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.in.Vw);
+        SCOPED_TRACE(c.in.values.Vw);
         EXPECT_EQ(c.notes, HydrographNotes(c.in, ComputeHydrograph(c.in, nullptr)));
     }
-    HydrographInput warned = HydrographInput{10000, 5, 3, 2, 0};
+    HydrographInput warned = HydrographInput{{10000, 5, 3, 2, 0}};
     warned.warnings = {"Stauvolumen ausserhalb."};
     EXPECT_EQ(std::vector<std::string>{"Warnung: Stauvolumen ausserhalb."},
               HydrographNotes(warned, ComputeHydrograph(warned, nullptr)));
@@ -391,14 +392,14 @@ TEST(Hydrograph, NotesSayWhatTheRunContradicts) {
 // last step: a run whose last step takes the apex below the base has BB > 0,
 // so no note that it stays above, and its formation time is the end.
 TEST(Hydrograph, TheFinalApexDecidesWhetherTheBreachReachesTheBase) {
-    const HydrographInput above = HydrographInput{500, 10, 0.5, 1, 0};
+    const HydrographInput above = HydrographInput{{500, 10, 0.5, 1, 0}};
     const HydrographResult stays = ComputeHydrograph(above, nullptr);
     ASSERT_EQ(stays.steps, stays.stepsBeforeTrapezoidal);
     ASSERT_GT(stays.endApex, 0);
     HydrographResult lastStep = stays;
     lastStep.endApex = -0.01;
     lastStep.BB = BreachBottomWidth(lastStep.endApex);
-    const HydrographResult reaches = ComputeHydrograph(HydrographInput{10000, 5, 3, 2, 0}, nullptr);
+    const HydrographResult reaches = ComputeHydrograph(HydrographInput{{10000, 5, 3, 2, 0}}, nullptr);
     // The label padded to 48 characters, the value to 11.
     const std::string label = "    des Modells" + std::string(36, ' ');
     const struct {
@@ -443,7 +444,7 @@ TEST(Hydrograph, MassBalanceOfTheWorkedCases) {
     for (const auto& k : kWorkedCases) {
         TRACE_CASE(k);
         const HydrographResult r =
-            ComputeHydrograph(HydrographInput{k.Vw, k.HD, k.BK, k.mD, k.Qin}, nullptr);
+            ComputeHydrograph(HydrographInput{{k.Vw, k.HD, k.BK, k.mD, k.Qin}}, nullptr);
         EXPECT_NEAR(k.Vw, r.startVolume, k.Vw * 1e-12);
         EXPECT_LT(r.balance, 0);
         EXPECT_LT(std::fabs(r.relativeBalance), 2e-4) << r.relativeBalance;
@@ -463,10 +464,8 @@ TEST(Hydrograph, MassBalanceOfTheWorkedCases) {
             }
             previous = h;
         };
-        double QBmax, BB;
-        std::int64_t steps, before;
-        SimulateBreach(
-            QBmax, BB, steps, before, k.Vw, k.HD, k.BK, k.mD, k.Qin,
+        SimulateBreachCase(
+            BreachCase{k.Vw, k.HD, k.BK, k.mD, k.Qin}, BreachRunControl{},
             [&](double, double, double, double h, double) { level(h); },
             [&](double, double h, double) { level(h); });
         EXPECT_NEAR(-curvature, r.balance, curvature * 1e-4);
@@ -534,7 +533,7 @@ double ReadNumber(std::string field, char decimal) {
 }
 
 TEST(HydrographCsv, BothFormatsReadBackExactly) {
-    const HydrographInput in = HydrographInput{10000, 5, 3, 2, 10, 10};
+    const HydrographInput in = HydrographInput{{10000, 5, 3, 2, 10}, 10};
     const struct {
         NumberFormat format;
         char separator, decimal;
@@ -712,7 +711,7 @@ Frame PanelFrame(const std::string& svg, std::size_t from) {
 }
 
 TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
-    const HydrographInput in = HydrographInput{10000, 5, 3, 2, 0};
+    const HydrographInput in = HydrographInput{{10000, 5, 3, 2, 0}};
     const HydrographResult r = ComputeHydrograph(in, nullptr);
     std::ostringstream out;
     WriteHydrographSvg(out, in, r);
@@ -781,15 +780,15 @@ TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
 // peaks on the left, in the middle and on the right of a panel.
 TEST(HydrographSvg, ThePeakLabelStaysInTheFrameBesideItsDot) {
     const HydrographInput cases[] = {
-        HydrographInput{10000, 5, 3, 2, 0},  // early: on the right of the dot
-        HydrographInput{10, 10, 2, 2, 5},    // late: on the left
+        HydrographInput{{10000, 5, 3, 2, 0}},  // early: on the right of the dot
+        HydrographInput{{10, 10, 2, 2, 5}},    // late: on the left
         // Half-way, the label too long for either side: moved inwards.
-        HydrographInput{100, 10, 2, 2, 5},
-        HydrographInput{100, 5, 2, 2, 5},
-        HydrographInput{500, 8, 0.5, 1, 20},  // one panel
+        HydrographInput{{100, 10, 2, 2, 5}},
+        HydrographInput{{100, 5, 2, 2, 5}},
+        HydrographInput{{500, 8, 0.5, 1, 20}},  // one panel
     };
     for (const HydrographInput& in : cases) {
-        SCOPED_TRACE(in.Vw);
+        SCOPED_TRACE(in.values.Vw);
         const HydrographResult r = ComputeHydrograph(in, nullptr);
         std::ostringstream out;
         WriteHydrographSvg(out, in, r);
@@ -821,7 +820,7 @@ TEST(HydrographSvg, ThePeakLabelStaysInTheFrameBesideItsDot) {
 TEST(HydrographSvg, OnePanelAndTheNotesWhereTheyApply) {
     // The breach does not reach the base: a note beneath the panels, with
     // the warnings escaped.
-    HydrographInput in = HydrographInput{500, 10, 0.5, 1, 0};
+    HydrographInput in = HydrographInput{{500, 10, 0.5, 1, 0}};
     in.warnings = {"a < b & c"};
     HydrographResult r = ComputeHydrograph(in, nullptr);
     std::ostringstream out;
@@ -832,7 +831,7 @@ TEST(HydrographSvg, OnePanelAndTheNotesWhereTheyApply) {
     EXPECT_EQ("", XmlFault(out.str()));
 
     // Three times the peak is most of the run: no enlarged phase.
-    const HydrographInput shortRun = HydrographInput{500, 8, 0.5, 1, 20};
+    const HydrographInput shortRun = HydrographInput{{500, 8, 0.5, 1, 20}};
     r = ComputeHydrograph(shortRun, nullptr);
     std::ostringstream single;
     WriteHydrographSvg(single, shortRun, r);

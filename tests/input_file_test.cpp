@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "input/input.h"
+#include "text/escape.h"
 #include "run_program.h"
 
 namespace {

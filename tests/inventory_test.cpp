@@ -1,6 +1,6 @@
 // The inventory of the hydrograph tool: the calculator's reader rules worded
 // as this tool's messages, the warnings of a case and the file names.
-#include "hydrograph/inventory.h"
+#include "inventory/inventory.h"
 
 #include <gtest/gtest.h>
 

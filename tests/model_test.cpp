@@ -73,7 +73,7 @@ struct SimulationCase {
     std::int64_t steps, stepsBeforeTrapezoidal;
 };
 
-TEST(SimulateBreach, WorkedCases) {
+TEST(SimulateBreachCase, WorkedCases) {
     const SimulationCase cases[] = {
         {10000, 5, 3, 2, 0, 35.58292126, 3.865235579, 132502, 6045},
         {10000, 5, 3, 2, 10, 41.93594342, 7.124694047, 278487, 5985},
@@ -89,15 +89,15 @@ TEST(SimulateBreach, WorkedCases) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message()
                      << k.Vw << " " << k.HD << " " << k.BK << " " << k.mD << " " << k.Qin);
-        double QBmax = 0;
-        double BB = 0;
-        std::int64_t steps = 0;
-        std::int64_t before = 0;
-        SimulateBreach(QBmax, BB, steps, before, k.Vw, k.HD, k.BK, k.mD, k.Qin, IgnoreBreachStep);
+        const BreachOutcome out = SimulateBreachCase(BreachCase{k.Vw, k.HD, k.BK, k.mD, k.Qin},
+                                                     BreachRunControl{}, IgnoreBreachStep,
+                                                     IgnoreBreachEnd);
+        const double QBmax = out.QBmax;
+        const double BB = out.BB;
         ExpectTenDigits(k.QBmax, QBmax, "QBmax");
         ExpectTenDigits(k.BB, BB, "BB");
-        EXPECT_EQ(k.steps, steps);
-        EXPECT_EQ(k.stepsBeforeTrapezoidal, before);
+        EXPECT_EQ(k.steps, out.steps);
+        EXPECT_EQ(k.stepsBeforeTrapezoidal, out.stepsBeforeTrapezoidal);
 
         double q2 = 0;
         double b2 = 0;
@@ -107,19 +107,21 @@ TEST(SimulateBreach, WorkedCases) {
     }
 }
 
-TEST(SimulateBreach, FirstStepsOfTheFirstWorkedCase) {
+TEST(SimulateBreachCase, FirstStepsOfTheFirstWorkedCase) {
     std::vector<double> t, Q, h, z;
-    double QBmax, BB;
-    std::int64_t steps, before;
-    SimulateBreach(QBmax, BB, steps, before, 10000, 5, 3, 2, 0,
-                   [&](double ts, double, double Qs, double hs, double zs) {
-                       if (t.size() < 3) {
-                           t.push_back(ts);
-                           Q.push_back(Qs);
-                           h.push_back(hs);
-                           z.push_back(zs);
-                       }
-                   });
+    const double QBmax =
+        SimulateBreachCase(
+            BreachCase{10000, 5, 3, 2, 0}, BreachRunControl{},
+            [&](double ts, double, double Qs, double hs, double zs) {
+                if (t.size() < 3) {
+                    t.push_back(ts);
+                    Q.push_back(Qs);
+                    h.push_back(hs);
+                    z.push_back(zs);
+                }
+            },
+            IgnoreBreachEnd)
+            .QBmax;
     ASSERT_EQ(3u, t.size());
     EXPECT_EQ(0.0, t[0]);
     EXPECT_EQ(5.0, h[0]);
@@ -133,50 +135,51 @@ TEST(SimulateBreach, FirstStepsOfTheFirstWorkedCase) {
     ExpectTenDigits(35.582921259476464, QBmax, "QBmax");
 }
 
-TEST(SimulateBreach, PeakStepAndInflowRamp) {
+TEST(SimulateBreachCase, PeakStepAndInflowRamp) {
     // The peak lies in the step that starts at t = 129.87; the ramp's last
     // step starts at 99.99000000001425 and the next uses the full inflow.
     double peakQ = -1;
     double lastRampT = -1, firstFullT = -1, firstFullQi = -1;
-    double QBmax, BB;
-    std::int64_t steps, before;
-    SimulateBreach(QBmax, BB, steps, before, 10000, 5, 3, 2, 10,
-                   [&](double ts, double Qi, double Qs, double, double) {
-                       if (Qs > peakQ) peakQ = Qs;
-                       if (ts < 100) lastRampT = ts;
-                       if (ts >= 100 && firstFullT < 0) {
-                           firstFullT = ts;
-                           firstFullQi = Qi;
-                       }
-                   });
+    const double QBmax = SimulateBreachCase(
+                             BreachCase{10000, 5, 3, 2, 10}, BreachRunControl{},
+                             [&](double ts, double Qi, double Qs, double, double) {
+                                 if (Qs > peakQ) peakQ = Qs;
+                                 if (ts < 100) lastRampT = ts;
+                                 if (ts >= 100 && firstFullT < 0) {
+                                     firstFullT = ts;
+                                     firstFullQi = Qi;
+                                 }
+                             },
+                             IgnoreBreachEnd)
+                             .QBmax;
     EXPECT_EQ(99.99000000001425, lastRampT);
     EXPECT_EQ(100.00000000001425, firstFullT);
     EXPECT_EQ(10.0, firstFullQi);
     EXPECT_EQ(QBmax, peakQ);
 
     double peakT0 = -1, peakQ0 = -1, lastT = -1;
-    SimulateBreach(QBmax, BB, steps, before, 10000, 5, 3, 2, 0,
-                   [&](double ts, double, double Qs, double, double) {
-                       if (Qs > peakQ0) {
-                           peakQ0 = Qs;
-                           peakT0 = ts;
-                       }
-                       lastT = ts;
-                   });
+    SimulateBreachCase(
+        BreachCase{10000, 5, 3, 2, 0}, BreachRunControl{},
+        [&](double ts, double, double Qs, double, double) {
+            if (Qs > peakQ0) {
+                peakQ0 = Qs;
+                peakT0 = ts;
+            }
+            lastT = ts;
+        },
+        IgnoreBreachEnd);
     EXPECT_NEAR(129.87, peakT0, 1e-6);
     EXPECT_EQ(35.582921259476464, peakQ0);
     // The loop ends at t = 1325.02, after the last step started at 1325.01.
     EXPECT_NEAR(1325.01, lastT, 1e-6);
 }
 
-TEST(SimulateBreach, EndObserverSeesTheStateAfterTheLastStep) {
+TEST(SimulateBreachCase, EndObserverSeesTheStateAfterTheLastStep) {
     double lastT = -1, lastH = -1, lastZ = -1;
     int endCalls = 0;
     double endT = -1, endH = -1, endZ = -1;
-    double QBmax, BB;
-    std::int64_t steps, before;
-    SimulateBreach(
-        QBmax, BB, steps, before, 10000, 5, 3, 2, 0,
+    const double BB = SimulateBreachCase(
+        BreachCase{10000, 5, 3, 2, 0}, BreachRunControl{},
         [&](double ts, double, double, double hs, double zs) {
             lastT = ts;
             lastH = hs;
@@ -187,7 +190,7 @@ TEST(SimulateBreach, EndObserverSeesTheStateAfterTheLastStep) {
             endT = te;
             endH = he;
             endZ = ze;
-        });
+        }).BB;
     EXPECT_EQ(1, endCalls);
     EXPECT_EQ(lastT + 0.01, endT);
     // One more step of falling level and deepening breach than the last
@@ -198,12 +201,12 @@ TEST(SimulateBreach, EndObserverSeesTheStateAfterTheLastStep) {
     EXPECT_EQ(BB, (tb + tb) * (-endZ));
 
     endCalls = 0;
-    SimulateBreach(QBmax, BB, steps, before, 0, 5, 3, 2, 0, IgnoreBreachStep,
-                   [&](double, double, double) { ++endCalls; });
+    SimulateBreachCase(BreachCase{0, 5, 3, 2, 0}, BreachRunControl{}, IgnoreBreachStep,
+                       [&](double, double, double) { ++endCalls; });
     EXPECT_EQ(0, endCalls);
 }
 
-TEST(SimulateBreach, InputsOutsideThePreconditionsGiveNaN) {
+TEST(SimulateBreachCase, InputsOutsideThePreconditionsGiveNaN) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double cases[][5] = {
@@ -222,15 +225,15 @@ TEST(SimulateBreach, InputsOutsideThePreconditionsGiveNaN) {
     }
 }
 
-TEST(SimulateBreach, NonFiniteStateStopsWithNaN) {
+TEST(SimulateBreachCase, NonFiniteStateStopsWithNaN) {
     // A crest far wider than any dam makes the erosion negligible while a
     // huge inflow overflows the level balance: the state turns non-finite.
-    double QBmax = 1, BB = 1;
-    std::int64_t steps = 0, before = 0;
-    SimulateBreach(QBmax, BB, steps, before, 1e-300, 1e-300, 1, 1, 1e300, IgnoreBreachStep);
-    EXPECT_TRUE(std::isnan(QBmax));
-    EXPECT_TRUE(std::isnan(BB));
-    EXPECT_GT(steps, 0);
+    const BreachOutcome out = SimulateBreachCase(BreachCase{1e-300, 1e-300, 1, 1, 1e300},
+                                                 BreachRunControl{}, IgnoreBreachStep,
+                                                 IgnoreBreachEnd);
+    EXPECT_TRUE(std::isnan(out.QBmax));
+    EXPECT_TRUE(std::isnan(out.BB));
+    EXPECT_GT(out.steps, 0);
 }
 
 struct StatusCase {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "console/platform.h"
+#include "console/terminal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "console/platform.h"
+#include "console/terminal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/platform.h"
+#include "platform/system.h"
 #include "console/progress.h"
 #include "input/input.h"
 #include "model/breach_model.h"
@@ -59,18 +59,6 @@ BreachRunControl ControlWithProgress(ProgressLine& progress) {
     BreachRunControl control;
     control.progress = [&progress](std::int64_t steps) { progress.Steps(steps); };
     return control;
-}
-
-// Why a batch case has no result, for its warning.
-std::string NoResultReason(BreachStatus status) {
-    switch (status) {
-        case BreachStatus::StepLimit:
-            return "keine Loesung nach " + std::to_string(kMaxBreachSteps) + " Zeitschritten";
-        case BreachStatus::NonFinite:
-            return "die Simulation wurde numerisch ungueltig";
-        default:
-            return "ungueltige Werte";
-    }
 }
 
 }  // namespace

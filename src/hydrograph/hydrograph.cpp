@@ -5,11 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "hydrograph/interruption.h"
-
 namespace {
-
-constexpr double kG = 9.81;
 
 // The spacings the default may choose, in steps (0.01 to 10 s).
 constexpr std::int64_t kDefaultStrides[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
@@ -140,22 +136,9 @@ private:
     std::size_t heldRows_ = 0;
 };
 
-// The figures that follow from the run's end state.
-void Compare(const HydrographInput& in, HydrographResult& r) {
-    RegressionFigures& g = r.regressions;
-    g.hb = BreachDepth(in.HD, r.endApex);
-    // The run starts with the reservoir at the crest.
-    g.hw = g.hb;
-    g.peakFroehlich1995 = PeakFroehlich1995(in.Vw, g.hw);
-    g.peakMacDonald1984 = PeakMacDonaldLangridgeMonopolis1984(in.Vw, g.hw);
-    g.peakWebby1996 = PeakWebby1996(in.Vw, g.hw);
-    g.bandLow = std::min({g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996});
-    g.bandHigh = std::max({g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996});
-    g.position = r.QBmax < g.bandLow ? -1 : r.QBmax > g.bandHigh ? 1 : 0;
-    g.widthFroehlich2008 = WidthFroehlich2008(in.Vw, g.hb, kFroehlichOvertopping);
-    g.widthModel = r.BB + g.hb * std::tan(kBreachSideAngle);
-    g.formationFroehlich2008 = FormationTimeFroehlich2008(in.Vw, g.hb);
-
+// The volumes at the start and the end of a run by the storage curve, and
+// their balance with the volumes that flowed in and out.
+void Balance(const BreachCase& in, HydrographResult& r) {
     const BreachCalibration& cal = r.calibration;
     r.startVolume = cal.alpha * std::pow(in.HD, cal.m);
     r.endVolume = cal.alpha * std::pow(r.endLevel, cal.m);
@@ -163,108 +146,145 @@ void Compare(const HydrographInput& in, HydrographResult& r) {
     r.relativeBalance = r.balance / r.outflowVolume;
 }
 
-// One observed run. Returns false if the default spacing chosen during the
-// run does not fit its true peak; the table must then be made again.
+// One run of the model with its observers: the sampling of the picture and
+// of the table, the peak, the highest level and the volumes.
+class ObservedRun {
+public:
+    ObservedRun(HydrographTableSink* table, std::int64_t fixedStride,
+                const HydrographRunOptions& options)
+        : plot_(options.plotPoints), poll_(options.poll) {
+        if (table != nullptr) sampler_.emplace(*table, fixedStride);
+        breachPhase_.reserve(2 * options.plotPoints + 2);  // taken over and over without allocating
+    }
+
+    // The observer of every step.
+    void Step(double Qi, double Q, double h, double z) {
+        if ((n_ & 0xffff) == 0 && poll_) poll_();
+        const HydrographRow row{n_, Qi, Q, h, z};
+        vin_ += Qi * kBreachStep;
+        vout_ += Q * kBreachStep;
+        if (Q > peak_.Q) {  // as the model's `Qmax < Q`, from 0
+            peak_ = row;
+            phaseEnd_ = std::max(3 * n_, kMinPhaseSteps);
+        }
+        if (h > maxLevel_) {
+            maxLevel_ = h;
+            maxLevelStep_ = n_;
+        }
+        if (Qprev_ > Q) fallen_ = true;  // as the model's peak flag
+        Qprev_ = Q;
+        last_ = row;
+        plot_.Offer(row);
+        // The breach phase is the whole-run sampling as it stood at three
+        // times the peak's step; a later, higher peak moves that point on.
+        if (n_ == phaseEnd_) {
+            breachPhase_ = plot_.Rows();
+            phaseTaken_ = n_;
+        }
+        if (sampler_) sampler_->Offer(row, peak_.step, fallen_);
+        ++n_;
+    }
+
+    // The observer of the state after the last step.
+    void End(double h, double z) {
+        endLevel_ = h;
+        endApex_ = z;
+    }
+
+    // The figures of a run with a result, from its outcome and what was
+    // observed.
+    void Conclude(const BreachCase& in, HydrographResult& r) {
+        r.QBmax = peak_.Q;
+        r.peakStep = peak_.step;
+        r.BB = BreachBottomWidth(endApex_);
+        r.endLevel = endLevel_;
+        r.endApex = endApex_;
+        r.maxLevel = maxLevel_;
+        r.maxLevelStep = maxLevelStep_;
+        if (endLevel_ > maxLevel_) {
+            r.maxLevel = endLevel_;
+            r.maxLevelStep = r.steps;
+        }
+        r.inflowVolume = vin_;
+        r.outflowVolume = vout_;
+        r.regressions = CompareWithRegressions(in, BreachEnd{r.QBmax, r.BB, r.endApex});
+        Balance(in, r);
+        TakeSeries(r);
+    }
+
+    // Tells the table's figures; false if the default spacing chosen during
+    // the run does not fit its true peak, so that the table must be made
+    // again.
+    bool ConcludeTable(std::int64_t fixedStride, HydrographResult& r) {
+        if (!sampler_) return true;
+        const bool held = sampler_->Finish(r.peakStep, fixedStride == 0);
+        r.tableStride = sampler_->Stride();
+        r.tableStrideDefault = fixedStride == 0;
+        r.tableRows = sampler_->Rows();
+        r.tableMaxOutflow = sampler_->MaxOutflow();
+        return held;
+    }
+
+private:
+    static constexpr std::int64_t kMinPhaseSteps = 100;
+
+    // The two series of the picture, each with the peak; the whole run also
+    // with its last step.
+    void TakeSeries(HydrographResult& r) {
+        r.plot = plot_.Rows();
+        InsertRow(r.plot, peak_);
+        InsertRow(r.plot, last_);
+        if (phaseTaken_ == phaseEnd_) {
+            r.breachPhase = std::move(breachPhase_);
+            r.breachPhaseEnd = phaseEnd_;
+        } else {
+            r.breachPhase = r.plot;
+            r.breachPhaseEnd = last_.step;
+        }
+        InsertRow(r.breachPhase, peak_);
+    }
+
+    EvenSampler plot_;
+    std::optional<TableSampler> sampler_;
+    const std::function<void()>& poll_;
+    std::vector<HydrographRow> breachPhase_;
+    std::int64_t phaseEnd_ = kMinPhaseSteps;
+    std::int64_t phaseTaken_ = -1;
+    std::int64_t n_ = 0;
+    HydrographRow peak_;
+    HydrographRow last_;
+    double maxLevel_ = -std::numeric_limits<double>::infinity();
+    std::int64_t maxLevelStep_ = 0;
+    double Qprev_ = 0;
+    bool fallen_ = false;
+    double vin_ = 0;
+    double vout_ = 0;
+    double endLevel_ = std::numeric_limits<double>::quiet_NaN();
+    double endApex_ = std::numeric_limits<double>::quiet_NaN();
+};
+
+// One observed run into `r`. Returns false if the default spacing chosen
+// during the run does not fit its true peak; the table must then be made
+// again.
 bool Run(const HydrographInput& in, HydrographTableSink* table, std::int64_t fixedStride,
-         std::size_t plotPoints, HydrographResult& r) {
+         const HydrographRunOptions& options, HydrographResult& r) {
     r = HydrographResult{};
-    r.calibration = CalibrateBreach(in.Vw, in.HD, in.BK);
-    EvenSampler plot(plotPoints);
-    std::optional<TableSampler> sampler;
-    if (table != nullptr) sampler.emplace(*table, fixedStride);
-
-    // The breach phase is the whole-run sampling as it stood at three times
-    // the peak's step; a later, higher peak moves that point on.
-    constexpr std::int64_t kMinPhaseSteps = 100;
-    std::int64_t phaseEnd = kMinPhaseSteps;
-    std::int64_t phaseTaken = -1;
-    r.breachPhase.reserve(2 * plotPoints + 2);  // taken over and over without allocating
-
-    std::int64_t n = 0;
-    HydrographRow peak;
-    HydrographRow last;
-    double maxLevel = -std::numeric_limits<double>::infinity();
-    std::int64_t maxLevelStep = 0;
-    double Qprev = 0;
-    bool fallen = false;
-    double vin = 0;
-    double vout = 0;
-    auto observe = [&](double, double Qi, double Q, double h, double z) {
-        // Every 65536 steps, a few milliseconds: soon enough after Ctrl-C.
-        if ((n & 0xffff) == 0) StopIfInterrupted();
-        const HydrographRow row{n, Qi, Q, h, z};
-        vin += Qi * kBreachStep;
-        vout += Q * kBreachStep;
-        if (Q > peak.Q) {  // as the model's `Qmax < Q`, from 0
-            peak = row;
-            phaseEnd = std::max(3 * n, kMinPhaseSteps);
-        }
-        if (h > maxLevel) {
-            maxLevel = h;
-            maxLevelStep = n;
-        }
-        if (Qprev > Q) fallen = true;  // as the model's peak flag
-        Qprev = Q;
-        last = row;
-        plot.Offer(row);
-        if (n == phaseEnd) {
-            r.breachPhase = plot.Rows();
-            phaseTaken = n;
-        }
-        if (sampler) sampler->Offer(row, peak.step, fallen);
-        ++n;
-    };
-    double endLevel = std::numeric_limits<double>::quiet_NaN();
-    double endApex = endLevel;
-    auto observeEnd = [&](double, double h, double z) {
-        endLevel = h;
-        endApex = z;
-    };
-
-    double modelQBmax;
-    double modelBB;
-    SimulateBreach(modelQBmax, modelBB, r.steps, r.stepsBeforeTrapezoidal, in.Vw, in.HD, in.BK,
-                   in.mD, in.Qin, observe, observeEnd);
-    r.ok = !std::isnan(modelQBmax) && n > 0;
-    if (!r.ok) {
-        r.QBmax = modelQBmax;
-        r.BB = modelBB;
+    r.calibration = CalibrateBreach(in.values.Vw, in.values.HD, in.values.BK);
+    ObservedRun run(table, fixedStride, options);
+    const BreachOutcome outcome = SimulateBreachCase(
+        in.values, BreachRunControl{},
+        [&](double, double Qi, double Q, double h, double z) { run.Step(Qi, Q, h, z); },
+        [&](double, double h, double z) { run.End(h, z); });
+    r.status = outcome.status;
+    r.steps = outcome.steps;
+    r.stepsBeforeTrapezoidal = outcome.stepsBeforeTrapezoidal;
+    if (!r.HasResult()) {
+        r.QBmax = outcome.QBmax;
+        r.BB = outcome.BB;
         return true;
     }
-
-    r.QBmax = peak.Q;
-    r.peakStep = peak.step;
-    r.BB = BreachBottomWidth(endApex);
-    r.endLevel = endLevel;
-    r.endApex = endApex;
-    r.maxLevel = maxLevel;
-    r.maxLevelStep = maxLevelStep;
-    if (endLevel > maxLevel) {
-        r.maxLevel = endLevel;
-        r.maxLevelStep = r.steps;
-    }
-    r.inflowVolume = vin;
-    r.outflowVolume = vout;
-    Compare(in, r);
-
-    r.plot = plot.Rows();
-    InsertRow(r.plot, peak);
-    InsertRow(r.plot, last);
-    if (phaseTaken == phaseEnd) {
-        r.breachPhaseEnd = phaseEnd;
-    } else {
-        r.breachPhase = r.plot;
-        r.breachPhaseEnd = last.step;
-    }
-    InsertRow(r.breachPhase, peak);
-
-    if (!sampler) return true;
-    const bool held = sampler->Finish(r.peakStep, fixedStride == 0);
-    r.tableStride = sampler->Stride();
-    r.tableStrideDefault = fixedStride == 0;
-    r.tableRows = sampler->Rows();
-    r.tableMaxOutflow = sampler->MaxOutflow();
-    return held;
+    run.Conclude(in.values, r);
+    return run.ConcludeTable(fixedStride, r);
 }
 
 }  // namespace
@@ -293,45 +313,23 @@ std::int64_t DefaultTableStride(std::int64_t peakStep) {
 }
 
 HydrographResult ComputeHydrograph(const HydrographInput& input, HydrographTableSink* table,
-                                   std::size_t plotPoints) {
+                                   const HydrographRunOptions& options) {
     std::int64_t stride = input.intervalSeconds > 0 ? StepsPerInterval(input.intervalSeconds) : 0;
     bool byDefault = stride == 0;
     HydrographResult result;
     if (table != nullptr && byDefault && !table->Restartable()) {
         // A run without a table finds the peak first.
-        Run(input, nullptr, 0, plotPoints, result);
-        if (!result.ok) return result;
+        Run(input, nullptr, 0, options, result);
+        if (!result.HasResult()) return result;
         stride = DefaultTableStride(result.peakStep);
     }
-    if (!Run(input, table, stride, plotPoints, result))
-        Run(input, table, DefaultTableStride(result.peakStep), plotPoints, result);
+    if (!Run(input, table, stride, options, result))
+        Run(input, table, DefaultTableStride(result.peakStep), options, result);
     if (table != nullptr) result.tableStrideDefault = byDefault;
     return result;
 }
 
-double BreachDepth(double HD, double endApex) { return HD - std::max(endApex, 0.0); }
-
 std::int64_t FormationStep(const HydrographResult& result) {
     if (result.stepsBeforeTrapezoidal < result.steps) return result.stepsBeforeTrapezoidal;
     return result.endApex < 0 ? result.steps : -1;
-}
-
-double PeakFroehlich1995(double Vw, double hw) {
-    return 0.607 * std::pow(Vw, 0.295) * std::pow(hw, 1.24);
-}
-
-double PeakMacDonaldLangridgeMonopolis1984(double Vw, double hw) {
-    return 1.154 * std::pow(Vw * hw, 0.412);
-}
-
-double PeakWebby1996(double Vw, double hw) {
-    return 0.0443 * std::sqrt(kG) * std::pow(Vw, 0.365) * std::pow(hw, 1.405);
-}
-
-double WidthFroehlich2008(double Vw, double hb, double K0) {
-    return 0.27 * K0 * std::pow(Vw, 0.32) * std::pow(hb, 0.04);
-}
-
-double FormationTimeFroehlich2008(double Vw, double hb) {
-    return 63.2 * std::sqrt(Vw / (kG * hb * hb));
 }

@@ -1,27 +1,25 @@
-// The breach hydrograph of one case: the step loop of ComputeBreach,
-// observed; its table rows handed out while the run goes, two bounded
-// series for the picture, the volumes and mass balance, and the empirical
-// regressions that reviewers compare QBmax with. No I/O here.
+// The breach hydrograph of one case: the step loop of the model, observed;
+// its table rows handed out while the run goes, two bounded series for the
+// picture, the volumes and volume balance, and the figures of the empirical
+// regressions. No I/O here.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "hydrograph/regressions.h"
 #include "model/breach_model.h"
 
 // The model's time step [s].
 constexpr double kBreachStep = 0.01;
 
-// One case and how its table is to be sampled; HydrographInput{Vw, HD, BK,
-// mD, Qin} for the default spacing and no warnings.
+// One case and how its table is to be sampled; HydrographInput{{Vw, HD,
+// BK, mD, Qin}} for the default spacing and no warnings.
 struct HydrographInput {
-    double Vw = 0;   // reservoir volume [m3]
-    double HD = 0;   // dam height [m]
-    double BK = 0;   // crest width [m]
-    double mD = 0;   // embankment slope 1:mD [-]
-    double Qin = 0;  // flood inflow [m3/s]
+    BreachCase values{};
     // Spacing of the table rows [s], rounded to whole steps; 0 chooses it
     // from the run (DefaultTableStride).
     double intervalSeconds = 0;
@@ -72,25 +70,12 @@ bool IntervalRounded(double intervalSeconds);
 std::int64_t DefaultTableStride(std::int64_t peakStep);
 constexpr std::size_t kRowsBeforePeak = 50;
 
-// Figures compared with the model's results; not results of the model.
-struct RegressionFigures {
-    double hb = 0;  // breach depth after the run, crest to breach bottom [m]
-    double hw = 0;  // water above the final breach bottom at the start [m]
-    double peakFroehlich1995 = 0;
-    double peakMacDonald1984 = 0;
-    double peakWebby1996 = 0;
-    double bandLow = 0;                 // the smallest of the three peaks
-    double bandHigh = 0;                // the largest
-    int position = 0;                   // QBmax below (-1), within (0) or above (1) the span
-    double widthFroehlich2008 = 0;      // average breach width [m]
-    double widthModel = 0;              // BB + hb tan(beta) [m]
-    double formationFroehlich2008 = 0;  // breach formation time [s]
-};
-
 // Everything of one run: the model's figures, the course of the run in two
 // bounded series, the table's spacing and what the table held.
 struct HydrographResult {
-    bool ok = false;  // false: the run stopped without a result (NaN)
+    // Computed, or why the run stopped without a result (QBmax and BB NaN).
+    BreachStatus status = BreachStatus::InvalidInputs;
+    bool HasResult() const { return status == BreachStatus::Computed; }
     std::int64_t steps = 0;
     // Steps run before the first trapezoidal one, equal to `steps` if the
     // apex never reached the base (see FormationStep).
@@ -105,7 +90,7 @@ struct HydrographResult {
     double inflowVolume = 0;        // sum of Qi * 0.01 [m3]
     double outflowVolume = 0;       // sum of Q * 0.01 [m3]
     BreachCalibration calibration{};
-    // Mass balance with the storage curve V(h) = alpha h^m.
+    // Volume balance with the storage curve V(h) = alpha h^m.
     double startVolume = 0;
     double endVolume = 0;
     double balance = 0;          // start - end + inflow - outflow [m3]
@@ -133,32 +118,19 @@ struct HydrographResult {
 // long the run is.
 constexpr std::size_t kPlotPoints = 1000;
 
-// Runs one case. Table rows go to `table` (none if null) while the run goes.
-// Throws RunInterrupted soon after Ctrl-C (see interruption.h).
-HydrographResult ComputeHydrograph(const HydrographInput& input, HydrographTableSink* table,
-                                   std::size_t plotPoints = kPlotPoints);
+// How a run is observed beyond its table.
+struct HydrographRunOptions {
+    std::size_t plotPoints = kPlotPoints;
+    // Called every 65536 steps, a few milliseconds apart, so that a caller
+    // can stop a long run by throwing (Ctrl-C); may be empty.
+    std::function<void()> poll;
+};
 
-// Breach depth after the run: crest to breach bottom, HD - max(z, 0).
-double BreachDepth(double HD, double endApex);
+// Runs one case. Table rows go to `table` (none if null) while the run goes.
+HydrographResult ComputeHydrograph(const HydrographInput& input, HydrographTableSink* table,
+                                   const HydrographRunOptions& options = HydrographRunOptions());
 
 // The model's formation time as a step: the first step that starts with
 // the apex below the dam base, or the end of the run if only its last step
 // took it there; -1 if the breach never reaches the base (BB = 0).
 std::int64_t FormationStep(const HydrographResult& result);
-
-// Empirical regressions for comparison (SI units, Vw [m3], heights [m],
-// g = 9.81 m/s2).
-// Peak outflow [m3/s] after Froehlich (1995): 0.607 Vw^0.295 hw^1.24.
-double PeakFroehlich1995(double Vw, double hw);
-// Peak outflow [m3/s] after MacDonald and Langridge-Monopolis (1984):
-// 1.154 (Vw hw)^0.412.
-double PeakMacDonaldLangridgeMonopolis1984(double Vw, double hw);
-// Peak outflow [m3/s] after Webby (1996): 0.0443 g^0.5 Vw^0.365 hw^1.405.
-double PeakWebby1996(double Vw, double hw);
-// Average breach width [m] after Froehlich (2008): 0.27 K0 Vw^0.32 hb^0.04,
-// K0 = 1.3 for overtopping.
-constexpr double kFroehlichOvertopping = 1.3;
-double WidthFroehlich2008(double Vw, double hb, double K0);
-// Breach formation time [s] after Froehlich (2008):
-// 63.2 (Vw / (g hb^2))^0.5.
-double FormationTimeFroehlich2008(double Vw, double hb);

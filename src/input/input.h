@@ -126,10 +126,6 @@ bool ReadInputValues(std::istream& in, InputWarnings& warnings, InputFileValues&
 // for example "Datei nicht gefunden".
 std::string FileErrorReason(const InputProblem& problem);
 
-// `line` with every byte other than printable ASCII and the tab written as
-// \xHH: escape sequences from a file must not act on the terminal.
-std::string EscapedLine(const std::string& line);
-
 constexpr int kExitInputFileUnreadable = 1;
 constexpr int kExitInputFileEmpty = 2;
 constexpr int kExitLineUnreadable = 3;

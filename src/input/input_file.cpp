@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "input/input.h"
+#include "text/escape.h"
 
 namespace {
 
@@ -189,23 +190,6 @@ std::string FileErrorReason(const InputProblem& problem) {
                        ? "Lesefehler"
                        : "Systemfehler Nr. " + std::to_string(problem.error);
     }
-}
-
-std::string EscapedLine(const std::string& line) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string escaped;
-    escaped.reserve(line.size());
-    for (const char ch : line) {
-        const unsigned char byte = static_cast<unsigned char>(ch);
-        if ((byte >= 0x20 && byte <= 0x7e) || byte == '\t') {
-            escaped += ch;
-        } else {
-            escaped += "\\x";
-            escaped += kHex[byte >> 4];
-            escaped += kHex[byte & 0xf];
-        }
-    }
-    return escaped;
 }
 
 std::vector<double> ReadInputFile(const std::string& path) {

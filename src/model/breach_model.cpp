@@ -1,6 +1,7 @@
 #include "model/breach_model.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -98,11 +99,25 @@ BreachCalibration CalibrateBreach(double Vw, double HD, double BK) {
 
 void ComputeBreach(double& QBmax, double& BB, double Vw, double HD, double BK, double mD,
                    double Qin) {
-    std::int64_t steps;
-    std::int64_t stepsBeforeTrapezoidal;
-    SimulateBreach(QBmax, BB, steps, stepsBeforeTrapezoidal, Vw, HD, BK, mD, Qin, IgnoreBreachStep);
+    const BreachOutcome out = ComputeBreachCase(BreachCase{Vw, HD, BK, mD, Qin}, BreachRunControl{});
+    QBmax = out.QBmax;
+    BB = out.BB;
 }
 
 BreachOutcome ComputeBreachCase(const BreachCase& input, const BreachRunControl& control) {
     return SimulateBreachCase(input, control, IgnoreBreachStep, IgnoreBreachEnd);
+}
+
+std::string NoResultReason(BreachStatus status) {
+    switch (status) {
+        case BreachStatus::Computed:
+            return "";
+        case BreachStatus::StepLimit:
+            return "keine Loesung nach " + std::to_string(kMaxBreachSteps) + " Zeitschritten";
+        case BreachStatus::NonFinite:
+            return "die Simulation wurde numerisch ungueltig";
+        case BreachStatus::InvalidInputs:
+            break;
+    }
+    return "ungueltige Werte";
 }

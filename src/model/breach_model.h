@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "model/breach_case.h"
@@ -100,30 +100,10 @@ BreachOutcome SimulateBreachCase(const BreachCase& input, const BreachRunControl
     return Conclude(s, ok, triangularSteps);
 }
 
-// The same loop with the plain out-parameters. Inputs that break the
-// preconditions (Vw, HD, BK, mD <= 0, Qin < 0, anything not finite), a state
-// that turns non-finite and a run that reaches kMaxBreachSteps all give NaN
-// for both results, so callers can tell.
-template <class Observer, class EndObserver>
-void SimulateBreach(double& QBmax, double& BB, std::int64_t& steps,
-                    std::int64_t& stepsBeforeTrapezoidal, double Vw, double HD, double BK,
-                    double mD, double Qin, Observer&& observe, EndObserver&& observeEnd) {
-    const BreachOutcome out =
-        SimulateBreachCase(BreachCase{Vw, HD, BK, mD, Qin}, BreachRunControl{},
-                           std::forward<Observer>(observe), std::forward<EndObserver>(observeEnd));
-    QBmax = out.QBmax;
-    BB = out.BB;
-    steps = out.steps;
-    stepsBeforeTrapezoidal = out.stepsBeforeTrapezoidal;
-}
-
-template <class Observer>
-void SimulateBreach(double& QBmax, double& BB, std::int64_t& steps,
-                    std::int64_t& stepsBeforeTrapezoidal, double Vw, double HD, double BK,
-                    double mD, double Qin, Observer&& observe) {
-    SimulateBreach(QBmax, BB, steps, stepsBeforeTrapezoidal, Vw, HD, BK, mD, Qin,
-                   std::forward<Observer>(observe), IgnoreBreachEnd);
-}
+// Why a case has no result, in German: "ungueltige Werte", "die
+// Simulation wurde numerisch ungueltig" or "keine Loesung nach 1000000000
+// Zeitschritten"; empty for Computed. Both programs word it so.
+std::string NoResultReason(BreachStatus status);
 
 // QBmax [m3/s] and BB [m] of one case.
 void ComputeBreach(double& QBmax, double& BB, double Vw, double HD, double BK, double mD,

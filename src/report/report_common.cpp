@@ -5,8 +5,8 @@
 #include <ostream>
 
 #include "console/console.h"
-#include "console/platform.h"
-#include "report/atomic_output_file.h"
+#include "platform/atomic_output_file.h"
+#include "platform/system.h"
 #include "report/report.h"
 
 const char* const kReportRule = "----------------------------------------------------\n";

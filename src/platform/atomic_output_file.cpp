@@ -1,11 +1,12 @@
-#include "report/atomic_output_file.h"
+#include "platform/atomic_output_file.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
-#include "console/platform.h"
+#include "platform/file_identity.h"
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -20,20 +21,6 @@ bool NamesAnOpenFile(const fs::path& path) {
     return !error && (absolute.rfind("/dev/", 0) == 0 || absolute.rfind("/proc/", 0) == 0);
 }
 
-// The names that `path` leads through: itself, then the target of each
-// symbolic link in turn (at most 40, as the systems follow).
-std::vector<fs::path> LinkChain(const std::string& path) {
-    std::vector<fs::path> chain{fs::path(path)};
-    for (int hop = 0; hop < 40; ++hop) {
-        const fs::path& current = chain.back();
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(current, error)) || error) break;
-        const fs::path target = fs::read_symlink(current, error);
-        if (error) break;
-        chain.push_back(target.is_absolute() ? target : current.parent_path() / target);
-    }
-    return chain;
-}
 
 // Opening an existing file for appending changes nothing in it and fails
 // where writing it would fail: write protection, a file held elsewhere.
@@ -46,8 +33,6 @@ bool CanWriteExisting(const std::string& path) {
 constexpr std::size_t kMaxNameBytes = 255;
 
 }  // namespace
-
-std::string FollowLinks(const std::string& path) { return LinkChain(path).back().string(); }
 
 AtomicOutputFile::AtomicOutputFile(std::string path, StandardStreams standard, FileMode mode)
     : path_(std::move(path)), standard_(standard), mode_(mode) {}

@@ -5,8 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "hydrograph/hydrograph.h"
-#include "hydrograph/hydrograph_output.h"
+#include "hydrograph/picture.h"
+#include "hydrograph/summary.h"
+#include "text/escape.h"
+#include "text/number_text.h"
 
 double NiceTickStep(double maxValue, int divisions) {
     if (!(maxValue > 0) || !std::isfinite(maxValue) || divisions < 1) return 1;
@@ -41,8 +43,6 @@ const char* const kBandColour = "#7e57c2";
 // A white outline under a label keeps it legible where it crosses a curve.
 const char* const kHalo =
     " stroke=\"#ffffff\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
-
-const char* const kPositions[] = {"unterhalb", "innerhalb", "oberhalb"};
 
 // A generous estimate of the width of a character of a label (13 px
 // sans-serif: under 7 px in the common fonts), so that labels never run
@@ -143,7 +143,7 @@ public:
         : out_(out), in_(in), r_(r) {
         const double largestFlow = std::max(r.QBmax, Largest(r.plot, &HydrographRow::Qi));
         q_ = OutflowAxis(largestFlow, r.regressions);
-        h_ = LevelAxis(std::max(r.maxLevel, in.HD) * 1.05, q_.divisions);
+        h_ = LevelAxis(std::max(r.maxLevel, in.values.HD) * 1.05, q_.divisions);
     }
 
     void Panel(const struct Panel& p) {
@@ -266,7 +266,7 @@ private:
     }
 
     void Crest(const char* suffix) {
-        const double y = Y(in_.HD, h_);
+        const double y = Y(in_.values.HD, h_);
         // On the right like the band's label, unless the two would meet.
         const bool left = std::fabs(y - 5 - bandLabelY_) < 16;
         out_ << "<g id=\"krone" << suffix << "\">\n"
@@ -276,7 +276,7 @@ private:
              << "stroke-dasharray=\"2 3\"/>\n"
              << "<text x=\"" << (left ? kLeft + 8 : kRight - 8) << "\" y=\"" << PixelText(y - 5)
              << "\" text-anchor=\"" << (left ? "start" : "end") << "\"" << kHalo << " fill=\""
-             << kLevelColour << "\">Dammkrone HD = " << RoundTripText(in_.HD)
+             << kLevelColour << "\">Dammkrone HD = " << RoundTripText(in_.values.HD)
              << " m</text>\n</g>\n";
     }
 
@@ -300,7 +300,7 @@ private:
         const double y = Y(r_.QBmax, q_);
         const std::string label = "QBmax = " + FourDigits(r_.QBmax) + " m3/s bei t = " +
                                   StepTimeText(r_.peakStep) + " s, " +
-                                  kPositions[r_.regressions.position + 1] + " der Spannweite";
+                                  BandPositionText(r_.regressions.position) + " der Spannweite";
         // Beside the dot, on the side with more room; where the label is too
         // long for that side, moved inwards so that it stays in the frame.
         const double width = kCharWidth * static_cast<double>(label.size());
@@ -406,9 +406,9 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
         << height << "\" viewBox=\"0 0 " << kWidth << " " << height
         << "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" font-size=\"13\">\n";
     const std::string caseText =
-        "Vw = " + RoundTripText(input.Vw) + " m3, HD = " + RoundTripText(input.HD) +
-        " m, BK = " + RoundTripText(input.BK) + " m, mD = " + RoundTripText(input.mD) +
-        ", Qin = " + RoundTripText(input.Qin) + " m3/s";
+        "Vw = " + RoundTripText(input.values.Vw) + " m3, HD = " + RoundTripText(input.values.HD) +
+        " m, BK = " + RoundTripText(input.values.BK) + " m, mD = " + RoundTripText(input.values.mD) +
+        ", Qin = " + RoundTripText(input.values.Qin) + " m3/s";
     out << "<title>Breschenganglinie QUARVENIK: " << caseText << "</title>\n";
     out << "<rect width=\"" << kWidth << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
     out << "<text x=\"" << kLeft << "\" y=\"26\" font-size=\"17\" font-weight=\"bold\">"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "hydrograph/hydrograph.h"
-#include "hydrograph/hydrograph_output.h"
 
 // Reads the values of the inventory `path`. Each accepted value outside its
 // application range gives a warning with its line on `err` as it is found
@@ -39,8 +38,9 @@ struct InventoryCase {
     std::vector<std::string> notes;
 };
 
-// Why a run has no result, in German.
-std::string NoResultReason(const HydrographResult& result);
+// Why a run has no result, in German, as a sentence: the model's reason
+// with what it means for the values or the steps run.
+std::string NoResultExplanation(const HydrographResult& result);
 
 // The notes of a case after its run: HydrographNotes, and the reason for a
 // run without result.
@@ -51,29 +51,3 @@ std::vector<std::string> InventoryNotes(const HydrographInput& input,
 // QBmax and where it lies against the regressions, or the reason it has no
 // result, and the count of its notes.
 std::string InventoryCaseLine(std::size_t number, std::size_t count, const InventoryCase& c);
-
-// The overview table: a header line, then one line per case in case order,
-// each ended by '\n'; numbers as in the hydrograph table of `format`,
-// empty fields for figures that a case does not have.
-void WriteInventoryCsv(std::ostream& out, const std::vector<InventoryCase>& cases,
-                       NumberFormat format);
-
-// The overview picture: QBmax of every case against the span of its
-// regressions, one row per case by number, on a logarithmic axis.
-void WriteInventorySvg(std::ostream& out, const std::vector<InventoryCase>& cases);
-
-// An inventory run: the cases of `input` into the folder `folder`.
-struct InventoryOptions {
-    std::string input;
-    std::string folder;
-    double intervalSeconds = 0;  // 0: the default spacing for every case
-    NumberFormat format = NumberFormat::Point;
-    std::size_t jobs = 1;
-};
-
-// Reads the inventory, computes its cases on `jobs` threads and writes the
-// files of every case and the overview into the folder (created if
-// missing), all through temporary files that are renamed only when all of
-// them are complete; one line per case and a closing line on `out`, in case
-// order; messages on `err`. Returns the exit code.
-int RunInventory(const InventoryOptions& options, std::ostream& out, std::ostream& err);

@@ -1,13 +1,12 @@
-// The command line of quarvenik-ganglinie: arguments, messages, output
-// files and exit codes.
+// The exit codes and the messages of quarvenik-ganglinie that both of its
+// commands (one case, an inventory) give.
 #pragma once
 
 #include <functional>
 #include <iosfwd>
 #include <string>
-#include <vector>
 
-#include "hydrograph/hydrograph_files.h"
+#include "platform/atomic_output_file.h"
 
 constexpr int kExitUsage = 2;    // a usage error or a rejected value; nothing written
 constexpr int kExitStopped = 3;  // the run stopped without a result; nothing written
@@ -18,10 +17,6 @@ constexpr int kExitInterrupted = 130;
 
 // The beginning of every message of the tool.
 inline const char* const kMessagePrefix = "quarvenik-ganglinie: ";
-
-// Runs the tool for `args` (without the program name); the summary goes to
-// `out`, warnings and errors to `err`. Returns the exit code.
-int RunGanglinie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The messages of an output file that cannot be opened (for the reason
 // `why`), written completely or replaced, on `err`; `what` is "CSV-Datei",

@@ -1,26 +1,10 @@
 #include <ostream>
 #include <string>
 
-#include "hydrograph/inventory.h"
+#include "inventory/overview.h"
+#include "text/escape.h"
 
 namespace {
-
-const char* const kPositions[] = {"unterhalb", "innerhalb", "oberhalb"};
-
-// A text field, quoted where it holds the separator, a quote or a line
-// break.
-void AppendCsvText(std::string& line, const std::string& text, char separator) {
-    if (text.find_first_of(std::string(1, separator) + "\"\n\r") == std::string::npos) {
-        line += text;
-        return;
-    }
-    line += '"';
-    for (const char ch : text) {
-        if (ch == '"') line += '"';
-        line += ch;
-    }
-    line += '"';
-}
 
 std::string Joined(const std::vector<std::string>& notes) {
     std::string text;
@@ -32,43 +16,6 @@ std::string Joined(const std::vector<std::string>& notes) {
 }
 
 }  // namespace
-
-std::string NoResultReason(const HydrographResult& result) {
-    if (result.steps == 0)
-        return "ungueltige Werte: Vw, HD, BK und mD muessen groesser als 0 sein, Qin darf nicht "
-               "negativ sein.";
-    if (result.steps >= kMaxBreachSteps)
-        return "die Grenze von " + std::to_string(kMaxBreachSteps) +
-               " Zeitschritten wurde erreicht.";
-    return "der Zustand wurde nach " + std::to_string(result.steps) +
-           " Zeitschritten nicht endlich.";
-}
-
-std::vector<std::string> InventoryNotes(const HydrographInput& input,
-                                        const HydrographResult& result) {
-    std::vector<std::string> notes = HydrographNotes(input, result);
-    if (!result.ok) notes.push_back("Ohne Ergebnis: " + NoResultReason(result));
-    return notes;
-}
-
-std::string InventoryCaseLine(std::size_t number, std::size_t count, const InventoryCase& c) {
-    std::string line = CaseFileName(number, count, "");
-    line.replace(0, 5, "Fall ");
-    line += ": ";
-    if (c.result.ok) {
-        line += "QBmax = " + FourDigits(c.result.QBmax) + " m3/s, " +
-                kPositions[c.result.regressions.position + 1] + " der Spannweite der Regressionen";
-    } else {
-        line += "ohne Ergebnis, " + NoResultReason(c.result);
-        line.pop_back();  // the full stop: the count may follow
-    }
-    // The reason of a case without result is one of its notes, already said.
-    const std::size_t said = c.result.ok ? 0 : 1;
-    const std::size_t warnings = c.notes.size() - said;
-    if (warnings == 1) line += "; 1 Warnung";
-    if (warnings > 1) line += "; " + std::to_string(warnings) + " Warnungen";
-    return line;
-}
 
 void WriteInventoryCsv(std::ostream& out, const std::vector<InventoryCase>& cases,
                        NumberFormat format) {
@@ -108,8 +55,8 @@ void WriteInventoryCsv(std::ostream& out, const std::vector<InventoryCase>& case
             line += separator;
             AppendCsvNumber(line, x, format);
         };
-        for (const double x : {in.Vw, in.HD, in.BK, in.mD, in.Qin}) number(x);
-        if (r.ok) {
+        for (const double x : {in.values.Vw, in.values.HD, in.values.BK, in.values.mD, in.values.Qin}) number(x);
+        if (r.HasResult()) {
             number(r.QBmax);
             line += separator + StepTimeText(r.peakStep, point);
             number(r.BB);
@@ -121,7 +68,7 @@ void WriteInventoryCsv(std::ostream& out, const std::vector<InventoryCase>& case
                                    g.widthFroehlich2008, g.formationFroehlich2008})
                 number(x);
             line += separator;
-            line += kPositions[g.position + 1];
+            line += BandPositionText(g.position);
         } else {
             line += std::string(11, separator);
             line += separator;

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "console/platform.h"
-#include "hydrograph/hydrograph_cli.h"
-#include "hydrograph/interruption.h"
+#include "ganglinie/cli.h"
+#include "ganglinie/interruption.h"
+#include "ganglinie/messages.h"
+#include "platform/system.h"
 
 int main(int argc, char** argv) {
     // A full disk or a file-size limit is a write error that removes the

@@ -1,4 +1,4 @@
-#include "hydrograph/hydrograph_cli.h"
+#include "ganglinie/cli.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,12 +10,14 @@
 #include <thread>
 #include <utility>
 
+#include "ganglinie/interruption.h"
+#include "ganglinie/inventory_command.h"
+#include "ganglinie/messages.h"
+#include "hydrograph/case_files.h"
 #include "hydrograph/hydrograph.h"
-#include "hydrograph/hydrograph_files.h"
-#include "hydrograph/hydrograph_output.h"
-#include "hydrograph/interruption.h"
-#include "hydrograph/inventory.h"
+#include "hydrograph/summary.h"
 #include "input/input.h"
+#include "platform/file_identity.h"
 
 namespace {
 
@@ -170,14 +172,14 @@ public:
         if (parsed.svg && !Open(svg, *parsed.svg, "SVG-Datei")) return kExitFile;
 
         const CaseOutputs outputs =
-            ComputeIntoFiles(input, format, csv ? &*csv : nullptr, svg ? &*svg : nullptr);
+            ComputeIntoFiles(input, format, csv ? &*csv : nullptr, svg ? &*svg : nullptr,
+                             InterruptibleRun());
         const HydrographResult& result = outputs.result;
-        if (!result.ok) {
+        if (!result.HasResult()) {
             err_ << kMessagePrefix
                  << "Die Simulation wurde ohne Ergebnis abgebrochen (ausgefuehrte Zeitschritte: "
-                 << result.steps << "): Der Zustand wurde nicht endlich, oder die Grenze von "
-                 << kMaxBreachSteps << " Zeitschritten wurde erreicht. Es wurde nichts "
-                 << "geschrieben.\n";
+                 << result.steps << "): " << NoResultReason(result.status)
+                 << ". Es wurde nichts geschrieben.\n";
             return kExitStopped;
         }
 
@@ -231,7 +233,8 @@ private:
     // Checks the five values as the calculator checks typed ones; false
     // after the messages if one is rejected.
     bool ReadValues(const std::vector<std::string>& values, HydrographInput& input) {
-        double* const slots[] = {&input.Vw, &input.HD, &input.BK, &input.mD, &input.Qin};
+        double* const slots[] = {&input.values.Vw, &input.values.HD, &input.values.BK,
+                                 &input.values.mD, &input.values.Qin};
         bool rejected = false;
         for (int k = 0; k < 5; ++k) {
             const ValueVerdict verdict = JudgeValue(values[k], kQuantityKeys[k], *slots[k]);
@@ -299,31 +302,6 @@ private:
 
 }  // namespace
 
-void ReportCannotCreate(std::ostream& err, const char* what, const std::string& path,
-                        OpenFailure why) {
-    err << kMessagePrefix << "Die " << what << " \"" << path << "\" "
-        << (why == OpenFailure::NotWritable ? "kann nicht geschrieben werden (kein Schreibzugriff)"
-            : why == OpenFailure::Directory ? "kann nicht angelegt werden (ein Verzeichnis)"
-                                            : "kann nicht angelegt werden")
-        << ". Es wurde nichts geschrieben.\n";
-}
-
-void ReportNotReplaceable(std::ostream& err, const char* what, const std::string& path) {
-    err << kMessagePrefix << "Die " << what << " \"" << path
-        << "\" kann nicht mehr ersetzt werden (kein Schreibzugriff oder ein Verzeichnis). Keine "
-           "Datei wurde ersetzt.\n";
-}
-
-void ReportStandardOutputFailed(std::ostream& err, bool files) {
-    err << kMessagePrefix << "Die Standardausgabe konnte nicht geschrieben werden."
-        << (files ? " Die Ausgabedateien sind geschrieben." : "") << "\n";
-}
-
-void ReportNotWritten(std::ostream& err, const char* what, const std::string& path) {
-    err << kMessagePrefix << "Die " << what << " \"" << path
-        << "\" konnte nicht geschrieben werden. Keine Datei wurde ersetzt.\n";
-}
-
 int RunGanglinie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     try {
         return Ganglinie(out, err).Run(args);
@@ -333,17 +311,5 @@ int RunGanglinie(const std::vector<std::string>& args, std::ostream& out, std::o
             << "Abgebrochen. Nicht fertig geschriebene Dateien wurden "
                "entfernt, keine Datei wurde ersetzt.\n";
         return kExitInterrupted;
-    }
-}
-
-int WithMemoryGuard(std::ostream& err, const std::function<int()>& body) {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        // Plain text only: this must not need memory itself.
-        err << "quarvenik-ganglinie: Der Arbeitsspeicher reicht nicht aus; das Programm wurde "
-               "abgebrochen. Nicht fertig geschriebene Dateien wurden entfernt.\n";
-        err.flush();
-        return kExitMemory;
     }
 }

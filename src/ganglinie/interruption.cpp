@@ -1,9 +1,9 @@
-#include "hydrograph/interruption.h"
+#include "ganglinie/interruption.h"
 
 #include <atomic>
 #include <csignal>
 
-#include "console/platform.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -46,4 +46,10 @@ bool InterruptRequested() { return caught.load() != 0; }
 
 void StopIfInterrupted() {
     if (InterruptRequested()) throw RunInterrupted{};
+}
+
+HydrographRunOptions InterruptibleRun() {
+    HydrographRunOptions options;
+    options.poll = StopIfInterrupted;
+    return options;
 }

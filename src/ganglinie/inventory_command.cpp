@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "hydrograph/case_pool.h"
-#include "hydrograph/hydrograph_cli.h"
-#include "hydrograph/hydrograph_files.h"
-#include "hydrograph/interruption.h"
-#include "hydrograph/inventory.h"
+#include "ganglinie/interruption.h"
+#include "ganglinie/inventory_command.h"
+#include "ganglinie/messages.h"
+#include "hydrograph/case_files.h"
+#include "inventory/case_pool.h"
+#include "inventory/inventory.h"
+#include "inventory/overview.h"
+#include "platform/file_identity.h"
 
 namespace fs = std::filesystem;
 
@@ -171,18 +174,14 @@ private:
     void Compute(std::size_t i, const double* v) {
         StopIfInterrupted();
         InventoryCase& c = cases_[i];
-        c.input.Vw = v[0];
-        c.input.HD = v[1];
-        c.input.BK = v[2];
-        c.input.mD = v[3];
-        c.input.Qin = v[4];
+        c.input.values = BreachCase{v[0], v[1], v[2], v[3], v[4]};
         c.input.intervalSeconds = o_.intervalSeconds;
         c.input.warnings = CaseWarnings(v);
         PendingFiles files;
         files.csv = Create(Path(CaseFileName(i + 1, count_, ".csv")), "CSV-Datei");
         files.svg = Create(Path(CaseFileName(i + 1, count_, ".svg")), "SVG-Datei");
         CaseOutputs outputs =
-            ComputeIntoFiles(c.input, o_.format, files.csv.get(), files.svg.get());
+            ComputeIntoFiles(c.input, o_.format, files.csv.get(), files.svg.get(), InterruptibleRun());
         if (outputs.failed != nullptr)
             throw FileFailure{outputs.failed == files.csv.get() ? "CSV-Datei" : "SVG-Datei",
                               outputs.failed->Path(), true};
@@ -193,15 +192,15 @@ private:
         c.notes = InventoryNotes(c.input, c.result);
         // A case without result has no files, as a single call writes none;
         // its temporary files go now.
-        if (c.result.ok) pending_[i] = std::move(files);
+        if (c.result.HasResult()) pending_[i] = std::move(files);
     }
 
     // On the calling thread, in case order.
     void Report(std::size_t i) {
         const InventoryCase& c = cases_[i];
         out_ << InventoryCaseLine(i + 1, count_, c) << std::endl;
-        if (!c.result.ok) ++withoutResult_;
-        warnings_ += c.notes.size() - (c.result.ok ? 0 : 1);
+        if (!c.result.HasResult()) ++withoutResult_;
+        warnings_ += c.notes.size() - (c.result.HasResult() ? 0 : 1);
     }
 
     int WriteOverviewAndCommit() {

@@ -92,7 +92,3 @@ private:
     std::ostream* shared_ = nullptr;  // a standard stream written instead of a file
     std::ofstream stream_;
 };
-
-// The path's final target after following symbolic links (at most 40, as
-// the systems do); the path itself if it is no link.
-std::string FollowLinks(const std::string& path);

@@ -1,4 +1,4 @@
-#include "hydrograph/inventory.h"
+#include "inventory/inventory.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "input/input.h"
+#include "text/escape.h"
 
 namespace {
 

@@ -1,9 +1,6 @@
-#include "hydrograph/hydrograph_files.h"
+#include "platform/file_identity.h"
 
-#include <filesystem>
-#include <optional>
-
-#include "console/platform.h"
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +18,23 @@ fs::path Place(const fs::path& path) {
 }
 
 }  // namespace
+
+// The names that `path` leads through: itself, then the target of each
+// symbolic link in turn (at most 40, as the systems follow).
+std::vector<fs::path> LinkChain(const std::string& path) {
+    std::vector<fs::path> chain{fs::path(path)};
+    for (int hop = 0; hop < 40; ++hop) {
+        const fs::path& current = chain.back();
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error)) || error) break;
+        const fs::path target = fs::read_symlink(current, error);
+        if (error) break;
+        chain.push_back(target.is_absolute() ? target : current.parent_path() / target);
+    }
+    return chain;
+}
+
+std::string FollowLinks(const std::string& path) { return LinkChain(path).back().string(); }
 
 std::string OutputPlace(const std::string& path) { return Place(FollowLinks(path)).string(); }
 
@@ -48,47 +62,4 @@ bool IsDeviceOrPipe(const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     return fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
-}
-
-namespace {
-
-// The table goes into the output file while the run goes.
-class CsvFileWriter : public HydrographCsvWriter {
-public:
-    CsvFileWriter(AtomicOutputFile& file, NumberFormat format)
-        : HydrographCsvWriter(format), file_(file) {}
-    bool Restartable() const override { return file_.Restartable(); }
-
-protected:
-    std::ostream& Begin() override {
-        if (!started_) {
-            started_ = true;
-            return file_.Stream();
-        }
-        return file_.Restart();
-    }
-
-private:
-    AtomicOutputFile& file_;
-    bool started_ = false;
-};
-
-}  // namespace
-
-CaseOutputs ComputeIntoFiles(const HydrographInput& input, NumberFormat format,
-                             AtomicOutputFile* csv, AtomicOutputFile* svg) {
-    CaseOutputs outputs;
-    std::optional<CsvFileWriter> table;
-    if (csv != nullptr) table.emplace(*csv, format);
-    outputs.result = ComputeHydrograph(input, table ? &*table : nullptr);
-    if (!outputs.result.ok) return outputs;
-    if (csv != nullptr && !csv->Close()) {
-        outputs.failed = csv;
-        return outputs;
-    }
-    if (svg != nullptr) {
-        WriteHydrographSvg(svg->Stream(), input, outputs.result);
-        if (!svg->Close()) outputs.failed = svg;
-    }
-    return outputs;
 }

@@ -4,7 +4,9 @@
 #include <ostream>
 #include <string>
 
-#include "hydrograph/inventory.h"
+#include "inventory/overview.h"
+#include "text/escape.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -17,7 +19,6 @@ const char* const kBandColour = "#7e57c2";
 const char* const kNoteColour = "#7a1f1f";
 // Below all three regressions is the case to look at first.
 const char* const kPositionColours[] = {"#c62828", "#1f5fa8", "#d9730d"};
-const char* const kPositionTexts[] = {"unterhalb", "innerhalb", "oberhalb"};
 
 // A logarithmic discharge axis over whole decades.
 struct LogAxis {
@@ -33,7 +34,7 @@ LogAxis AxisFor(const std::vector<InventoryCase>& cases) {
     double lowest = 0;
     double highest = 0;
     for (const InventoryCase& c : cases) {
-        if (!c.result.ok) continue;
+        if (!c.result.HasResult()) continue;
         const RegressionFigures& g = c.result.regressions;
         for (const double v : {c.result.QBmax, g.bandLow, g.bandHigh}) {
             if (!(v > 0) || !std::isfinite(v)) continue;
@@ -97,18 +98,21 @@ private:
         std::size_t without = 0;
         std::size_t noted = 0;
         for (const InventoryCase& c : cases_) {
-            if (c.result.ok) {
-                ++positions[c.result.regressions.position + 1];
+            if (c.result.HasResult()) {
+                ++positions[static_cast<std::size_t>(c.result.regressions.position)];
             } else {
                 ++without;
             }
-            if (c.notes.size() > (c.result.ok ? 0u : 1u)) ++noted;
+            if (c.notes.size() > (c.result.HasResult() ? 0u : 1u)) ++noted;
         }
         std::string text = std::to_string(cases_.size()) +
                            (cases_.size() == 1 ? " Fall" : " Faelle") + ": QBmax bei " +
-                           std::to_string(positions[0]) + " unterhalb, " +
-                           std::to_string(positions[1]) + " innerhalb, " +
-                           std::to_string(positions[2]) + " oberhalb der Spannweite";
+                           std::to_string(positions[0]) + " " +
+                           BandPositionText(BandPosition::Below) + ", " +
+                           std::to_string(positions[1]) + " " +
+                           BandPositionText(BandPosition::Inside) + ", " +
+                           std::to_string(positions[2]) + " " +
+                           BandPositionText(BandPosition::Above) + " der Spannweite";
         if (without > 0) text += ", " + std::to_string(without) + " ohne Ergebnis";
         text += "; " + std::to_string(noted) + " mit Warnungen oder Hinweisen (!)";
         return text;
@@ -124,7 +128,7 @@ private:
         for (int p = 0; p < 3; ++p) {
             out_ << "<circle cx=\"" << x + 6 << "\" cy=\"" << y << "\" r=\"5\" fill=\""
                  << kPositionColours[p] << "\"/>\n<text x=\"" << x + 16 << "\" y=\"" << y + 4
-                 << "\">QBmax " << kPositionTexts[p] << "</text>\n";
+                 << "\">QBmax " << BandPositionText(static_cast<BandPosition>(p)) << "</text>\n";
             x += 135;
         }
         out_ << "<text x=\"20\" y=\"" << y + 24 << "\" fill=\"" << kNoteColour
@@ -205,14 +209,14 @@ private:
         }
         const double bar = std::max(3.0, rowHeight_ * 0.6);
         const double radius = std::max(2.5, std::min(5.0, rowHeight_ * 0.4));
-        if (c.result.ok) {
+        if (c.result.HasResult()) {
             const RegressionFigures& g = c.result.regressions;
             const double x1 = axis_.X(g.bandLow);
             const double x2 = axis_.X(g.bandHigh);
             out_ << "<rect x=\"" << PixelText(x1) << "\" y=\"" << PixelText(middle - bar / 2)
                  << "\" width=\"" << PixelText(std::max(1.0, x2 - x1)) << "\" height=\""
                  << PixelText(bar) << "\" fill=\"" << kBandColour << "\" fill-opacity=\"0.3\"/>\n";
-            const int p = g.position + 1;
+            const auto p = static_cast<std::size_t>(g.position);
             const double x = axis_.X(c.result.QBmax);
             out_ << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(middle) << "\" r=\""
                  << PixelText(radius) << "\" fill=\"" << kPositionColours[p] << "\"/>\n";
@@ -225,7 +229,7 @@ private:
                  << "\" fill=\"#777777\"" << (big ? "" : " font-size=\"9\"") << ">x"
                  << (big ? " ohne Ergebnis" : "") << "</text>\n";
         }
-        if (c.notes.size() > (c.result.ok ? 0u : 1u))
+        if (c.notes.size() > (c.result.HasResult() ? 0u : 1u))
             out_ << "<text x=\"" << kPlotRight + 10 << "\" y=\"" << PixelText(middle + 4.5)
                  << "\" font-weight=\"bold\" fill=\"" << kNoteColour << "\""
                  << (big ? "" : " font-size=\"9\"") << ">!</text>\n";

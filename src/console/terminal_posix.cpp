@@ -1,16 +1,12 @@
-#include <stdlib.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <iterator>
-#include <vector>
 
-#include "console/platform.h"
+#include "console/terminal.h"
 
 namespace {
 
@@ -142,51 +138,4 @@ void WaitForTerminalKey() {
     waitingForKey = 0;
     LeaveKeyMode();
     RestorePauseHandlers();
-}
-
-bool LocalTime(std::time_t now, std::tm& local) { return localtime_r(&now, &local) != nullptr; }
-
-void IgnoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
-
-std::vector<int> LostOutputSignals() { return {SIGPIPE, SIGHUP}; }
-
-bool FileNamesIgnoreCase() { return false; }
-
-namespace {
-
-// The umask can only be read by setting it. Read once: two threads that
-// each set it to 0 and back at the same time would leave it at 0, and
-// every later file writable by all.
-mode_t FileCreationMask() {
-    static const mode_t mask = [] {
-        const mode_t current = umask(0);
-        umask(current);
-        return current;
-    }();
-    return mask;
-}
-
-}  // namespace
-
-// mkstemp creates the file for its owner only; a report should get the
-// rights of any file the program creates (0666 less the umask).
-std::string CreateUniqueFile(const std::string& prefix) {
-    std::string path = prefix + "XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0) return "";
-    fchmod(fd, static_cast<mode_t>(0666 & ~FileCreationMask()));
-    close(fd);
-    return path;
-}
-
-bool ReplaceFile(const std::string& source, const std::string& target) {
-    return std::rename(source.c_str(), target.c_str()) == 0;
-}
-
-bool IsStandardStreamFile(const std::string& path, int stream) {
-    struct stat file;
-    struct stat standard;
-    return (stream == 1 || stream == 2) && stat(path.c_str(), &file) == 0 &&
-           fstat(stream, &standard) == 0 && file.st_dev == standard.st_dev &&
-           file.st_ino == standard.st_ino;
 }

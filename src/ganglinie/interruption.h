@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "hydrograph/hydrograph.h"
+
 // Thrown where a run notices the interruption.
 struct RunInterrupted {};
 
@@ -37,3 +39,6 @@ bool InterruptRequested();
 
 // Throws RunInterrupted if a watched signal has come.
 void StopIfInterrupted();
+
+// The options of a hydrograph run that stops soon after a watched signal.
+HydrographRunOptions InterruptibleRun();

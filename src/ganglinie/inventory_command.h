@@ -1,0 +1,25 @@
+// The inventory command of quarvenik-ganglinie: every case of a file into
+// a folder, with an overview.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+#include "text/number_text.h"
+
+// An inventory run: the cases of `input` into the folder `folder`.
+struct InventoryOptions {
+    std::string input;
+    std::string folder;
+    double intervalSeconds = 0;  // 0: the default spacing for every case
+    NumberFormat format = NumberFormat::Point;
+    std::size_t jobs = 1;
+};
+
+// Reads the inventory, computes its cases on `jobs` threads and writes the
+// files of every case and the overview into the folder (created if
+// missing), all through temporary files that are renamed only when all of
+// them are complete; one line per case and a closing line on `out`, in case
+// order; messages on `err`. Returns the exit code.
+int RunInventory(const InventoryOptions& options, std::ostream& out, std::ostream& err);

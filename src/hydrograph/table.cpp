@@ -1,0 +1,41 @@
+#include "hydrograph/table.h"
+
+#include <ostream>
+
+#include "model/breach_case.h"
+#include "text/number_text.h"
+
+std::string HydrographCsvHeader(NumberFormat format) {
+    const char* const names[] = {
+        "Zeit t [s]",        "Zufluss Qi [m3/s]",      "Abfluss Q [m3/s]",
+        "Wasserstand h [m]", "Breschenscheitel z [m]", "Breschensohlbreite [m]"};
+    const char separator = CsvSeparator(format);
+    std::string header;
+    for (const char* name : names) {
+        if (!header.empty()) header += separator;
+        header += name;
+    }
+    return header;
+}
+
+void AppendHydrographCsvLine(std::string& line, const HydrographRow& row, NumberFormat format) {
+    // Straight into one buffer: the table may have millions of lines.
+    const char separator = CsvSeparator(format);
+    line += StepTimeText(row.step, CsvDecimalPoint(format));
+    for (const double value : {row.Qi, row.Q, row.h, row.z, BreachBottomWidth(row.z)}) {
+        line += separator;
+        AppendCsvNumber(line, value, format);
+    }
+}
+
+void HydrographCsvWriter::Start(std::int64_t) {
+    out_ = &Begin();
+    *out_ << HydrographCsvHeader(format_) << '\n';
+}
+
+void HydrographCsvWriter::Row(const HydrographRow& row) {
+    line_.clear();
+    AppendHydrographCsvLine(line_, row, format_);
+    line_ += '\n';
+    out_->write(line_.data(), static_cast<std::streamsize>(line_.size()));
+}

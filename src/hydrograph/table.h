@@ -1,0 +1,34 @@
+// The hydrograph as a CSV table: one line per sampled step.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "hydrograph/hydrograph.h"
+#include "text/number_text.h"
+
+// Header line of the CSV table, without the line end.
+std::string HydrographCsvHeader(NumberFormat format);
+
+// One table line of `row`, without the line end: exact time, Qi, Q, h, z
+// and the breach bottom width, numbers as RoundTripText.
+void AppendHydrographCsvLine(std::string& line, const HydrographRow& row, NumberFormat format);
+
+// A table sink that writes the CSV: the header line on Start, then one line
+// per row, each ended by '\n'. Begin gives the stream for a table that
+// starts (again): empty, or emptied.
+class HydrographCsvWriter : public HydrographTableSink {
+public:
+    explicit HydrographCsvWriter(NumberFormat format) : format_(format) {}
+    void Start(std::int64_t stride) override;
+    void Row(const HydrographRow& row) override;
+
+protected:
+    virtual std::ostream& Begin() = 0;
+
+private:
+    NumberFormat format_;
+    std::ostream* out_ = nullptr;
+    std::string line_;
+};
