@@ -1,4 +1,4 @@
-// The reader's rules as data: what ReadInputValues hands back and which
+// The reader's rules as data: what ReadInputCases hands back and which
 // warnings it gives, without a console. The calculator's wording of the same
 // events is tested end to end in e2e_batch_test.cpp.
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "input/input.h"
+#include "input/input_file.h"
 #include "text/escape.h"
 #include "run_program.h"
 
@@ -20,25 +20,43 @@ namespace {
 
 class CollectedWarnings final : public InputWarnings {
 public:
-    void OutOfRange(LineNumber lineNumber, const std::string& key) override {
-        seen.emplace_back(lineNumber, key);
+    void OutOfRange(LineNumber lineNumber, Quantity quantity, const std::string&) override {
+        seen.emplace_back(lineNumber, RulesOf(quantity).key);
     }
     std::vector<std::pair<LineNumber, std::string>> seen;
 };
 
+// A reading with its cases laid out flat again, as the file holds them.
 struct Reading {
     bool complete = false;
-    InputFileValues read;
+    InputFileRead read;
     InputProblem problem;
+    std::vector<double> values;                  // of the complete cases
+    std::vector<LineNumber> lines;               // of each case's first value
+    std::vector<unsigned> uncheckedOutOfRange;   // per case
+    std::size_t valuesRead = 0;                  // the left-over values too
     std::vector<std::pair<LineNumber, std::string>> warnings;
 };
 
-Reading Read(std::istream& in) {
+Reading Taken(InputFileRead read, const CollectedWarnings& warnings) {
     Reading r;
-    CollectedWarnings warnings;
-    r.complete = ReadInputValues(in, warnings, r.read, r.problem);
+    r.complete = !read.problem;
+    if (read.problem) r.problem = *read.problem;
+    for (const InputCase& c : read.cases) {
+        for (const Quantity quantity : kCaseQuantities) r.values.push_back(ValueOf(c.values, quantity));
+        r.lines.push_back(c.line);
+        r.uncheckedOutOfRange.push_back(c.uncheckedOutOfRange);
+    }
+    r.valuesRead = r.values.size() + read.leftOver;
+    r.read = std::move(read);
     r.warnings = warnings.seen;
     return r;
+}
+
+Reading Read(std::istream& in) {
+    CollectedWarnings warnings;
+    InputFileRead read = ReadInputCases(in, warnings);
+    return Taken(std::move(read), warnings);
 }
 
 Reading Read(const std::string& content) {
@@ -46,51 +64,74 @@ Reading Read(const std::string& content) {
     return Read(in);
 }
 
-TEST(ReadInputValues, CompleteFiles) {
+TEST(ReadInputCases, CompleteFiles) {
     const struct {
         const char* what;
         std::string file;
         std::vector<double> values;
-        std::vector<bool> unchecked;
+        std::vector<LineNumber> lines;
+        // Per case, bit i: the value in the place of quantity i bypassed
+        // the checks and lies outside that quantity's range.
+        std::vector<unsigned> uncheckedOutOfRange;
+        std::size_t leftOver;
         std::vector<std::pair<LineNumber, std::string>> warnings;
     } cases[] = {
         {"skipped lines count for the line numbers",
          "# Vw HD BK mD Qin\n\n          \n\t\t\n 5 4 3 2 1\n250000 6 4 3 10\n",
          {250000, 6, 4, 3, 10},
-         {false, false, false, false, false},
+         {6},
+         {0},
+         0,
          {{6, "StauV"}}},
         {"checks restart on every data line; CR LF",
          "5000 3\r\n2 2 1.5\r\n",
          {5000, 3, 2, 2, 1.5},
-         {false, false, false, false, false},
+         {1},
+         {0},
+         0,
          {{2, "StauV"}}},
-        {"from position 6 on unchecked, sign and exponent honoured",
-         "10000 5 3 2 0 -1 1e3 x\n",
-         {10000, 5, 3, 2, 0, -1, 1000, 0},
-         {false, false, false, false, false, true, true, true},
+        {"from position 6 on unchecked, sign and exponent honoured, judged by their place",
+         "10000 5 3 2 0 -1 1e3 x 7 8\n",
+         {10000, 5, 3, 2, 0, -1, 1000, 0, 7, 8},
+         {1, 1},
+         {0, 0b01111},
+         0,
+         {}},
+        {"unchecked values inside the range of their place",
+         "10000 5 3 2 0 600 2 1 3 0 9\n",
+         {10000, 5, 3, 2, 0, 600, 2, 1, 3, 0},
+         {1, 1},
+         {0, 0},
+         1,
          {}},
         {"several warnings on one line, in order",
          "300 0.5 13 5 26",
          {300, 0.5, 13, 5, 26},
-         {false, false, false, false, false},
+         {1},
+         {0},
+         0,
          {{1, "StauV"}, {1, "StauH"}, {1, "DammB"}, {1, "Boeschung"}, {1, "Zufluss"}}},
-        {"eleven blanks before the values make a data line",
-         "           5 4 3 2 1\n",
-         {5, 4, 3, 2, 1},
-         {false, false, false, false, false},
+        {"eleven blanks before the values make a data line; cases across lines",
+         "           5 4 3 2 1\n\n10000 5 3 2 0 500\n1000 2 1 1 0 7\n",
+         {5, 4, 3, 2, 1, 10000, 5, 3, 2, 0, 500, 1000, 2, 1, 1},
+         {1, 3, 3},
+         {0, 0, 0},
+         2,
          {{1, "StauV"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Reading r = Read(c.file);
         EXPECT_TRUE(r.complete);
-        EXPECT_EQ(c.values, r.read.values);
-        EXPECT_EQ(c.unchecked, r.read.unchecked);
+        EXPECT_EQ(c.values, r.values);
+        EXPECT_EQ(c.lines, r.lines);
+        EXPECT_EQ(c.uncheckedOutOfRange, r.uncheckedOutOfRange);
+        EXPECT_EQ(c.leftOver, r.read.leftOver);
         EXPECT_EQ(c.warnings, r.warnings);
     }
 }
 
-TEST(ReadInputValues, TheFirstProblemEndsTheReading) {
+TEST(ReadInputCases, TheFirstProblemEndsTheReading) {
     const struct {
         const char* what;
         std::string file;
@@ -133,7 +174,7 @@ TEST(ReadInputValues, TheFirstProblemEndsTheReading) {
         EXPECT_EQ(c.text, r.problem.text);
         EXPECT_EQ(c.position, r.problem.position);
         EXPECT_EQ(c.verdict, r.problem.verdict);
-        EXPECT_EQ(c.valuesBefore, r.read.values.size());
+        EXPECT_EQ(c.valuesBefore, r.valuesRead);
         EXPECT_EQ(c.warningsBefore, r.warnings.size());
     }
 }
@@ -159,7 +200,7 @@ private:
     bool outOfMemory_;
 };
 
-TEST(ReadInputValues, ReadErrorIsAProblemAndNeverTheEndOfTheFile) {
+TEST(ReadInputCases, ReadErrorIsAProblemAndNeverTheEndOfTheFile) {
     FailingBuffer buffer("10000 5 3 2 0\n500 1", false);
     std::istream in(&buffer);
     const Reading r = Read(in);
@@ -167,10 +208,10 @@ TEST(ReadInputValues, ReadErrorIsAProblemAndNeverTheEndOfTheFile) {
     EXPECT_EQ(InputFault::ReadError, r.problem.fault);
     EXPECT_EQ(EIO, r.problem.error);
     EXPECT_EQ("Lesefehler", FileErrorReason(r.problem));
-    EXPECT_EQ(5u, r.read.values.size());
+    EXPECT_EQ(5u, r.valuesRead);
 }
 
-TEST(ReadInputValues, LackOfMemoryIsNotTakenForAReadError) {
+TEST(ReadInputCases, LackOfMemoryIsNotTakenForAReadError) {
     FailingBuffer buffer("10000 5 3 2 0\n", true);
     std::istream in(&buffer);
     EXPECT_THROW(Read(in), std::bad_alloc);
@@ -178,13 +219,12 @@ TEST(ReadInputValues, LackOfMemoryIsNotTakenForAReadError) {
 
 // Opens `path` and reads it; the problem of either step.
 Reading OpenAndRead(const std::string& path) {
-    std::ifstream file;
-    Reading r;
-    if (!OpenInputFile(path, file, r.problem)) return r;
-    return Read(file);
+    CollectedWarnings warnings;
+    InputFileRead read = ReadInputFile(path, warnings);
+    return Taken(std::move(read), warnings);
 }
 
-TEST(OpenInputFile, ProblemsWithTheirReasonAndAGoodFile) {
+TEST(ReadInputFile, ProblemsWithTheirReasonAndAGoodFile) {
     const std::string dir = MakeTempDir();
     const Reading missing = OpenAndRead(dir + "/quarvenik-fehlt.txt");
     EXPECT_FALSE(missing.complete);
@@ -199,7 +239,7 @@ TEST(OpenInputFile, ProblemsWithTheirReasonAndAGoodFile) {
     WriteFile(path, "10000 5 3 2 0\r\n");
     const Reading good = OpenAndRead(path);
     EXPECT_TRUE(good.complete);
-    EXPECT_EQ(5u, good.read.values.size());
+    EXPECT_EQ(5u, good.valuesRead);
     RemoveTree(dir);
 }
 

@@ -27,14 +27,22 @@ protected:
         WriteFile(path_, content);
         err_.str("");
         values_.clear();
-        return ReadInventory(path_, "quarvenik-ganglinie: ", err_, values_);
+        const std::optional<InputFileRead> read =
+            ReadInventory(path_, "quarvenik-ganglinie: ", err_);
+        if (!read) return false;
+        for (const InputCase& c : read->cases)
+            for (const double v : {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
+                values_.push_back(v);
+        leftOver_ = read->leftOver;
+        return true;
     }
     std::string Head() const { return kHead + path_ + "\""; }
 
     std::string dir_;
     std::string path_;
     std::ostringstream err_;
-    std::vector<double> values_;
+    std::vector<double> values_;  // of the complete cases
+    std::size_t leftOver_ = 0;
 };
 
 TEST_F(InventoryReader, ProblemsEndTheReadingWithLineAndRule) {
@@ -71,8 +79,7 @@ TEST_F(InventoryReader, ProblemsEndTheReadingWithLineAndRule) {
 }
 
 TEST_F(InventoryReader, MissingFile) {
-    std::vector<double> values;
-    EXPECT_FALSE(ReadInventory(dir_ + "/fehlt.txt", "quarvenik-ganglinie: ", err_, values));
+    EXPECT_FALSE(ReadInventory(dir_ + "/fehlt.txt", "quarvenik-ganglinie: ", err_));
     EXPECT_EQ(kHead + dir_ + "/fehlt.txt\" kann nicht geoeffnet werden (Datei nicht gefunden)." +
                   kNothing,
               err_.str());
@@ -90,13 +97,14 @@ TEST_F(InventoryReader, WarningsWithTheirLineAndAllValuesInFileOrder) {
                   ", Zeile 3: Warnung: Hochwasserzufluss Qin ausserhalb der vorgesehenen "
                   "Anwendungsgrenzen (Qin < 25 m3/s). Es wird trotzdem gerechnet.\n",
               err_.str());
-    EXPECT_EQ((std::vector<double>{300, 5, 3, 2, 0, 10000, 12, 3, 2, 30, 1000}), values_);
+    EXPECT_EQ((std::vector<double>{300, 5, 3, 2, 0, 10000, 12, 3, 2, 30}), values_);
+    EXPECT_EQ(1u, leftOver_);
 }
 
 TEST(CaseWarnings, PerValueInCaseOrderAlsoForUncheckedValues) {
-    const double inRange[] = {500, 1, 0.5, 1, 0};
+    const BreachCase inRange{500, 1, 0.5, 1, 0};
     EXPECT_TRUE(CaseWarnings(inRange).empty());
-    const double outside[] = {200001, 5, 12.5, 2, -1};
+    const BreachCase outside{200001, 5, 12.5, 2, -1};
     const std::vector<std::string> warnings = CaseWarnings(outside);
     ASSERT_EQ(3u, warnings.size());
     EXPECT_EQ(0u, warnings[0].find("Stauvolumen Vw ausserhalb"));

@@ -14,12 +14,6 @@ std::string Fixed1(double x) {
     return s.str();
 }
 
-std::string DefaultNotation(double x) {
-    std::ostringstream s;
-    s << x;
-    return s.str();
-}
-
 TEST(RoundToTenth, ShownWithOneDecimal) {
     const std::pair<double, const char*> cases[] = {
         {0.15, "0.2"},        {0.95, "1.0"},        {0.04, "0.0"},        {1.25, "1.3"},
@@ -29,19 +23,22 @@ TEST(RoundToTenth, ShownWithOneDecimal) {
     for (const auto& [value, shown] : cases) EXPECT_EQ(shown, Fixed1(value)) << value;
 }
 
-TEST(RoundToTenth, MultipliesByTheNearestTenth) {
-    // floor(x * 10 + 0.5) * 0.1, not / 10: 3 * 0.1 is 0.30000000000000004.
-    EXPECT_EQ(3 * 0.1, RoundToTenth(0.3));
-    EXPECT_NE(0.3, RoundToTenth(0.3));
-}
-
-TEST(DefaultNotation, InputsAsEchoed) {
-    const std::pair<double, const char*> cases[] = {
-        {2.50, "2.5"},      {3.0, "3"},         {5000, "5000"},
-        {150000, "150000"}, {2000000, "2e+06"}, {1234567, "1.23457e+06"},
-        {0, "0"},           {0.5, "0.5"},
-    };
-    for (const auto& [value, shown] : cases) EXPECT_EQ(shown, DefaultNotation(value)) << value;
+// Every result of two decimals up to 2000 m3/s is shown as its halfway-up
+// tenth, as an engineer rounds it by hand. The stored double of 0.15, 0.25
+// or 0.35 lies on either side of its decimal: writing it with one decimal
+// directly shows 10 000 of these 200 001 values a tenth too low, and
+// rounding halfway values to even (std::nearbyint, printf) shows 0.25 as 0.2.
+TEST(RoundToTenth, TwoDecimalResultsGoHalfwayUp) {
+    std::size_t wrong = 0;
+    std::string first;
+    for (int k = 0; k <= 200000; ++k) {
+        const int tenths = (k + 5) / 10;
+        const std::string expected = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+        const std::string shown = Fixed1(k / 100.0);
+        if (shown == expected) continue;
+        if (wrong++ == 0) first = std::to_string(k) + "/100 shown as " + shown;
+    }
+    EXPECT_EQ(0u, wrong) << "first: " << first;
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "console/console.h"
-#include "input/input.h"
+#include "dialogue/value_messages.h"
+#include "input/quantity.h"
+#include "input/value_check.h"
 
 namespace {
+
+Quantity Q(const std::string& key) { return QuantityOfKey(key).value(); }
 
 struct Rule {
     const char* token;
@@ -64,25 +69,26 @@ TEST(JudgeValue, RulesPerKeyAndViolation) {
         {"-0", "Zufluss", ValueVerdict::Forbidden, 0},
     };
     for (const Rule& r : rules) {
-        double value = -1;
-        EXPECT_EQ(r.verdict, JudgeValue(r.token, r.key, value)) << r.token << " " << r.key;
+        const ValueCheck check = JudgeValue(r.token, Q(r.key));
+        EXPECT_EQ(r.verdict, check.verdict) << r.token << " " << r.key;
         if (r.verdict == ValueVerdict::Accepted || r.verdict == ValueVerdict::Warning) {
-            EXPECT_EQ(r.value, value) << r.token << " " << r.key;
+            EXPECT_EQ(r.value, check.value) << r.token << " " << r.key;
         }
     }
 }
 
 TEST(JudgeValue, NumbersThatDoNotFitADouble) {
-    double value;
     const std::string huge = "1" + std::string(400, '0');
-    EXPECT_EQ(ValueVerdict::TooLarge, JudgeValue(huge, "StauV", value));
-    EXPECT_EQ(ValueVerdict::TooLarge, JudgeValue(huge, "Zufluss", value));
-    EXPECT_EQ(ValueVerdict::TooLarge, JudgeValue("000" + huge + ".5", "StauH", value));
+    EXPECT_EQ(ValueVerdict::TooLarge, JudgeValue(huge, Quantity::Vw).verdict);
+    EXPECT_EQ(ValueVerdict::TooLarge, JudgeValue(huge, Quantity::Qin).verdict);
+    EXPECT_EQ(ValueVerdict::TooLarge, JudgeValue("000" + huge + ".5", Quantity::HD).verdict);
     // Many digits that do fit are simply their value.
-    EXPECT_EQ(ValueVerdict::Warning, JudgeValue("123456789012345678901234567890", "StauV", value));
-    EXPECT_EQ(1.2345678901234568e29, value);
+    const ValueCheck many = JudgeValue("123456789012345678901234567890", Quantity::Vw);
+    EXPECT_EQ(ValueVerdict::Warning, many.verdict);
+    EXPECT_EQ(1.2345678901234568e29, many.value);
     // Too small for a double is zero.
-    EXPECT_EQ(ValueVerdict::Zero, JudgeValue("0." + std::string(400, '0') + "1", "StauV", value));
+    EXPECT_EQ(ValueVerdict::Zero,
+              JudgeValue("0." + std::string(400, '0') + "1", Quantity::Vw).verdict);
 }
 
 TEST(JudgeValue, ConversionIgnoresTheLocale) {
@@ -92,10 +98,19 @@ TEST(JudgeValue, ConversionIgnoresTheLocale) {
     } catch (const std::runtime_error&) {
         // No German locale here: the classic one still checks the path.
     }
-    double value;
-    EXPECT_EQ(ValueVerdict::Accepted, JudgeValue("2.5", "StauH", value));
-    EXPECT_EQ(2.5, value);
+    const ValueCheck check = JudgeValue("2.5", Quantity::HD);
+    EXPECT_EQ(ValueVerdict::Accepted, check.verdict);
+    EXPECT_EQ(2.5, check.value);
     std::locale::global(previous);
+}
+
+// A quantity is named by its exact key or not at all: a misspelt key must
+// not pass the checks unchecked.
+TEST(QuantityOfKey, ExactKeysOnly) {
+    EXPECT_EQ(Quantity::Vw, QuantityOfKey("StauV"));
+    EXPECT_EQ(Quantity::mD, QuantityOfKey("Boeschung"));
+    for (const char* key : {"stauv", "StauV ", "Vw", ""}) EXPECT_FALSE(QuantityOfKey(key)) << key;
+    EXPECT_THROW(CheckFileValue("0", "Stauvolumen", 1), std::invalid_argument);
 }
 
 // Drives ReadTypedValue with an injected console.
@@ -107,7 +122,7 @@ protected:
         in_.clear();
         in_.str(rest);
         SetConsoleStreams(in_, out_, err_);
-        return ReadTypedValue(first, "\n\nPROMPT:", key);
+        return ReadTypedValue(first, "\n\nPROMPT:", Q(key));
     }
 
     std::istringstream in_;

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/system.h"
 #include "console/progress.h"
-#include "input/input.h"
+#include "dialogue/value_messages.h"
+#include "input/input_file.h"
+#include "input/quantity.h"
 #include "model/breach_model.h"
+#include "platform/system.h"
 #include "report/report.h"
 
 namespace {
@@ -54,6 +56,23 @@ const char* const kEchoSuffixes[] = {
     " [-] eingegeben.", " m3/s eingegeben.\n",
 };
 
+// The console's word on a report: where it is, or that it could not be
+// written.
+void TellReport(ReportResult result, const char* success) {
+    std::ostream& out = ConsoleOut();
+    switch (result) {
+        case ReportResult::Written:
+            out << success << std::endl;
+            return;
+        case ReportResult::CannotOpen:
+            out << "Das Outputfile kann nicht geoeffnet werden.\n";
+            return;
+        case ReportResult::Incomplete:
+            out << "\nDas Outputfile konnte nicht vollstaendig geschrieben werden.\n" << std::endl;
+            return;
+    }
+}
+
 // The hooks of a run whose progress goes to `progress`.
 BreachRunControl ControlWithProgress(ProgressLine& progress) {
     BreachRunControl control;
@@ -94,27 +113,21 @@ InputMode AskInputMode() {
 
 void RunInteractiveCase(CaseFunction compute, const std::string& reportPath) {
     std::ostream& out = ConsoleOut();
-    double values[5];
-    for (int i = 0; i < 5; ++i) {
+    BreachCase input;
+    for (std::size_t i = 0; i < kCaseValues; ++i) {
+        const Quantity quantity = kCaseQuantities[i];
         out << kPrompts[i] << " ";
         const std::string token = ReadConsoleToken();
-        values[i] = ReadTypedValue(token, kPrompts[i], kQuantityKeys[i]);
-        out << kEchoPrefixes[i] << values[i] << kEchoSuffixes[i] << std::endl;
+        double& value = ValueOf(input, quantity);
+        value = ReadTypedValue(token, kPrompts[i], quantity);
+        out << kEchoPrefixes[i] << value << kEchoSuffixes[i] << std::endl;
     }
-    const double Vw = values[0];
-    const double HD = values[1];
-    const double BK = values[2];
-    const double mD = values[3];
-    const double Qin = values[4];
 
     BreachOutcome result;
     {
         ProgressLine progress;
-        const BreachRunControl control = ControlWithProgress(progress);
-        result = compute({Vw, HD, BK, mD, Qin}, control);
+        result = compute(input, ControlWithProgress(progress));
     }  // the progress line is gone before the results are written
-    const double QBmax = result.QBmax;
-    const double BB = result.BB;
     if (result.status != BreachStatus::Computed) {
         out << "\nDie Berechnung konnte fuer diese Werte nicht abgeschlossen werden.\n"
             << std::endl;
@@ -122,51 +135,30 @@ void RunInteractiveCase(CaseFunction compute, const std::string& reportPath) {
     out << "\n\nMaximaler Breschenabfluss QBmax = ";
     out.setf(std::ios::fixed, std::ios::floatfield);
     out.precision(1);
-    out << RoundToTenth(QBmax) << " m3/s\n" << std::endl;
+    out << RoundToTenth(result.QBmax) << " m3/s\n" << std::endl;
     out << "Breschenbreite an der Basis BB = ";
     out.setf(std::ios::fixed, std::ios::floatfield);
     out.precision(1);
-    out << RoundToTenth(BB) << " m\n\n" << std::endl;
-    WriteOutputFile(QBmax, BB, Vw, HD, BK, mD, Qin, reportPath);
+    out << RoundToTenth(result.BB) << " m\n\n" << std::endl;
+    TellReport(WriteOutputFile(ReportRow{input, result.QBmax, result.BB}, reportPath),
+               "Resultate sind in OutputFile.txt gespeichert.\n\n");
 }
-
-namespace {
-
-// True if case `k` (from 1) holds a value that bypassed the checks and lies
-// outside the application range of its role in the case.
-bool HasUncheckedValueOutOfRange(const InputFileValues& read, std::size_t k) {
-    for (std::size_t i = 0; i < 5; ++i) {
-        const std::size_t at = 5 * (k - 1) + i;
-        if (read.unchecked[at] && !WithinApplicationRange(kQuantityKeys[i], read.values[at])) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 void RunBatch(BatchFunction compute, const BatchFiles& files) {
-    const InputFileValues read = ReadInputFileValues(files.input);
-    const std::vector<double>& values = read.values;
-    const std::size_t caseCount = values.size() / 5;
+    InputFileRead read = ReadBatchInput(files.input);
+    const std::vector<InputCase>& cases = read.cases;
+    const std::size_t caseCount = cases.size();
 
-    std::vector<double> QBmaxColumn(caseCount), BBColumn(caseCount);
+    std::vector<ReportRow> rows(caseCount);
     std::vector<BreachStatus> statuses(caseCount);
     std::ostream& out = ConsoleOut();
     {
         ProgressLine progress;
-        const BreachRunControl control = ControlWithProgress(progress);
         std::size_t finished = 0;
         compute(
-            caseCount,
-            [&](std::size_t k) {
-                const double* v = &values[5 * k];
-                return BreachCase{v[0], v[1], v[2], v[3], v[4]};
-            },
+            caseCount, [&](std::size_t k) { return cases[k].values; },
             [&](std::size_t k, const BreachOutcome& outcome) {
-                QBmaxColumn[k] = outcome.QBmax;
-                BBColumn[k] = outcome.BB;
+                rows[k] = ReportRow{cases[k].values, outcome.QBmax, outcome.BB};
                 statuses[k] = outcome.status;
                 // One dot per case as soon as it has finished. The cases
                 // finish out of order, but the dots only count them.
@@ -175,16 +167,8 @@ void RunBatch(BatchFunction compute, const BatchFiles& files) {
                 if (finished > 1 && finished == caseCount) piece += "abgeschlossen\n";
                 progress.Print(out, piece);  // the line grows while the cases are computed
             },
-            control);
+            ControlWithProgress(progress));
     }  // the progress line is gone before the warnings are written
-
-    std::vector<double> VwColumn, HDColumn, BKColumn, mDColumn, QinColumn;
-    std::vector<double>* const inputColumns[] = {&VwColumn, &HDColumn, &BKColumn, &mDColumn,
-                                                 &QinColumn};
-    for (std::vector<double>* column : inputColumns) column->reserve(caseCount);
-    for (std::size_t k = 0; k < caseCount; ++k) {
-        for (std::size_t i = 0; i < 5; ++i) inputColumns[i]->push_back(values[5 * k + i]);
-    }
 
     // The warnings of the cases, in case order. A case without results has
     // its own warning; one with results is named when it rests on unchecked
@@ -192,7 +176,7 @@ void RunBatch(BatchFunction compute, const BatchFiles& files) {
     for (std::size_t k = 1; k <= caseCount; ++k) {
         const BreachStatus status = statuses[k - 1];
         if (status == BreachStatus::Computed) {
-            if (!HasUncheckedValueOutOfRange(read, k)) continue;
+            if (cases[k - 1].uncheckedOutOfRange == 0) continue;
             out << "\nWarnung: Fall Nr. " << k
                 << " enthaelt ungepruefte Werte ausserhalb der Anwendungsgrenzen (ab dem sechsten "
                    "Wert einer Zeile).\n"
@@ -203,20 +187,21 @@ void RunBatch(BatchFunction compute, const BatchFiles& files) {
             << NoResultReason(status) << "); QBmax und BB sind als nan eingetragen.\n"
             << std::endl;
     }
-    const std::size_t leftOver = values.size() % 5;
-    if (leftOver == 1) {
+    if (read.leftOver == 1) {
         out << "\nWarnung: Der letzte Wert im InputFile.txt ergibt keinen vollstaendigen Fall (5 "
                "Werte) und wird nicht berechnet.\n"
             << std::endl;
-    } else if (leftOver != 0) {
-        out << "\nWarnung: Die letzten " << leftOver
+    } else if (read.leftOver != 0) {
+        out << "\nWarnung: Die letzten " << read.leftOver
             << " Werte im InputFile.txt ergeben keinen vollstaendigen Fall (5 Werte) und werden "
                "nicht berechnet.\n"
             << std::endl;
     }
-
-    WriteOutputFile4FileInput(QBmaxColumn, BBColumn, VwColumn, HDColumn, BKColumn, mDColumn,
-                              QinColumn, files.report);
+    // The report needs the rows only.
+    read.cases = std::vector<InputCase>();
+    statuses = std::vector<BreachStatus>();
+    TellReport(WriteOutputFile4FileInput(rows, files.report),
+               "\nResultate sind in OutputFile4FileInput.txt gespeichert.\n\n");
 }
 
 int RunQuarvenik() {

@@ -16,7 +16,8 @@
 #include "hydrograph/case_files.h"
 #include "hydrograph/hydrograph.h"
 #include "hydrograph/summary.h"
-#include "input/input.h"
+#include "input/quantity.h"
+#include "input/value_check.h"
 #include "platform/file_identity.h"
 
 namespace {
@@ -233,18 +234,18 @@ private:
     // Checks the five values as the calculator checks typed ones; false
     // after the messages if one is rejected.
     bool ReadValues(const std::vector<std::string>& values, HydrographInput& input) {
-        double* const slots[] = {&input.values.Vw, &input.values.HD, &input.values.BK,
-                                 &input.values.mD, &input.values.Qin};
         bool rejected = false;
-        for (int k = 0; k < 5; ++k) {
-            const ValueVerdict verdict = JudgeValue(values[k], kQuantityKeys[k], *slots[k]);
-            if (verdict == ValueVerdict::Accepted) continue;
-            const std::string rule = ValueRuleText(verdict, kQuantityKeys[k]);
-            if (verdict == ValueVerdict::Warning) {
+        for (std::size_t k = 0; k < kCaseValues; ++k) {
+            const Quantity quantity = kCaseQuantities[k];
+            const ValueCheck check = JudgeValue(values[k], quantity);
+            ValueOf(input.values, quantity) = check.value;
+            if (check.verdict == ValueVerdict::Accepted) continue;
+            const std::string rule = ValueRuleText(check.verdict, quantity);
+            if (check.verdict == ValueVerdict::Warning) {
                 input.warnings.push_back(rule);
                 continue;
             }
-            err_ << kMessagePrefix << "Wert " << k + 1 << " (" << kQuantityNames[k] << ") \""
+            err_ << kMessagePrefix << "Wert " << k + 1 << " (" << RulesOf(quantity).name << ") \""
                  << values[k] << "\" abgelehnt: " << rule << "\n";
             rejected = true;
         }

@@ -47,10 +47,11 @@ public:
         : o_(options), out_(out), err_(err) {}
 
     int Run() {
-        std::vector<double> values;
-        if (!ReadInventory(o_.input, kMessagePrefix, err_, values)) return kExitUsage;
-        count_ = values.size() / 5;
-        const std::size_t leftOver = values.size() % 5;
+        std::optional<InputFileRead> read = ReadInventory(o_.input, kMessagePrefix, err_);
+        if (!read) return kExitUsage;
+        const std::vector<InputCase>& cases = read->cases;
+        count_ = cases.size();
+        const std::size_t leftOver = read->leftOver;
         if (count_ == 0) {
             err_ << kMessagePrefix << "Die Eingabedatei enthaelt keinen vollstaendigen Fall (5 "
                  << "Werte), nur " << leftOver << (leftOver == 1 ? " Wert" : " Werte")
@@ -69,7 +70,7 @@ public:
         if (!PrepareFolder()) return kExitFile;
         int code;
         try {
-            code = RunCases(values);
+            code = RunCases(cases);
         } catch (...) {
             Discard();
             throw;
@@ -140,7 +141,7 @@ private:
         return "";
     }
 
-    int RunCases(const std::vector<double>& values) {
+    int RunCases(const std::vector<InputCase>& cases) {
         if (const std::string output = OutputThatIsTheInput(); !output.empty()) {
             err_ << kMessagePrefix << "Die Eingabedatei \"" << o_.input
                  << "\" waere zugleich die Ausgabedatei \"" << output
@@ -157,7 +158,7 @@ private:
         pending_.resize(count_);
         try {
             RunInCaseOrder(
-                count_, o_.jobs, [&](std::size_t i) { Compute(i, &values[5 * i]); },
+                count_, o_.jobs, [&](std::size_t i) { Compute(i, cases[i].values); },
                 [&](std::size_t i) { Report(i); });
             return WriteOverviewAndCommit();
         } catch (const FileFailure& failure) {
@@ -171,12 +172,12 @@ private:
     }
 
     // On a worker thread: touches only case i.
-    void Compute(std::size_t i, const double* v) {
+    void Compute(std::size_t i, const BreachCase& values) {
         StopIfInterrupted();
         InventoryCase& c = cases_[i];
-        c.input.values = BreachCase{v[0], v[1], v[2], v[3], v[4]};
+        c.input.values = values;
         c.input.intervalSeconds = o_.intervalSeconds;
-        c.input.warnings = CaseWarnings(v);
+        c.input.warnings = CaseWarnings(values);
         PendingFiles files;
         files.csv = Create(Path(CaseFileName(i + 1, count_, ".csv")), "CSV-Datei");
         files.svg = Create(Path(CaseFileName(i + 1, count_, ".svg")), "SVG-Datei");

@@ -1,13 +1,10 @@
+#include "input/input_file.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <locale>
-#include <ostream>
 #include <sstream>
-
-#include "console/console.h"
-#include "input/input.h"
-#include "text/escape.h"
 
 namespace {
 
@@ -52,10 +49,37 @@ bool ReadLine(std::istream& in, std::string& line, InputProblem& problem) {
     return true;
 }
 
-// Splits a data line into tokens, has positions 1 to 5 judged and appends
-// the values; false with the problem that stops the reading.
+// Gathers the values into cases of five as the lines deliver them.
+class CaseCollector {
+public:
+    explicit CaseCollector(std::vector<InputCase>& cases) : cases_(cases) {}
+
+    void Add(double value, bool unchecked, LineNumber lineNumber) {
+        if (filled_ == 0) {
+            pending_ = InputCase{};
+            pending_.line = lineNumber;
+        }
+        const Quantity quantity = kCaseQuantities[filled_];
+        ValueOf(pending_.values, quantity) = value;
+        if (unchecked && !WithinApplicationRange(quantity, value))
+            pending_.uncheckedOutOfRange |= static_cast<std::uint8_t>(1u << filled_);
+        if (++filled_ < kCaseValues) return;
+        cases_.push_back(pending_);
+        filled_ = 0;
+    }
+
+    std::size_t Pending() const { return filled_; }
+
+private:
+    std::vector<InputCase>& cases_;
+    InputCase pending_;
+    std::size_t filled_ = 0;
+};
+
+// Splits a data line into tokens, has positions 1 to 5 judged and adds the
+// values; false with the problem that stops the reading.
 bool ReadDataLine(const std::string& line, LineNumber lineNumber, InputWarnings& warnings,
-                  InputFileValues& read, InputProblem& problem) {
+                  CaseCollector& collector, InputProblem& problem) {
     std::string::size_type pos = 0;
     std::size_t position = 1;
     for (;;) {
@@ -69,12 +93,12 @@ bool ReadDataLine(const std::string& line, LineNumber lineNumber, InputWarnings&
         const std::string::size_type start = pos;
         while (pos < line.size() && !IsBlank(line[pos])) ++pos;
         const std::string token = line.substr(start, pos - start);
-        if (position <= 5) {
-            const char* const key = kQuantityKeys[position - 1];
-            double checked;
-            const ValueVerdict verdict = JudgeValue(token, key, checked);
-            if (verdict == ValueVerdict::Warning) warnings.OutOfRange(lineNumber, key);
-            if (verdict != ValueVerdict::Accepted && verdict != ValueVerdict::Warning) {
+        const bool checked = position <= kCaseValues;
+        if (checked) {
+            const Quantity quantity = kCaseQuantities[position - 1];
+            const ValueVerdict verdict = JudgeValue(token, quantity).verdict;
+            if (verdict == ValueVerdict::Warning) warnings.OutOfRange(lineNumber, quantity, token);
+            if (!Accepts(verdict)) {
                 problem.fault = InputFault::BadValue;
                 problem.line = lineNumber;
                 problem.text = token;
@@ -83,92 +107,56 @@ bool ReadDataLine(const std::string& line, LineNumber lineNumber, InputWarnings&
                 return false;
             }
         }
-        read.values.push_back(ExtractNumber(token));
-        read.unchecked.push_back(position > 5);
+        collector.Add(ExtractNumber(token), !checked, lineNumber);
         ++position;
         if (pos == line.size()) return true;
     }
 }
 
-// The calculator writes each warning as the reader finds it.
-class ConsoleWarnings final : public InputWarnings {
-public:
-    void OutOfRange(LineNumber lineNumber, const std::string& key) override {
-        ReportFileValue(ValueVerdict::Warning, key, lineNumber);
-    }
-};
-
-// The calculator's end of a reading: the problem's message, the pause and
-// its exit code.
-[[noreturn]] void Fail(const InputProblem& problem, const std::string& path) {
-    const bool unreadable =
-        problem.fault == InputFault::CannotOpen || problem.fault == InputFault::ReadError;
-    if (unreadable && problem.error == ENOMEM) EndForLackOfMemory();
-    std::ostream& out = ConsoleOut();
-    switch (problem.fault) {
-        case InputFault::CannotOpen:
-        case InputFault::ReadError:
-            ConsoleErr() << "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: "
-                         << path << " (" << FileErrorReason(problem) << ")\n"
-                         << std::endl;
-            Pause();
-            EndProcess(kExitInputFileUnreadable);
-        case InputFault::NoValue:
-            out << "\nInputFile.txt ist leer / beeinhaltet keine Werte.\n" << std::endl;
-            Pause();
-            EndProcess(kExitInputFileEmpty);
-        case InputFault::LineUnreadable: {
-            // Escaped first: a lack of memory for it must not leave half
-            // the message on the screen.
-            const std::string shown = EscapedLine(problem.text);
-            out << "\nZeile Nr. " << problem.line
-                << " im InputFile.txt konnte nicht eingelesen werden:\n"
-                << shown << "\nBitte das InputFile.txt entsprechend korrigieren.\n\n"
-                << std::endl;
-            Pause();
-            EndProcess(kExitLineUnreadable);
-        }
-        case InputFault::BadValue:
-            break;
-    }
-    ReportFileValue(problem.verdict, kQuantityKeys[problem.position - 1], problem.line);
-    EndProcess(kExitCharacterRule);  // not reached: a violation ends the process
-}
-
 }  // namespace
 
-bool OpenInputFile(const std::string& path, std::ifstream& file, InputProblem& problem) {
+InputFileRead ReadInputCases(std::istream& in, InputWarnings& warnings) {
+    in.exceptions(std::ios::badbit);
+    InputFileRead read;
+    CaseCollector collector(read.cases);
+    InputProblem problem;
+    std::string line;
+    bool ok = true;
+    for (LineNumber lineNumber = 1;; ++lineNumber) {
+        if (!ReadLine(in, line, problem)) {
+            ok = problem.fault != InputFault::ReadError;
+            break;
+        }
+        if (!IsSkipped(line) && !ReadDataLine(line, lineNumber, warnings, collector, problem)) {
+            ok = false;
+            break;
+        }
+    }
+    read.leftOver = collector.Pending();
+    if (ok && read.cases.empty() && read.leftOver == 0) {
+        problem.fault = InputFault::NoValue;
+        ok = false;
+    }
+    if (!ok) read.problem = std::move(problem);
+    return read;
+}
+
+InputFileRead ReadInputFile(const std::string& path, InputWarnings& warnings) {
     errno = 0;
     // Binary: the reader itself takes a carriage return before the newline
     // as part of the line end, on every platform alike.
-    file.open(path, std::ios::in | std::ios::binary);
-    if (file.is_open()) return true;
+    std::ifstream file(path, std::ios::in | std::ios::binary);
+    if (file.is_open()) return ReadInputCases(file, warnings);
+    InputProblem problem;
     problem.fault = InputFault::CannotOpen;
     problem.error = errno;
     // Where a directory cannot even be opened as a file (Windows says only
     // "access denied"), the reason is still that it is a directory.
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) problem.error = EISDIR;
-    return false;
-}
-
-bool ReadInputValues(std::istream& in, InputWarnings& warnings, InputFileValues& read,
-                     InputProblem& problem) {
-    in.exceptions(std::ios::badbit);
-    std::string line;
-    for (LineNumber lineNumber = 1;; ++lineNumber) {
-        if (!ReadLine(in, line, problem)) {
-            if (problem.fault == InputFault::ReadError) return false;
-            break;
-        }
-        if (!IsSkipped(line) && !ReadDataLine(line, lineNumber, warnings, read, problem))
-            return false;
-    }
-    if (read.values.empty()) {
-        problem.fault = InputFault::NoValue;
-        return false;
-    }
-    return true;
+    InputFileRead read;
+    read.problem = std::move(problem);
+    return read;
 }
 
 std::string FileErrorReason(const InputProblem& problem) {
@@ -190,20 +178,4 @@ std::string FileErrorReason(const InputProblem& problem) {
                        ? "Lesefehler"
                        : "Systemfehler Nr. " + std::to_string(problem.error);
     }
-}
-
-std::vector<double> ReadInputFile(const std::string& path) {
-    return ReadInputFileValues(path).values;
-}
-
-InputFileValues ReadInputFileValues(const std::string& path) {
-    std::ifstream file;
-    InputProblem problem;
-    InputFileValues read;
-    ConsoleWarnings warnings;
-    if (!OpenInputFile(path, file, problem) || !ReadInputValues(file, warnings, read, problem))
-        Fail(problem, path);
-    ConsoleOut() << "\nInputFile.txt wurde erfolgreich eingelesen.\n" << std::endl;
-    file.close();
-    return read;
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,7 +51,7 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         if (i >= limit_) return;  // a case after an earlier failure: void
         limit_ = i;
-        error_ = error;
+        error_ = std::move(error);
         changed_.notify_all();
     }
 

@@ -5,23 +5,25 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hydrograph/hydrograph.h"
+#include "input/input_file.h"
 
-// Reads the values of the inventory `path`. Each accepted value outside its
+// Reads the cases of the inventory `path`. Each accepted value outside its
 // application range gives a warning with its line on `err` as it is found
-// (each line begun with `program`). Returns false after the message of the
+// (each line begun with `program`). Returns none after the message of the
 // problem that ends the reading. A lack of memory comes out as
 // std::bad_alloc.
-bool ReadInventory(const std::string& path, const std::string& program, std::ostream& err,
-                   std::vector<double>& values);
+std::optional<InputFileRead> ReadInventory(const std::string& path, const std::string& program,
+                                           std::ostream& err);
 
 // The rule texts of the values of a case (Vw, HD, BK, mD, Qin) that lie
 // outside their application range, in that order; values from the sixth
 // position of a line on are judged the same way.
-std::vector<std::string> CaseWarnings(const double* values);
+std::vector<std::string> CaseWarnings(const BreachCase& values);
 
 // The file name of case `number` (from 1) of `count` cases with
 // `extension`: "fall-007.csv"; the number has three digits, or as many as

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <new>
 #include <ostream>
 #include <utility>
 
-#include "input/input.h"
+#include "input/input_file.h"
+#include "input/quantity.h"
+#include "input/value_check.h"
 #include "text/escape.h"
 
 namespace {
@@ -15,9 +16,9 @@ namespace {
 class InventoryWarnings final : public InputWarnings {
 public:
     InventoryWarnings(std::string head, std::ostream& err) : head_(std::move(head)), err_(err) {}
-    void OutOfRange(LineNumber lineNumber, const std::string& key) override {
+    void OutOfRange(LineNumber lineNumber, Quantity quantity, const std::string&) override {
         err_ << head_ << ", Zeile " << lineNumber
-             << ": Warnung: " << ValueRuleText(ValueVerdict::Warning, key)
+             << ": Warnung: " << ValueRuleText(ValueVerdict::Warning, quantity)
              << " Es wird trotzdem gerechnet.\n";
     }
 
@@ -26,21 +27,15 @@ private:
     std::ostream& err_;
 };
 
-std::size_t PositionIndex(const InputProblem& problem) { return problem.position - 1; }
-
 }  // namespace
 
-bool ReadInventory(const std::string& path, const std::string& program, std::ostream& err,
-                   std::vector<double>& values) {
+std::optional<InputFileRead> ReadInventory(const std::string& path, const std::string& program,
+                                           std::ostream& err) {
     const std::string head = program + "Eingabedatei \"" + EscapedLine(path) + "\"";
-    std::ifstream file;
-    InputProblem problem;
-    InputFileValues read;
     InventoryWarnings warnings(head, err);
-    if (OpenInputFile(path, file, problem) && ReadInputValues(file, warnings, read, problem)) {
-        values = std::move(read.values);
-        return true;
-    }
+    InputFileRead read = ReadInputFile(path, warnings);
+    if (!read.problem) return read;
+    const InputProblem& problem = *read.problem;
     switch (problem.fault) {
         case InputFault::CannotOpen:
         case InputFault::ReadError:
@@ -62,10 +57,10 @@ bool ReadInventory(const std::string& path, const std::string& program, std::ost
                 << EscapedLine(problem.text) << "\"";
             break;
         case InputFault::BadValue: {
-            const std::size_t k = PositionIndex(problem);
-            const std::string rule = ValueRuleText(problem.verdict, kQuantityKeys[k]);
+            const Quantity quantity = problem.CheckedQuantity();
+            const std::string rule = ValueRuleText(problem.verdict, quantity);
             err << head << ", Zeile " << problem.line << ": Wert " << problem.position << " ("
-                << kQuantityNames[k] << ") \"" << EscapedLine(problem.text)
+                << RulesOf(quantity).name << ") \"" << EscapedLine(problem.text)
                 << "\" abgelehnt: " << rule;
             // The two rules about decimal points end without a full stop;
             // another sentence follows.
@@ -74,14 +69,14 @@ bool ReadInventory(const std::string& path, const std::string& program, std::ost
         }
     }
     err << " Es wurde nichts geschrieben.\n";
-    return false;
+    return std::nullopt;
 }
 
-std::vector<std::string> CaseWarnings(const double* values) {
+std::vector<std::string> CaseWarnings(const BreachCase& values) {
     std::vector<std::string> warnings;
-    for (std::size_t k = 0; k < 5; ++k) {
-        if (!WithinApplicationRange(kQuantityKeys[k], values[k]))
-            warnings.push_back(ValueRuleText(ValueVerdict::Warning, kQuantityKeys[k]));
+    for (const Quantity quantity : kCaseQuantities) {
+        if (!WithinApplicationRange(quantity, ValueOf(values, quantity)))
+            warnings.push_back(ValueRuleText(ValueVerdict::Warning, quantity));
     }
     return warnings;
 }

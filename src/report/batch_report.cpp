@@ -3,13 +3,10 @@
 #include "report/report.h"
 #include "report/report_common.h"
 
-void WriteOutputFile4FileInput(const std::vector<double>& QBmax, const std::vector<double>& BB,
-                               const std::vector<double>& Vw, const std::vector<double>& HD,
-                               const std::vector<double>& BK, const std::vector<double>& mD,
-                               const std::vector<double>& Qin, const std::string& path) {
+ReportResult WriteOutputFile4FileInput(const std::vector<ReportRow>& rows,
+                                       const std::string& path) {
     const std::string created = DateTimeText();
-    const char* const success = "\nResultate sind in OutputFile4FileInput.txt gespeichert.\n\n";
-    WriteReport(path, success, [&](std::ostream& file) {
+    return WriteReport(path, [&](std::ostream& file) {
         file << kReportRule;
         file << "Output file erstellt am: " << created;
         file << kReportRule << std::endl;
@@ -20,16 +17,17 @@ void WriteOutputFile4FileInput(const std::vector<double>& QBmax, const std::vect
         // results of the row before switched to.
         const std::ios::fmtflags defaultFlags = file.flags();
         const std::streamsize defaultPrecision = file.precision();
-        for (std::size_t i = 0; i < QBmax.size(); ++i) {
+        for (const ReportRow& row : rows) {
+            const BreachCase& in = row.input;
             file.flags(defaultFlags);
             file.precision(defaultPrecision);
-            file << Vw[i] << "\t" << HD[i] << "\t" << BK[i] << "\t" << mD[i] << "\t" << Qin[i]
+            file << in.Vw << "\t" << in.HD << "\t" << in.BK << "\t" << in.mD << "\t" << in.Qin
                  << "\t";
             file.setf(std::ios::fixed, std::ios::floatfield);
             file.precision(1);
-            file << RoundToTenth(QBmax[i]) << "\t";
+            file << RoundToTenth(row.QBmax) << "\t";
             file.precision(1);
-            file << RoundToTenth(BB[i]) << std::endl;
+            file << RoundToTenth(row.BB) << std::endl;
         }
 
         file << kReportRule << std::endl;

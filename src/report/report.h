@@ -1,8 +1,11 @@
-// Result reports and the rounding of the results for display.
+// Result reports and the rounding of the results for display. The reports
+// say how the writing went; the dialogue tells the console.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "model/breach_case.h"
 
 // floor(x * 10 + 0.5) * 0.1 in double precision: halfway values go up.
 double RoundToTenth(double x);
@@ -11,16 +14,23 @@ double RoundToTenth(double x);
 // newline, for example "Tue Dec 22 00:51:52 2026\n".
 std::string DateTimeText();
 
-// Writes the report of one interactive case, replacing any earlier one,
-// and tells the console where it is.
-void WriteOutputFile(double QBmax, double BB, double Vw, double HD, double BK, double mD,
-                     double Qin, const std::string& path = "OutputFile.txt");
+// One case of a report: its inputs and its unrounded results.
+struct ReportRow {
+    BreachCase input{};
+    double QBmax = 0;
+    double BB = 0;
+};
+
+enum class ReportResult {
+    Written,
+    CannotOpen,  // not even begun (a directory, a write-protected file); nothing changed
+    Incomplete,  // could not be written completely; the earlier report stays
+};
+
+// Writes the report of one interactive case, replacing any earlier one.
+ReportResult WriteOutputFile(const ReportRow& row, const std::string& path = "OutputFile.txt");
 
 // Writes the batch report, one tab-separated row per case, replacing any
-// earlier one, and tells the console where it is. All seven columns have
-// one element per case.
-void WriteOutputFile4FileInput(const std::vector<double>& QBmax, const std::vector<double>& BB,
-                               const std::vector<double>& Vw, const std::vector<double>& HD,
-                               const std::vector<double>& BK, const std::vector<double>& mD,
-                               const std::vector<double>& Qin,
-                               const std::string& path = "OutputFile4FileInput.txt");
+// earlier one.
+ReportResult WriteOutputFile4FileInput(const std::vector<ReportRow>& rows,
+                                       const std::string& path = "OutputFile4FileInput.txt");

@@ -4,7 +4,6 @@
 #include <ctime>
 #include <ostream>
 
-#include "console/console.h"
 #include "platform/atomic_output_file.h"
 #include "platform/system.h"
 #include "report/report.h"
@@ -30,22 +29,15 @@ std::string DateTimeText() {
     return text;
 }
 
-void WriteReport(const std::string& path, const std::string& success,
-                 const std::function<void(std::ostream& file)>& write) {
+ReportResult WriteReport(const std::string& path,
+                         const std::function<void(std::ostream& file)>& write) {
     // Text mode: the reports end their lines as the system's text files do.
     AtomicOutputFile report(path, StandardStreams(), FileMode::Text);
     report.AllowNewFileInPlace();
-    if (!report.Open()) {
-        ConsoleOut() << "Das Outputfile kann nicht geoeffnet werden.\n";
-        return;
-    }
+    if (!report.Open()) return ReportResult::CannotOpen;
     write(report.Stream());  // on an exception the new file goes with `report`
     // A full disk, a file-size limit or a lost device must neither be
     // reported as success nor cost the earlier report.
-    if (!report.Close() || !report.Commit()) {
-        ConsoleOut() << "\nDas Outputfile konnte nicht vollstaendig geschrieben werden.\n"
-                     << std::endl;
-        return;
-    }
-    ConsoleOut() << success << std::endl;
+    if (!report.Close() || !report.Commit()) return ReportResult::Incomplete;
+    return ReportResult::Written;
 }

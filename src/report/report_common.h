@@ -5,14 +5,15 @@
 #include <ostream>
 #include <string>
 
-// Writes a report to `path` through `write` and then `success` (followed by
-// a line end) to the console. The content goes to a new file beside the
-// report, which replaces the report only once it has been written and
-// closed without error, so a failed write keeps the earlier report. A
-// report that cannot be written at all (a directory, a write-protected
-// file) gives the open-failure message and `write` is not called.
-void WriteReport(const std::string& path, const std::string& success,
-                 const std::function<void(std::ostream& file)>& write);
+#include "report/report.h"
+
+// Writes a report to `path` through `write`. The content goes to a new file
+// beside the report, which replaces the report only once it has been
+// written and closed without error, so a failed write keeps the earlier
+// report. A report that cannot be written at all (a directory, a
+// write-protected file) is CannotOpen, and `write` is not called.
+ReportResult WriteReport(const std::string& path,
+                         const std::function<void(std::ostream& file)>& write);
 
 // The hyphen row above and below the creation time.
 extern const char* const kReportRule;
