@@ -300,7 +300,7 @@ TEST_F(Batch, SecondRunReplacesTheReportAndKeepsTheInput) {
 TEST_F(Batch, ReportThatCannotBeOpened) {
     std::filesystem::create_directory(dir_ + "/OutputFile4FileInput.txt");
     const ProgramRun run = RunWith("10000 5 3 2 0\n500 1 0.5 1 0\n");
-    EXPECT_EQ(0, run.exitCode);
+    EXPECT_EQ(8, run.exitCode);
     EXPECT_EQ(kRead + "Berechnung ..abgeschlossen\n" +
                   "Das Outputfile kann nicht geoeffnet werden.\n" + kPause,
               Console(run));

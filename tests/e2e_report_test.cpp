@@ -80,7 +80,7 @@ TEST_F(SingleCase, ReportThatCannotBeOpened) {
     EXPECT_EQ(kModeQuestion + Echoes("10000", "5", "3", "2", "0") + Results("35.6", "3.9") +
                   "Das Outputfile kann nicht geoeffnet werden.\n" + kPause,
               AfterBanner(run.out));
-    EXPECT_EQ(0, run.exitCode);
+    EXPECT_EQ(8, run.exitCode);
 }
 
 TEST_F(SingleCase, ReportThatCannotBeWrittenIsNotASuccess) {
@@ -90,7 +90,7 @@ TEST_F(SingleCase, ReportThatCannotBeWrittenIsNotASuccess) {
     EXPECT_EQ(kModeQuestion + Echoes("10000", "5", "3", "2", "0") + Results("35.6", "3.9") +
                   "\nDas Outputfile konnte nicht vollstaendig geschrieben werden.\n\n" + kPause,
               AfterBanner(run.out));
-    EXPECT_EQ(0, run.exitCode);
+    EXPECT_EQ(8, run.exitCode);
 }
 
 TEST_F(SingleCase, InputsInDefaultNotationResultsWithOneDecimal) {
@@ -125,13 +125,15 @@ const std::string kEarlier = "the earlier report\n";
 
 class EarlierReport : public ProgramTest {
 protected:
-    ProgramRun RunTo(const ReportRun& r, const ChildSetup& setup = ChildSetup()) {
+    // A run whose report is written (exit 0) or, `failing`, not (exit 8).
+    ProgramRun RunTo(const ReportRun& r, const ChildSetup& setup = ChildSetup(),
+                     bool failing = false) {
         if (!r.inputFile.empty()) WriteFile(dir_ + "/InputFile.txt", r.inputFile);
         before_ = Files();
         const ProgramRun run = Run(r.answers, setup);
         EXPECT_EQ(before_, Files()) << "no file left behind, none taken away";
         EXPECT_EQ("", run.err);
-        EXPECT_EQ(0, run.exitCode);
+        EXPECT_EQ(failing ? 8 : 0, run.exitCode);
         return run;
     }
     // Everything in the directory, with the targets of links.
@@ -160,7 +162,7 @@ TEST_F(EarlierReport, KeptWhenTheNewOneCannotBeWrittenCompletely) {
     for (const ReportRun& r : kReportRuns) {
         SCOPED_TRACE(r.what);
         WriteFile(dir_ + "/" + r.report, kEarlier);
-        const ProgramRun run = RunTo(r, limit);
+        const ProgramRun run = RunTo(r, limit, true);
         EXPECT_TRUE(EndsWith(
             run.out, "\nDas Outputfile konnte nicht vollstaendig geschrieben werden.\n\n" + kPause))
             << AfterBanner(run.out);
@@ -179,7 +181,7 @@ TEST_F(EarlierReport, WriteProtectedReportIsNotReplaced) {
                                      std::filesystem::perms::owner_read |
                                          std::filesystem::perms::group_read |
                                          std::filesystem::perms::others_read);
-        const ProgramRun run = RunTo(r, user);
+        const ProgramRun run = RunTo(r, user, true);
         EXPECT_TRUE(EndsWith(run.out, "Das Outputfile kann nicht geoeffnet werden.\n" + kPause))
             << AfterBanner(run.out);
         EXPECT_EQ(kEarlier, Content(r.report));
@@ -200,7 +202,7 @@ TEST_F(EarlierReport, KeptWhenNoNewFileCanBeMadeBesideIt) {
         std::filesystem::permissions(dir_ + "/" + r.report, std::filesystem::perms::all);
         // Not started by root, the test's own user runs the program.
         if (!StartedByRoot()) std::filesystem::permissions(dir_, std::filesystem::perms(0555));
-        const ProgramRun run = RunTo(r, user);
+        const ProgramRun run = RunTo(r, user, true);
         std::filesystem::permissions(dir_, std::filesystem::perms(0755));
         EXPECT_TRUE(EndsWith(run.out, "Das Outputfile kann nicht geoeffnet werden.\n" + kPause))
             << AfterBanner(run.out);

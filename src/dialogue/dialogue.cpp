@@ -57,20 +57,21 @@ const char* const kEchoSuffixes[] = {
 };
 
 // The console's word on a report: where it is, or that it could not be
-// written.
-void TellReport(ReportResult result, const char* success) {
+// written. Returns `result`.
+ReportResult TellReport(ReportResult result, const char* success) {
     std::ostream& out = ConsoleOut();
     switch (result) {
         case ReportResult::Written:
             out << success << std::endl;
-            return;
+            break;
         case ReportResult::CannotOpen:
             out << "Das Outputfile kann nicht geoeffnet werden.\n";
-            return;
+            break;
         case ReportResult::Incomplete:
             out << "\nDas Outputfile konnte nicht vollstaendig geschrieben werden.\n" << std::endl;
-            return;
+            break;
     }
+    return result;
 }
 
 // The hooks of a run whose progress goes to `progress`.
@@ -111,7 +112,7 @@ InputMode AskInputMode() {
     }
 }
 
-void RunInteractiveCase(CaseFunction compute, const std::string& reportPath) {
+ReportResult RunInteractiveCase(CaseFunction compute, const std::string& reportPath) {
     std::ostream& out = ConsoleOut();
     BreachCase input;
     for (std::size_t i = 0; i < kCaseValues; ++i) {
@@ -140,11 +141,11 @@ void RunInteractiveCase(CaseFunction compute, const std::string& reportPath) {
     out.setf(std::ios::fixed, std::ios::floatfield);
     out.precision(1);
     out << RoundToTenth(result.BB) << " m\n\n" << std::endl;
-    TellReport(WriteOutputFile(ReportRow{input, result.QBmax, result.BB}, reportPath),
-               "Resultate sind in OutputFile.txt gespeichert.\n\n");
+    return TellReport(WriteOutputFile(ReportRow{input, result.QBmax, result.BB}, reportPath),
+                      "Resultate sind in OutputFile.txt gespeichert.\n\n");
 }
 
-void RunBatch(BatchFunction compute, const BatchFiles& files) {
+ReportResult RunBatch(BatchFunction compute, const BatchFiles& files) {
     InputFileRead read = ReadBatchInput(files.input);
     const std::vector<InputCase>& cases = read.cases;
     const std::size_t caseCount = cases.size();
@@ -200,23 +201,22 @@ void RunBatch(BatchFunction compute, const BatchFiles& files) {
     // The report needs the rows only.
     read.cases = std::vector<InputCase>();
     statuses = std::vector<BreachStatus>();
-    TellReport(WriteOutputFile4FileInput(rows, files.report),
-               "\nResultate sind in OutputFile4FileInput.txt gespeichert.\n\n");
+    return TellReport(WriteOutputFile4FileInput(rows, files.report),
+                      "\nResultate sind in OutputFile4FileInput.txt gespeichert.\n\n");
 }
 
 int RunQuarvenik() {
     IgnoreFileSizeLimitSignal();
+    ReportResult report = ReportResult::Written;
     try {
         PrintBanner();
-        if (AskInputMode() == InputMode::Batch) {
-            RunBatch();
-        } else {
-            RunInteractiveCase();
-        }
+        report = AskInputMode() == InputMode::Batch ? RunBatch() : RunInteractiveCase();
     } catch (const std::bad_alloc&) {
         // Unwinding has freed what the run held; the earlier reports stand.
         EndForLackOfMemory();
     }
     Pause();
-    return 0;
+    // A report that is not there is no success: the batch results were
+    // never on the screen.
+    return report == ReportResult::Written ? 0 : kExitReportNotWritten;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/breach_model.h"
+#include "report/report.h"
 
 enum class InputMode { Batch, Interactive };
 
@@ -19,8 +20,9 @@ using BatchFunction = void (*)(std::size_t caseCount, const BreachCaseSource& ca
 // Runs one case typed at the console and writes its report. The model and
 // the report's path are parameters only so that a fuzzer can exercise the
 // dialogue quickly and outside the working directory.
-void RunInteractiveCase(CaseFunction compute = ComputeBreachCase,
-                        const std::string& reportPath = "OutputFile.txt");
+// Returns how its report was written.
+ReportResult RunInteractiveCase(CaseFunction compute = ComputeBreachCase,
+                                const std::string& reportPath = "OutputFile.txt");
 
 // The files of the batch run: the fixed names in the working directory,
 // other paths only for tests and fuzzers.
@@ -31,7 +33,13 @@ struct BatchFiles {
 
 // Runs every case of InputFile.txt and writes the batch report. The model
 // is a parameter only so that a fuzzer can exercise the driver quickly.
-void RunBatch(BatchFunction compute = ComputeBreachBatch, const BatchFiles& files = BatchFiles());
+// Returns how its report was written.
+ReportResult RunBatch(BatchFunction compute = ComputeBreachBatch,
+                      const BatchFiles& files = BatchFiles());
+
+// The exit code of a run whose report could not be written (opened or
+// completed): the results, never shown in full on the screen, are lost.
+constexpr int kExitReportNotWritten = 8;
 
 // The whole run: banner, mode question, one branch, pause. Returns the exit code.
 int RunQuarvenik();
