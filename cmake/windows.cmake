@@ -1,8 +1,16 @@
-# The Windows executables: their maths from newlib, GoogleTest built from
-# source, the test programs under wine, the DLL check and the zip for users.
+# The Windows executables: their manifest, their maths from newlib,
+# GoogleTest built from source, the test programs under wine, the DLL and
+# manifest checks and the zip for users.
 # Included by the top-level CMakeLists.txt when building for Windows.
 
-enable_language(C)
+enable_language(C RC)
+
+# --- The manifest of both programs --------------------------------------------
+set(QUARVENIK_MANIFEST "${CMAKE_SOURCE_DIR}/cmake/windows/quarvenik.manifest")
+configure_file(cmake/windows/manifest.rc.in "${CMAKE_BINARY_DIR}/manifest.rc" @ONLY)
+set(QUARVENIK_PROGRAM_RESOURCES "${CMAKE_BINARY_DIR}/manifest.rc")
+set_source_files_properties("${CMAKE_BINARY_DIR}/manifest.rc" PROPERTIES
+  OBJECT_DEPENDS "${QUARVENIK_MANIFEST}")
 
 # --- pow, log and log10 ------------------------------------------------------
 # mingw-w64's pow runs on the x87 unit (slower, and 1 ulp off on some
@@ -139,14 +147,21 @@ function(quarvenik_windows_checks_and_package)
   endforeach()
 
   if(QUARVENIK_TESTS)
-    # The line ends and file modes that only Windows has.
+    # The line ends, file modes and file sharing that only Windows has; a
+    # second program holds the reports open as Excel would.
+    add_executable(quarvenik_hold_file tests/hold_file_win32.cpp)
     add_executable(quarvenik_windows_tests tests/e2e_windows_test.cpp)
     target_compile_definitions(quarvenik_windows_tests PRIVATE
       QUARVENIK_BINARY="${QUARVENIK_TEST_PATH_PREFIX}$<TARGET_FILE:quarvenik>"
-      QUARVENIK_GANGLINIE_BINARY="${QUARVENIK_TEST_PATH_PREFIX}$<TARGET_FILE:quarvenik-ganglinie>")
+      QUARVENIK_GANGLINIE_BINARY="${QUARVENIK_TEST_PATH_PREFIX}$<TARGET_FILE:quarvenik-ganglinie>"
+      QUARVENIK_HOLD_FILE_BINARY="${QUARVENIK_TEST_PATH_PREFIX}$<TARGET_FILE:quarvenik_hold_file>")
     target_link_libraries(quarvenik_windows_tests PRIVATE quarvenik_test_runner GTest::gtest_main)
-    add_dependencies(quarvenik_windows_tests ${_programs})
+    add_dependencies(quarvenik_windows_tests ${_programs} quarvenik_hold_file)
     quarvenik_discover_tests(quarvenik_windows_tests)
+
+    add_test(NAME windows_manifest
+             COMMAND ${CMAKE_COMMAND} "-DFILES=${_files}"
+                     -P ${CMAKE_SOURCE_DIR}/cmake/check-manifest.cmake)
 
     add_test(NAME windows_dll_imports
              COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} "-DFILES=${_files}"

@@ -155,6 +155,18 @@ TEST_F(Batch, InputFileThatCannotBeReadGivesTheReasonInGerman) {
     }
 }
 
+// A working folder with an umlaut in its name: the files in it are found
+// and written.
+TEST_F(Batch, InAFolderWithUmlauts) {
+    const std::string folder = dir_ + "/Talsperre M\xc3\xbc" "ller";
+    std::filesystem::create_directory(std::filesystem::u8path(folder));
+    WriteFile(folder + "/InputFile.txt", "10000 5 3 2 0\n");
+    const ProgramRun run = RunProgram(QUARVENIK_BINARY, {}, "j\n", folder);
+    EXPECT_EQ(0, run.exitCode);
+    EXPECT_EQ(kRead + "Berechnung ." + kSaved + kPause, Console(run));
+    EXPECT_EQ(Report(kRowA), MaskDate(ReadTextFile(folder + "/OutputFile4FileInput.txt")));
+}
+
 struct RunCase {
     const char* what;
     std::string file;

@@ -1,4 +1,5 @@
 // Runs the real program in a directory of its own with piped standard input.
+// Texts, paths and arguments are UTF-8, on Windows too.
 #pragma once
 
 #include <string>
@@ -47,6 +48,11 @@ bool StartedByRoot();
 // Makes a Unix-domain socket at `path`, a file that no program can open
 // for reading. False if it cannot.
 bool MakeSocketFile(const std::string& path);
+
+// The bytes in which a program writes UTF-8 `text` such as a path on its
+// console when that is a pipe, as the runner gives it: on Windows in the
+// OEM code page (umlauts as cmd shows them), elsewhere the UTF-8 itself.
+std::string ConsoleBytes(const std::string& text);
 
 // A fresh empty directory, removed with everything in it by RemoveTree.
 std::string MakeTempDir();

@@ -130,6 +130,8 @@ std::string MakeTempDir() {
     return pattern;
 }
 
+std::string ConsoleBytes(const std::string& text) { return text; }
+
 std::string SetupUnavailable(const ChildSetup&) { return ""; }
 
 std::string PosixUnavailable() { return ""; }

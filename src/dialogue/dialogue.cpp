@@ -12,6 +12,7 @@
 #include "input/input_file.h"
 #include "input/quantity.h"
 #include "model/breach_model.h"
+#include "platform/program_text.h"
 #include "platform/system.h"
 #include "report/report.h"
 
@@ -56,20 +57,31 @@ const char* const kEchoSuffixes[] = {
     " [-] eingegeben.", " m3/s eingegeben.\n",
 };
 
-// The console's word on a report: where it is, or that it could not be
-// written. Returns `result`.
-ReportResult TellReport(ReportResult result, const char* success) {
+// The console's word on the report `path`: where it is, or that it could
+// not be written, and why where the cause is plain. Returns `result`.
+ReportResult TellReport(ReportResult result, const char* success,
+                        const std::filesystem::path& path) {
     std::ostream& out = ConsoleOut();
-    switch (result) {
-        case ReportResult::Written:
+    switch (result.status) {
+        case ReportStatus::Written:
             out << success << std::endl;
-            break;
-        case ReportResult::CannotOpen:
+            return result;
+        case ReportStatus::CannotOpen:
             out << "Das Outputfile kann nicht geoeffnet werden.\n";
+            // A line of its own below the message, which ends in a newline.
+            if (result.heldOpen) out << "\n";
             break;
-        case ReportResult::Incomplete:
+        case ReportStatus::Incomplete:
             out << "\nDas Outputfile konnte nicht vollstaendig geschrieben werden.\n" << std::endl;
             break;
+    }
+    // "Konnte nicht vollstaendig geschrieben werden" alone would read like
+    // a full disk.
+    if (result.heldOpen) {
+        out << "Die Datei " << PathText(path)
+            << " ist vermutlich in einem anderen Programm geoeffnet (z. B. Excel). Schliessen Sie "
+               "sie und starten Sie die Rechnung erneut.\n"
+            << std::endl;
     }
     return result;
 }
@@ -112,7 +124,7 @@ InputMode AskInputMode() {
     }
 }
 
-ReportResult RunInteractiveCase(CaseFunction compute, const std::string& reportPath) {
+ReportResult RunInteractiveCase(CaseFunction compute, const std::filesystem::path& reportPath) {
     std::ostream& out = ConsoleOut();
     BreachCase input;
     for (std::size_t i = 0; i < kCaseValues; ++i) {
@@ -142,7 +154,7 @@ ReportResult RunInteractiveCase(CaseFunction compute, const std::string& reportP
     out.precision(1);
     out << RoundToTenth(result.BB) << " m\n\n" << std::endl;
     return TellReport(WriteOutputFile(ReportRow{input, result.QBmax, result.BB}, reportPath),
-                      "Resultate sind in OutputFile.txt gespeichert.\n\n");
+                      "Resultate sind in OutputFile.txt gespeichert.\n\n", reportPath);
 }
 
 ReportResult RunBatch(BatchFunction compute, const BatchFiles& files) {
@@ -202,12 +214,12 @@ ReportResult RunBatch(BatchFunction compute, const BatchFiles& files) {
     read.cases = std::vector<InputCase>();
     statuses = std::vector<BreachStatus>();
     return TellReport(WriteOutputFile4FileInput(rows, files.report),
-                      "\nResultate sind in OutputFile4FileInput.txt gespeichert.\n\n");
+                      "\nResultate sind in OutputFile4FileInput.txt gespeichert.\n\n", files.report);
 }
 
 int RunQuarvenik() {
     IgnoreFileSizeLimitSignal();
-    ReportResult report = ReportResult::Written;
+    ReportResult report;
     try {
         PrintBanner();
         report = AskInputMode() == InputMode::Batch ? RunBatch() : RunInteractiveCase();
@@ -218,5 +230,5 @@ int RunQuarvenik() {
     Pause();
     // A report that is not there is no success: the batch results were
     // never on the screen.
-    return report == ReportResult::Written ? 0 : kExitReportNotWritten;
+    return report.status == ReportStatus::Written ? 0 : kExitReportNotWritten;
 }

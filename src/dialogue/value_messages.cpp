@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "input/value_check.h"
+#include "platform/program_text.h"
 #include "text/escape.h"
 
 namespace {
@@ -66,7 +67,7 @@ public:
 
 // The calculator's end of a reading: the problem's message, the pause and
 // its exit code.
-[[noreturn]] void Fail(const InputProblem& problem, const std::string& path) {
+[[noreturn]] void Fail(const InputProblem& problem, const std::filesystem::path& path) {
     const bool unreadable =
         problem.fault == InputFault::CannotOpen || problem.fault == InputFault::ReadError;
     if (unreadable && problem.error == ENOMEM) EndForLackOfMemory();
@@ -75,7 +76,7 @@ public:
         case InputFault::CannotOpen:
         case InputFault::ReadError:
             ConsoleErr() << "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: "
-                         << path << " (" << FileErrorReason(problem) << ")\n"
+                         << PathText(path) << " (" << FileErrorReason(problem) << ")\n"
                          << std::endl;
             Pause();
             EndProcess(kExitInputFileUnreadable);
@@ -122,7 +123,7 @@ void CheckFileValue(const std::string& token, const std::string& key, LineNumber
     ReportFileValue(JudgeValue(token, *quantity).verdict, *quantity, lineNumber);
 }
 
-InputFileRead ReadBatchInput(const std::string& path) {
+InputFileRead ReadBatchInput(const std::filesystem::path& path) {
     ConsoleWarnings warnings;
     InputFileRead read = ReadInputFile(path, warnings);
     if (read.problem) Fail(*read.problem, path);

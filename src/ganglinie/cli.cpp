@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -19,6 +20,7 @@
 #include "input/quantity.h"
 #include "input/value_check.h"
 #include "platform/file_identity.h"
+#include "platform/program_text.h"
 
 namespace {
 
@@ -89,12 +91,12 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
                                            : arg == "--ausgabe" ? &parsed.folder
                                            : arg == "--jobs"    ? &parsed.jobs
                                                                 : nullptr;
-        if (slot == nullptr) return "Unbekannte Option \"" + arg + "\".";
-        if (slot->has_value()) return "Die Option " + arg + " ist mehrfach angegeben.";
+        if (slot == nullptr) return "Unbekannte Option \"" + ConsoleText(arg) + "\".";
+        if (slot->has_value()) return "Die Option " + ConsoleText(arg) + " ist mehrfach angegeben.";
         // A value that looks like an option is one forgotten value, not a
         // file name: "--csv --svg b.svg" would write a file "--svg".
         if (i + 1 == args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0)
-            return "Der Option " + arg + " fehlt ihr Wert.";
+            return "Der Option " + ConsoleText(arg) + " fehlt ihr Wert.";
         *slot = args[++i];
     }
     return "";
@@ -137,13 +139,13 @@ public:
         NumberFormat format = NumberFormat::Point;
         if (parsed.format) {
             if (*parsed.format != "de")
-                return UsageError("Unbekanntes Format \"" + *parsed.format +
+                return UsageError("Unbekanntes Format \"" + ConsoleText(*parsed.format) +
                                   "\": erlaubt ist nur de.");
             format = NumberFormat::Comma;
         }
         double interval = 0;
         if (parsed.interval && !ParseInterval(*parsed.interval, interval))
-            return UsageError("Ungueltiges Intervall \"" + *parsed.interval +
+            return UsageError("Ungueltiges Intervall \"" + ConsoleText(*parsed.interval) +
                               "\": erwartet wird eine positive endliche Zahl von Sekunden.");
         if (parsed.input || parsed.folder || parsed.jobs)
             return RunWithInventory(parsed, interval, format);
@@ -153,8 +155,11 @@ public:
         // One file for both would leave only the picture: the table would be
         // lost. Compared as files, so that links are found too. A device or
         // a pipe (/dev/null) takes both and loses neither.
-        if (parsed.csv && parsed.svg && SameOutputFile(*parsed.csv, *parsed.svg) &&
-            !IsDeviceOrPipe(*parsed.csv))
+        std::optional<std::filesystem::path> csvPath;
+        std::optional<std::filesystem::path> svgPath;
+        if (parsed.csv) csvPath = ArgumentPath(*parsed.csv);
+        if (parsed.svg) svgPath = ArgumentPath(*parsed.svg);
+        if (csvPath && svgPath && SameOutputFile(*csvPath, *svgPath) && !IsDeviceOrPipe(*csvPath))
             return UsageError("CSV-Datei und SVG-Datei muessen verschiedene Dateien sein.");
 
         HydrographInput input;
@@ -169,8 +174,8 @@ public:
 
         std::optional<AtomicOutputFile> csv;
         std::optional<AtomicOutputFile> svg;
-        if (parsed.csv && !Open(csv, *parsed.csv, "CSV-Datei")) return kExitFile;
-        if (parsed.svg && !Open(svg, *parsed.svg, "SVG-Datei")) return kExitFile;
+        if (csvPath && !Open(csv, *csvPath, "CSV-Datei")) return kExitFile;
+        if (svgPath && !Open(svg, *svgPath, "SVG-Datei")) return kExitFile;
 
         const CaseOutputs outputs =
             ComputeIntoFiles(input, format, csv ? &*csv : nullptr, svg ? &*svg : nullptr,
@@ -194,9 +199,9 @@ public:
         WriteHydrographSummary(out_, input, result);
         if (csv || svg) out_ << '\n';
         if (csv)
-            out_ << "CSV-Datei geschrieben: " << csv->Path() << " (" << result.tableRows
+            out_ << "CSV-Datei geschrieben: " << PathText(csv->Path()) << " (" << result.tableRows
                  << (result.tableRows == 1 ? " Zeile)\n" : " Zeilen)\n");
-        if (svg) out_ << "SVG-Datei geschrieben: " << svg->Path() << "\n";
+        if (svg) out_ << "SVG-Datei geschrieben: " << PathText(svg->Path()) << "\n";
         out_.flush();
         if (out_) return 0;
         ReportStandardOutputFailed(err_, csv || svg);
@@ -214,13 +219,13 @@ private:
                 "Mit --eingabe werden keine Werte, --csv oder --svg angegeben: die Dateien "
                 "jedes Falls kommen in den Ordner von --ausgabe.");
         InventoryOptions options;
-        options.input = *parsed.input;
-        options.folder = *parsed.folder;
+        options.input = ArgumentPath(*parsed.input);
+        options.folder = ArgumentPath(*parsed.folder);
         options.intervalSeconds = interval;
         options.format = format;
         options.jobs = DefaultJobs();
         if (parsed.jobs && !ParseJobs(*parsed.jobs, options.jobs))
-            return UsageError("Ungueltige Zahl von Threads \"" + *parsed.jobs +
+            return UsageError("Ungueltige Zahl von Threads \"" + ConsoleText(*parsed.jobs) +
                               "\": erwartet wird eine ganze Zahl von 1 bis " +
                               std::to_string(kMaxJobs) + ".");
         return RunInventory(options, out_, err_);
@@ -246,13 +251,14 @@ private:
                 continue;
             }
             err_ << kMessagePrefix << "Wert " << k + 1 << " (" << RulesOf(quantity).name << ") \""
-                 << values[k] << "\" abgelehnt: " << rule << "\n";
+                 << ConsoleText(values[k]) << "\" abgelehnt: " << rule << "\n";
             rejected = true;
         }
         return !rejected;
     }
 
-    bool Open(std::optional<AtomicOutputFile>& file, const std::string& path, const char* what) {
+    bool Open(std::optional<AtomicOutputFile>& file, const std::filesystem::path& path,
+              const char* what) {
         file.emplace(path, StandardStreams{&out_, &err_});
         if (file->Open()) return true;
         ReportCannotCreate(err_, what, path, file->Failure());
@@ -267,7 +273,7 @@ private:
                                                                    {svg, "SVG-Datei"}};
         for (const auto& [file, what] : files) {
             if (file != nullptr && !file->Replaceable()) {
-                ReportNotReplaceable(err_, what, file->Path());
+                ReportNotReplaceable(err_, what, file->Path(), file->Failure());
                 return kExitFile;
             }
         }
@@ -279,12 +285,13 @@ private:
                 replaced = &entry;
                 continue;
             }
-            err_ << kMessagePrefix << "Die " << what << " \"" << file->Path()
-                 << "\" konnte nicht an ihren Platz gebracht werden und ist nicht ersetzt.";
+            err_ << kMessagePrefix << "Die " << what << " \"" << PathText(file->Path())
+                 << "\" konnte nicht an ihren Platz gebracht werden und ist nicht ersetzt."
+                 << HeldOpenSentences(file->Failure());
             if (replaced == nullptr) {
                 err_ << " Keine Datei wurde ersetzt.\n";
             } else {
-                err_ << " Die " << replaced->second << " \"" << replaced->first->Path()
+                err_ << " Die " << replaced->second << " \"" << PathText(replaced->first->Path())
                      << "\" ist geschrieben.\n";
             }
             return kExitFile;

@@ -13,6 +13,7 @@
 #include "inventory/inventory.h"
 #include "inventory/overview.h"
 #include "platform/file_identity.h"
+#include "platform/program_text.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +25,7 @@ const char* const kOverviewSvg = "uebersicht.svg";
 // An output file that failed; thrown by a worker, reported by the run.
 struct FileFailure {
     const char* what;
-    std::string path;
+    fs::path path;
     bool created;  // false: it could not even be opened, for the reason `why`
     OpenFailure why = OpenFailure::None;
 };
@@ -35,7 +36,7 @@ struct PendingFiles {
     std::unique_ptr<AtomicOutputFile> svg;
 };
 
-std::unique_ptr<AtomicOutputFile> Create(const std::string& path, const char* what) {
+std::unique_ptr<AtomicOutputFile> Create(const fs::path& path, const char* what) {
     auto file = std::make_unique<AtomicOutputFile>(path);
     if (!file->Open()) throw FileFailure{what, path, false, file->Failure()};
     return file;
@@ -80,9 +81,7 @@ public:
     }
 
 private:
-    std::string Path(const std::string& name) const {
-        return (fs::path(o_.folder) / name).string();
-    }
+    fs::path Path(const std::string& name) const { return o_.folder / name; }
 
     bool PrepareFolder() {
         std::error_code error;
@@ -99,7 +98,7 @@ private:
             madeFolders_ = std::move(missing);
             return true;
         }
-        err_ << kMessagePrefix << "Der Ordner \"" << o_.folder
+        err_ << kMessagePrefix << "Der Ordner \"" << PathText(o_.folder)
              << "\" kann nicht angelegt werden. Es wurde nichts geschrieben.\n";
         return false;
     }
@@ -115,7 +114,7 @@ private:
     // All names of the run, which links in the folder must not lead to one
     // file: one output would silently replace the other.
     bool DistinctTargets() {
-        std::set<std::string> places;
+        std::set<fs::path> places;
         for (std::size_t k = 1; k <= count_; ++k) {
             for (const char* extension : {".csv", ".svg"}) {
                 if (!places.insert(OutputPlace(Path(CaseFileName(k, count_, extension)))).second)
@@ -128,28 +127,28 @@ private:
     }
 
     // The first output that is the inventory file itself, through its name
-    // or a link: the run would replace the file it was given. "" if none.
-    std::string OutputThatIsTheInput() const {
+    // or a link: the run would replace the file it was given. Empty if none.
+    fs::path OutputThatIsTheInput() const {
         for (std::size_t k = 1; k <= count_; ++k) {
             for (const char* extension : {".csv", ".svg"}) {
-                const std::string path = Path(CaseFileName(k, count_, extension));
+                const fs::path path = Path(CaseFileName(k, count_, extension));
                 if (SameOutputFile(path, o_.input)) return path;
             }
         }
         for (const char* name : {kOverviewCsv, kOverviewSvg})
             if (SameOutputFile(Path(name), o_.input)) return Path(name);
-        return "";
+        return fs::path();
     }
 
     int RunCases(const std::vector<InputCase>& cases) {
-        if (const std::string output = OutputThatIsTheInput(); !output.empty()) {
-            err_ << kMessagePrefix << "Die Eingabedatei \"" << o_.input
-                 << "\" waere zugleich die Ausgabedatei \"" << output
+        if (const fs::path output = OutputThatIsTheInput(); !output.empty()) {
+            err_ << kMessagePrefix << "Die Eingabedatei \"" << PathText(o_.input)
+                 << "\" waere zugleich die Ausgabedatei \"" << PathText(output)
                  << "\" und wuerde ersetzt. Es wurde nichts geschrieben.\n";
             return kExitUsage;
         }
         if (!DistinctTargets()) {
-            err_ << kMessagePrefix << "Im Ordner \"" << o_.folder
+            err_ << kMessagePrefix << "Im Ordner \"" << PathText(o_.folder)
                  << "\" fuehren Verknuepfungen mehrere Ausgabedateien auf dieselbe Datei. Es "
                     "wurde nichts geschrieben.\n";
             return kExitUsage;
@@ -214,12 +213,12 @@ private:
 
         StopIfInterrupted();
         // None is renamed unless all can be, as far as that can be known.
-        for (const PendingFiles& files : pending_) {
-            for (const AtomicOutputFile* file : {files.csv.get(), files.svg.get()}) {
+        for (PendingFiles& files : pending_) {
+            for (AtomicOutputFile* file : {files.csv.get(), files.svg.get()}) {
                 if (file != nullptr && !file->Replaceable()) return NotReplaceable(*file);
             }
         }
-        for (const AtomicOutputFile* file : {csv.get(), svg.get()})
+        for (AtomicOutputFile* file : {csv.get(), svg.get()})
             if (!file->Replaceable()) return NotReplaceable(*file);
         // The overview last: a new overview means that every case file is new.
         std::size_t committed = 0;
@@ -238,7 +237,7 @@ private:
         out_ << count_ << (count_ == 1 ? " Fall" : " Faelle");
         if (withoutResult_ > 0) out_ << ", davon " << withoutResult_ << " ohne Ergebnis";
         out_ << "; " << warnings_ << (warnings_ == 1 ? " Warnung" : " Warnungen")
-             << ". Geschrieben in \"" << o_.folder << "\": " << kOverviewCsv << ", " << kOverviewSvg
+             << ". Geschrieben in \"" << PathText(o_.folder) << "\": " << kOverviewCsv << ", " << kOverviewSvg
              << " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
         if (out_) return 0;
         ReportStandardOutputFailed(err_, true);
@@ -246,16 +245,15 @@ private:
     }
 
     int NotReplaceable(const AtomicOutputFile& file) {
-        const std::string& path = file.Path();
-        const bool table = path.size() >= 4 && path.compare(path.size() - 4, 4, ".csv") == 0;
-        ReportNotReplaceable(err_, table ? "CSV-Datei" : "SVG-Datei", path);
+        const bool table = file.Path().extension() == ".csv";
+        ReportNotReplaceable(err_, table ? "CSV-Datei" : "SVG-Datei", file.Path(), file.Failure());
         return kExitFile;
     }
 
     int CommitFailed(const AtomicOutputFile& file, std::size_t committed) {
-        err_ << kMessagePrefix << "Die Datei \"" << file.Path()
-             << "\" konnte nicht an ihren Platz gebracht werden. " << committed
-             << (committed == 1 ? " Datei davor ist" : " Dateien davor sind")
+        err_ << kMessagePrefix << "Die Datei \"" << PathText(file.Path())
+             << "\" konnte nicht an ihren Platz gebracht werden." << HeldOpenSentences(file.Failure())
+             << " " << committed << (committed == 1 ? " Datei davor ist" : " Dateien davor sind")
              << " ersetzt, die uebrigen nicht.\n";
         return kExitFile;
     }

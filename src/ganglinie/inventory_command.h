@@ -3,15 +3,15 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <iosfwd>
-#include <string>
 
 #include "text/number_text.h"
 
 // An inventory run: the cases of `input` into the folder `folder`.
 struct InventoryOptions {
-    std::string input;
-    std::string folder;
+    std::filesystem::path input;
+    std::filesystem::path folder;
     double intervalSeconds = 0;  // 0: the default spacing for every case
     NumberFormat format = NumberFormat::Point;
     std::size_t jobs = 1;

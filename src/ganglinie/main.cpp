@@ -8,6 +8,7 @@
 #include "ganglinie/cli.h"
 #include "ganglinie/interruption.h"
 #include "ganglinie/messages.h"
+#include "platform/program_text.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
     IgnoreFileSizeLimitSignal();
     InterruptionWatch watch;
     const int code = WithMemoryGuard(std::cerr, [&] {
-        return RunGanglinie(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+        return RunGanglinie(ProgramArguments(argc, argv), std::cout, std::cerr);
     });
     if (code == kExitInterrupted) watch.End();
     return code;

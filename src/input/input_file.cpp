@@ -141,7 +141,7 @@ InputFileRead ReadInputCases(std::istream& in, InputWarnings& warnings) {
     return read;
 }
 
-InputFileRead ReadInputFile(const std::string& path, InputWarnings& warnings) {
+InputFileRead ReadInputFile(const std::filesystem::path& path, InputWarnings& warnings) {
     errno = 0;
     // Binary: the reader itself takes a carriage return before the newline
     // as part of the line end, on every platform alike.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -78,7 +79,7 @@ InputFileRead ReadInputCases(std::istream& in, InputWarnings& warnings);
 
 // Opens the file `path` and reads it with ReadInputCases; CannotOpen if it
 // cannot be opened.
-InputFileRead ReadInputFile(const std::string& path, InputWarnings& warnings);
+InputFileRead ReadInputFile(const std::filesystem::path& path, InputWarnings& warnings);
 
 // Why a file cannot be opened (CannotOpen) or read (ReadError), in German,
 // for example "Datei nicht gefunden".

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -17,8 +18,8 @@
 // (each line begun with `program`). Returns none after the message of the
 // problem that ends the reading. A lack of memory comes out as
 // std::bad_alloc.
-std::optional<InputFileRead> ReadInventory(const std::string& path, const std::string& program,
-                                           std::ostream& err);
+std::optional<InputFileRead> ReadInventory(const std::filesystem::path& path,
+                                           const std::string& program, std::ostream& err);
 
 // The rule texts of the values of a case (Vw, HD, BK, mD, Qin) that lie
 // outside their application range, in that order; values from the sixth

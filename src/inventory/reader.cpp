@@ -9,6 +9,7 @@
 #include "input/input_file.h"
 #include "input/quantity.h"
 #include "input/value_check.h"
+#include "platform/program_text.h"
 #include "text/escape.h"
 
 namespace {
@@ -29,9 +30,9 @@ private:
 
 }  // namespace
 
-std::optional<InputFileRead> ReadInventory(const std::string& path, const std::string& program,
-                                           std::ostream& err) {
-    const std::string head = program + "Eingabedatei \"" + EscapedLine(path) + "\"";
+std::optional<InputFileRead> ReadInventory(const std::filesystem::path& path,
+                                           const std::string& program, std::ostream& err) {
+    const std::string head = program + "Eingabedatei \"" + PathText(path) + "\"";
     InventoryWarnings warnings(head, err);
     InputFileRead read = ReadInputFile(path, warnings);
     if (!read.problem) return read;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,24 +18,28 @@ namespace {
 // would cut that off, so such a name is written directly.
 bool NamesAnOpenFile(const fs::path& path) {
     std::error_code error;
-    const std::string absolute = fs::absolute(path, error).lexically_normal().generic_string();
+    const std::string absolute = fs::absolute(path, error).lexically_normal().generic_u8string();
     return !error && (absolute.rfind("/dev/", 0) == 0 || absolute.rfind("/proc/", 0) == 0);
 }
 
+// The most units of a file name on the common file systems: 255 bytes, or
+// on Windows 255 UTF-16 units.
+constexpr std::size_t kMaxNameUnits = 255;
 
-// Opening an existing file for appending changes nothing in it and fails
-// where writing it would fail: write protection, a file held elsewhere.
-bool CanWriteExisting(const std::string& path) {
-    std::ofstream probe(path, std::ios::out | std::ios::app);
-    return probe.is_open();
+// True if `unit` continues a character begun before it: a continuation
+// byte of UTF-8, or the second half of a UTF-16 surrogate pair.
+template <class Unit>
+bool ContinuesCharacter(Unit unit) {
+    if constexpr (sizeof(Unit) == 1) {
+        return (static_cast<unsigned char>(unit) & 0xC0) == 0x80;
+    } else {
+        return unit >= 0xDC00 && unit <= 0xDFFF;
+    }
 }
-
-// The most bytes of a file name on the common file systems.
-constexpr std::size_t kMaxNameBytes = 255;
 
 }  // namespace
 
-AtomicOutputFile::AtomicOutputFile(std::string path, StandardStreams standard, FileMode mode)
+AtomicOutputFile::AtomicOutputFile(fs::path path, StandardStreams standard, FileMode mode)
     : path_(std::move(path)), standard_(standard), mode_(mode) {}
 
 std::ios::openmode AtomicOutputFile::Mode() const {
@@ -72,12 +77,13 @@ bool AtomicOutputFile::Open() {
     }
     // The temporary file goes beside the file the links lead to, also to a
     // file that a dangling link names.
-    target_ = chain.back().string();
+    target_ = chain.back();
     if (fs::is_regular_file(status)) {
         // Renaming needs only the right to write the folder: a file that
         // its owner protected would be replaced all the same.
-        if (!CanWriteExisting(target_)) {
-            failure_ = OpenFailure::NotWritable;
+        const FileAccess access = ProbeWriteAccess(target_);
+        if (access != FileAccess::Done) {
+            failure_ = access == FileAccess::InUse ? OpenFailure::InUse : OpenFailure::NotWritable;
             return false;
         }
         keepPermissions_ = true;
@@ -105,17 +111,18 @@ bool AtomicOutputFile::CreateTemporary() {
     // The target's name and a few characters, shortened to the longest file
     // name that the common file systems take; where even that is too long,
     // the few characters alone.
-    const fs::path target(target_);
-    std::string name = target.filename().string();
+    fs::path::string_type name = target_.filename().native();
     const std::size_t added = 16;  // ".tmp-" and the characters of CreateUniqueFile
-    if (name.size() + added > kMaxNameBytes) {
-        std::size_t cut = kMaxNameBytes - added;
-        // Not inside a character of several bytes (UTF-8).
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    if (name.size() + added > kMaxNameUnits) {
+        std::size_t cut = kMaxNameUnits - added;
+        // Not inside a character of several units.
+        while (cut > 0 && ContinuesCharacter(name[cut])) --cut;
         name.resize(cut);
     }
-    for (const std::string& prefix : {name, std::string()}) {
-        temporary_ = CreateUniqueFile((target.parent_path() / (prefix + ".tmp-")).string());
+    for (const fs::path::string_type& prefix : {name, fs::path::string_type()}) {
+        fs::path temporaryName(prefix);
+        temporaryName += ".tmp-";
+        temporary_ = CreateUniqueFile(target_.parent_path() / temporaryName);
         if (!temporary_.empty()) break;
     }
     if (temporary_.empty()) return false;
@@ -148,13 +155,20 @@ bool AtomicOutputFile::Close() {
     return ok_;
 }
 
-bool AtomicOutputFile::Replaceable() const {
+bool AtomicOutputFile::Replaceable() {
     if (!ok_) return false;
     if (direct_) return true;
     std::error_code error;
     const fs::file_status status = fs::status(target_, error);
-    if (fs::is_directory(status)) return false;
-    return !fs::is_regular_file(status) || CanWriteExisting(target_);
+    if (fs::is_directory(status)) {
+        failure_ = OpenFailure::Directory;
+        return false;
+    }
+    if (!fs::is_regular_file(status)) return true;
+    const FileAccess access = ProbeWriteAccess(target_);
+    if (access == FileAccess::Done) return true;
+    failure_ = access == FileAccess::InUse ? OpenFailure::InUse : OpenFailure::NotWritable;
+    return false;
 }
 
 bool AtomicOutputFile::Commit() {
@@ -165,7 +179,11 @@ bool AtomicOutputFile::Commit() {
         std::error_code ignored;  // a file system without them keeps its own
         fs::permissions(temporary_, permissions_, ignored);
     }
-    if (!ReplaceFile(temporary_, target_)) return false;
+    const FileAccess access = ReplaceFile(temporary_, target_);
+    if (access != FileAccess::Done) {
+        failure_ = access == FileAccess::InUse ? OpenFailure::InUse : OpenFailure::CannotCreate;
+        return false;
+    }
     temporary_.clear();
     return true;
 }

@@ -5,14 +5,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iosfwd>
-#include <string>
 
-// Why an output file could not be opened.
+// Why an output file could not be opened, or replaced.
 enum class OpenFailure {
     None,
     Directory,     // the target is a directory
     NotWritable,   // an existing file that this program may not write
     CannotCreate,  // no file can be made beside it, or the device not opened
+    // Another program holds the target open and lets nobody write or
+    // replace it (Windows: Excel, a virus scanner), still after about two
+    // seconds of trying again.
+    InUse,
 };
 
 // The program's own output streams, for an output that is the very file
@@ -39,7 +42,8 @@ enum class FileMode { Binary, Text };
 // `standard` streams, into that stream.
 class AtomicOutputFile {
 public:
-    explicit AtomicOutputFile(std::string path, StandardStreams standard = StandardStreams(),
+    explicit AtomicOutputFile(std::filesystem::path path,
+                              StandardStreams standard = StandardStreams(),
                               FileMode mode = FileMode::Binary);
     ~AtomicOutputFile();
     AtomicOutputFile(const AtomicOutputFile&) = delete;
@@ -53,6 +57,7 @@ public:
     // Creates the temporary file (or opens the device); false if it cannot,
     // with the reason in Failure().
     bool Open();
+    // Why Open, Replaceable or Commit failed.
     OpenFailure Failure() const { return failure_; }
     // The stream to write to, emptied: what was written before is dropped.
     // Only for files written through a temporary file (Restartable).
@@ -62,13 +67,14 @@ public:
     // Closes the stream; false if anything could not be written.
     bool Close();
     // True if everything was written and the target may still be replaced
-    // (it has not become a directory or write-protected meanwhile): asked
-    // of all outputs before the first is renamed.
-    bool Replaceable() const;
+    // (it has not become a directory or write-protected meanwhile, nor is
+    // it held by another program): asked of all outputs before the first
+    // is renamed.
+    bool Replaceable();
     // Renames the temporary file onto the target; false if that fails.
     bool Commit();
     // The path as given.
-    const std::string& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return path_; }
 
 private:
     bool CreateTemporary();
@@ -76,11 +82,11 @@ private:
 
     std::ios::openmode Mode() const;
 
-    std::string path_;
+    std::filesystem::path path_;
     StandardStreams standard_;
     FileMode mode_;
-    std::string target_;     // the path with its links followed
-    std::string temporary_;  // empty when written directly
+    std::filesystem::path target_;     // the path with its links followed
+    std::filesystem::path temporary_;  // empty when written directly
     bool direct_ = false;
     bool newInPlace_ = false;
     bool createdInPlace_ = false;  // written in place as a new file: removed unless committed

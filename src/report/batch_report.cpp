@@ -4,7 +4,7 @@
 #include "report/report_common.h"
 
 ReportResult WriteOutputFile4FileInput(const std::vector<ReportRow>& rows,
-                                       const std::string& path) {
+                                       const std::filesystem::path& path) {
     const std::string created = DateTimeText();
     return WriteReport(path, [&](std::ostream& file) {
         file << kReportRule;

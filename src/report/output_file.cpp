@@ -3,7 +3,7 @@
 #include "report/report.h"
 #include "report/report_common.h"
 
-ReportResult WriteOutputFile(const ReportRow& row, const std::string& path) {
+ReportResult WriteOutputFile(const ReportRow& row, const std::filesystem::path& path) {
     const std::string created = DateTimeText();  // the time the report was asked for
     const BreachCase& in = row.input;
     return WriteReport(path, [&](std::ostream& file) {

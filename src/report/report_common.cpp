@@ -29,15 +29,18 @@ std::string DateTimeText() {
     return text;
 }
 
-ReportResult WriteReport(const std::string& path,
+ReportResult WriteReport(const std::filesystem::path& path,
                          const std::function<void(std::ostream& file)>& write) {
     // Text mode: the reports end their lines as the system's text files do.
     AtomicOutputFile report(path, StandardStreams(), FileMode::Text);
     report.AllowNewFileInPlace();
-    if (!report.Open()) return ReportResult::CannotOpen;
+    if (!report.Open())
+        return {ReportStatus::CannotOpen, report.Failure() == OpenFailure::InUse};
     write(report.Stream());  // on an exception the new file goes with `report`
     // A full disk, a file-size limit or a lost device must neither be
     // reported as success nor cost the earlier report.
-    if (!report.Close() || !report.Commit()) return ReportResult::Incomplete;
-    return ReportResult::Written;
+    if (!report.Close()) return {ReportStatus::Incomplete, false};
+    if (!report.Commit())
+        return {ReportStatus::Incomplete, report.Failure() == OpenFailure::InUse};
+    return {ReportStatus::Written, false};
 }

@@ -1,9 +1,9 @@
 // Pieces shared by the single-case and the batch report.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
-#include <string>
 
 #include "report/report.h"
 
@@ -12,7 +12,7 @@
 // written and closed without error, so a failed write keeps the earlier
 // report. A report that cannot be written at all (a directory, a
 // write-protected file) is CannotOpen, and `write` is not called.
-ReportResult WriteReport(const std::string& path,
+ReportResult WriteReport(const std::filesystem::path& path,
                          const std::function<void(std::ostream& file)>& write);
 
 // The hyphen row above and below the creation time.
