@@ -54,8 +54,8 @@ TEST_F(WindowsText, ConsoleAndReportsEndLinesWithCrLf) {
     RemoveTree(dir_ + "/InputFile.txt");
     const ProgramRun missing = Run("j\n");
     EXPECT_EQ(1, missing.exitCode);
-    EXPECT_EQ(kNoInputFile, missing.err);
-    EXPECT_EQ(WithCrLf(kNoInputFile), missing.rawErr);
+    EXPECT_EQ(NoInputFileIn(dir_), missing.err);
+    EXPECT_EQ(WithCrLf(NoInputFileIn(dir_)), missing.rawErr);
 }
 
 TEST_F(WindowsText, HydrographFilesKeepLf) {

@@ -70,6 +70,21 @@ std::optional<InputFileRead> ReadInventory(const std::filesystem::path& path,
         }
     }
     err << " Es wurde nichts geschrieben.\n";
+    // The causes that the message cannot show: how an editor saved the
+    // file, and a name that Windows shows without its second ".txt".
+    const char* const saved = read.mark == ByteOrderMark::Utf8    ? "UTF-8 mit BOM"
+                              : read.mark == ByteOrderMark::Utf16 ? "Unicode (UTF-16)"
+                                                                  : nullptr;
+    if (saved != nullptr) {
+        err << program << "Hinweis: Die Eingabedatei ist als " << saved
+            << " gespeichert. Speichern Sie die Datei als ANSI oder als UTF-8 ohne BOM.\n";
+    }
+    if (problem.withTxtAgain) {
+        const std::string name = PathText(path.filename());
+        err << program << "Hinweis: Im Ordner liegt eine Datei " << name
+            << ".txt; Windows blendet die Endung .txt aus. Benennen Sie sie in " << name
+            << " um.\n";
+    }
     return std::nullopt;
 }
 
