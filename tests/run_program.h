@@ -42,6 +42,11 @@ std::string SetupUnavailable(const ChildSetup& setup);
 // empty.
 std::string PosixUnavailable();
 
+// True if `status`, as a gtest death test gives it, says that the process
+// was ended by `signal` (POSIX; never on Windows, which has no signals
+// that end a process).
+bool EndedBySignal(int status, int signal);
+
 // True if the tests run as root (POSIX), whom file permissions do not bind.
 bool StartedByRoot();
 

@@ -136,6 +136,10 @@ std::string SetupUnavailable(const ChildSetup&) { return ""; }
 
 std::string PosixUnavailable() { return ""; }
 
+bool EndedBySignal(int status, int signal) {
+    return WIFSIGNALED(status) && WTERMSIG(status) == signal;
+}
+
 bool StartedByRoot() { return geteuid() == 0; }
 
 bool MakeSocketFile(const std::string& path) {

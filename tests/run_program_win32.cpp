@@ -176,6 +176,8 @@ std::string SetupUnavailable(const ChildSetup& setup) {
     return "";
 }
 
+bool EndedBySignal(int, int) { return false; }
+
 std::string PosixUnavailable() {
     return "needs POSIX: permission bits, symbolic links, sockets, signals, /proc, a shell with "
            "ulimit";

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "platform/atomic_output_file.h"
+#include "platform/interruption.h"
 #include "platform/system.h"
 #include "report/report.h"
 
@@ -29,8 +30,10 @@ std::string DateTimeText() {
     return text;
 }
 
-ReportResult WriteReport(const std::filesystem::path& path,
-                         const std::function<void(std::ostream& file)>& write) {
+namespace {
+
+ReportResult WriteThroughTemporaryFile(const std::filesystem::path& path,
+                                       const std::function<void(std::ostream& file)>& write) {
     // Text mode: the reports end their lines as the system's text files do.
     AtomicOutputFile report(path, StandardStreams(), FileMode::Text);
     report.AllowNewFileInPlace();
@@ -40,7 +43,22 @@ ReportResult WriteReport(const std::filesystem::path& path,
     // A full disk, a file-size limit or a lost device must neither be
     // reported as success nor cost the earlier report.
     if (!report.Close()) return {ReportStatus::Incomplete, false};
+    // Interrupted: the earlier report stays, and the new file goes.
+    if (InterruptRequested()) return {ReportStatus::Incomplete, false};
     if (!report.Commit())
         return {ReportStatus::Incomplete, report.Failure() == OpenFailure::InUse};
     return {ReportStatus::Written, false};
+}
+
+}  // namespace
+
+ReportResult WriteReport(const std::filesystem::path& path,
+                         const std::function<void(std::ostream& file)>& write) {
+    // Ctrl-C or a closed console window while the report is written waits
+    // until its temporary file is removed, and then ends the program as it
+    // would have at once.
+    const InterruptWatch watch;
+    const ReportResult result = WriteThroughTemporaryFile(path, write);
+    EndIfInterrupted();
+    return result;
 }
