@@ -188,6 +188,7 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
     }
     const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
     EXPECT_EQ("", XmlFault(svg));
+    EXPECT_TRUE(Contains(svg, std::string("\n") + kSvgMetadata));
 }
 
 TEST_F(Inventory, TheNumberOfThreadsChangesNothing) {

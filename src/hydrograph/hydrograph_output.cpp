@@ -8,6 +8,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "quarvenik_version.h"
+
 namespace {
 
 std::string Chars(const char* first, const char* last) { return std::string(first, last); }
@@ -233,11 +235,15 @@ void WriteTableSection(std::ostream& out, const HydrographInput& input, const Hy
 
 }  // namespace
 
+const char kSvgMetadata[] =
+    "<metadata>Erzeugt von quarvenik-ganglinie " QUARVENIK_VERSION "</metadata>\n";
+
 void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
                             const HydrographResult& r) {
     out.imbue(std::locale::classic());
     const RegressionFigures& g = r.regressions;
-    out << "QUARVENIK Ganglinie: Breschenabfluss ueber die Zeit\n\n";
+    out << "QUARVENIK Ganglinie: Breschenabfluss ueber die Zeit (Version " QUARVENIK_VERSION
+           ")\n\n";
     out << "Eingabe: Vw = " << RoundTripText(input.Vw) << " m3, HD = " << RoundTripText(input.HD)
         << " m, BK = " << RoundTripText(input.BK) << " m, mD = " << RoundTripText(input.mD)
         << " [-], Qin = " << RoundTripText(input.Qin) << " m3/s\n";

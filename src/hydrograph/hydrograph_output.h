@@ -35,6 +35,10 @@ std::string ShortFourDigits(double x);
 // at most two decimals: 14509 as "145.09", 1000 as "10".
 std::string StepTimeText(std::int64_t step, char decimalPoint = '.');
 
+// The metadata element of every picture of the tool: the program and the
+// release that drew it, with its line end.
+extern const char kSvgMetadata[];
+
 // A coordinate of a picture with two decimals: a hundredth of a pixel is
 // plenty and keeps the file small.
 std::string PixelText(double x);

@@ -409,7 +409,7 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
         "Vw = " + RoundTripText(input.Vw) + " m3, HD = " + RoundTripText(input.HD) +
         " m, BK = " + RoundTripText(input.BK) + " m, mD = " + RoundTripText(input.mD) +
         ", Qin = " + RoundTripText(input.Qin) + " m3/s";
-    out << "<title>Breschenganglinie QUARVENIK: " << caseText << "</title>\n";
+    out << "<title>Breschenganglinie QUARVENIK: " << caseText << "</title>\n" << kSvgMetadata;
     out << "<rect width=\"" << kWidth << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
     out << "<text x=\"" << kLeft << "\" y=\"26\" font-size=\"17\" font-weight=\"bold\">"
         << "Breschenganglinie QUARVENIK</text>\n";
