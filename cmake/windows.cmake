@@ -138,7 +138,7 @@ function(quarvenik_windows_checks_and_package)
     list(APPEND _files "$<TARGET_FILE:${_program}>")
   endforeach()
 
-  if(QUARVENIK_TESTS)
+  if(QUARVENIK_BUILD_TESTS)
     # The line ends and file modes that only Windows has.
     add_executable(quarvenik_windows_tests tests/e2e_windows_test.cpp)
     target_compile_definitions(quarvenik_windows_tests PRIVATE
