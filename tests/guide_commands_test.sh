@@ -8,7 +8,7 @@
 # program that asks, and must end with exit code 0.
 #   tests/guide_commands_test.sh ZIP FOLDER WINE_RUN DOCUMENT...
 set -euo pipefail
-zip=$1
+zip=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 folder=$2
 wine_run=$3
 shift 3
