@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ganglinie_support.h"
+#include "quarvenik_version.h"
 #include "run_program.h"
 #include "xml_check.h"
 
@@ -178,7 +179,9 @@ TEST_F(Ganglinie, SuccessfulRunWritesTableAndPicture) {
     EXPECT_EQ("", XmlFault(svg));
     EXPECT_EQ(std::string::npos, svg.find('\r'));
     for (const char* part : {"<polyline id=\"abfluss\"", "<g id=\"band\">", "<g id=\"krone\">",
-                             "<polyline id=\"abfluss-phase\""})
+                             "<polyline id=\"abfluss-phase\"",
+                             "\n<metadata>Erzeugt von quarvenik-ganglinie " QUARVENIK_VERSION
+                             "</metadata>\n"})
         EXPECT_TRUE(Contains(svg, part)) << part;
 }
 
@@ -186,7 +189,7 @@ TEST_F(Ganglinie, SummaryAsAWhole) {
     const ProgramRun run = Run({"10000", "5", "3", "2", "10", "--csv", "g.csv"});
     EXPECT_EQ(0, run.exitCode);
     EXPECT_EQ(
-        "QUARVENIK Ganglinie: Breschenabfluss ueber die Zeit\n"
+        "QUARVENIK Ganglinie: Breschenabfluss ueber die Zeit (Version " QUARVENIK_VERSION ")\n"
         "\n"
         "Eingabe: Vw = 10000 m3, HD = 5 m, BK = 3 m, mD = 2 [-], Qin = 10 m3/s\n"
         "\n"
@@ -588,14 +591,27 @@ TEST_F(Ganglinie, ShortOfMemoryItEndsCleanlyWithCode5) {
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 
-TEST_F(Ganglinie, HelpGoesToStandardOutput) {
+TEST_F(Ganglinie, HelpAndVersionGoToStandardOutput) {
+    const std::string version = "quarvenik-ganglinie " QUARVENIK_VERSION "\n";
     for (const char* option : {"-h", "--help", "--hilfe"}) {
         SCOPED_TRACE(option);
         const ProgramRun run = Run({"10000", option});
         EXPECT_EQ(0, run.exitCode);
-        EXPECT_EQ(0u, run.out.find("Aufruf: quarvenik-ganglinie Vw HD BK mD Qin"));
+        EXPECT_EQ(0u, run.out.find(version + "Aufruf: quarvenik-ganglinie Vw HD BK mD Qin"));
         EXPECT_TRUE(Contains(run.out, "5 Arbeitsspeicher reicht nicht"));
+        EXPECT_TRUE(Contains(run.out, "\n  --version "));
         EXPECT_EQ("", run.err);
+    }
+    // Like the help, it ends the reading of the arguments: what follows is
+    // not looked at, and nothing is computed or written.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"},
+          {"10000", "5", "3", "2", "10", "--csv", "g.csv", "--version", "--unbekannt"}}) {
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(0, run.exitCode);
+        EXPECT_EQ(version, run.out);
+        EXPECT_EQ("", run.err);
+        EXPECT_TRUE(Files().empty());
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ganglinie_support.h"
+#include "hydrograph/picture.h"
 #include "text/number_text.h"
 #include "run_program.h"
 #include "xml_check.h"
@@ -188,6 +189,7 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
     }
     const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
     EXPECT_EQ("", XmlFault(svg));
+    EXPECT_TRUE(Contains(svg, std::string("\n") + kSvgMetadata));
 }
 
 TEST_F(Inventory, TheNumberOfThreadsChangesNothing) {

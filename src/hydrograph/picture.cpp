@@ -7,8 +7,12 @@
 
 #include "hydrograph/picture.h"
 #include "hydrograph/summary.h"
+#include "quarvenik_version.h"
 #include "text/escape.h"
 #include "text/number_text.h"
+
+const char kSvgMetadata[] =
+    "<metadata>Erzeugt von quarvenik-ganglinie " QUARVENIK_VERSION "</metadata>\n";
 
 double NiceTickStep(double maxValue, int divisions) {
     if (!(maxValue > 0) || !std::isfinite(maxValue) || divisions < 1) return 1;
@@ -409,7 +413,7 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
         "Vw = " + RoundTripText(input.values.Vw) + " m3, HD = " + RoundTripText(input.values.HD) +
         " m, BK = " + RoundTripText(input.values.BK) + " m, mD = " + RoundTripText(input.values.mD) +
         ", Qin = " + RoundTripText(input.values.Qin) + " m3/s";
-    out << "<title>Breschenganglinie QUARVENIK: " << caseText << "</title>\n";
+    out << "<title>Breschenganglinie QUARVENIK: " << caseText << "</title>\n" << kSvgMetadata;
     out << "<rect width=\"" << kWidth << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
     out << "<text x=\"" << kLeft << "\" y=\"26\" font-size=\"17\" font-weight=\"bold\">"
         << "Breschenganglinie QUARVENIK</text>\n";

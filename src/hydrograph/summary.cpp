@@ -3,6 +3,7 @@
 #include <locale>
 #include <ostream>
 
+#include "quarvenik_version.h"
 #include "text/number_text.h"
 
 std::vector<std::string> HydrographNotes(const HydrographInput& input,
@@ -86,7 +87,8 @@ void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
                             const HydrographResult& r) {
     out.imbue(std::locale::classic());
     const RegressionFigures& g = r.regressions;
-    out << "QUARVENIK Ganglinie: Breschenabfluss ueber die Zeit\n\n";
+    out << "QUARVENIK Ganglinie: Breschenabfluss ueber die Zeit (Version " QUARVENIK_VERSION
+           ")\n\n";
     out << "Eingabe: Vw = " << RoundTripText(input.values.Vw) << " m3, HD = " << RoundTripText(input.values.HD)
         << " m, BK = " << RoundTripText(input.values.BK) << " m, mD = " << RoundTripText(input.values.mD)
         << " [-], Qin = " << RoundTripText(input.values.Qin) << " m3/s\n";

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "hydrograph/picture.h"
 #include "inventory/overview.h"
 #include "text/escape.h"
 #include "text/number_text.h"
@@ -76,7 +77,8 @@ public:
              << height << "\" viewBox=\"0 0 " << kWidth << " " << height
              << "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" "
                 "font-size=\"13\">\n";
-        out_ << "<title>QUARVENIK Uebersicht: QBmax und Spannweite der Regressionen</title>\n";
+        out_ << "<title>QUARVENIK Uebersicht: QBmax und Spannweite der Regressionen</title>\n"
+             << kSvgMetadata;
         out_ << "<rect width=\"" << kWidth << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
         out_ << "<text x=\"20\" y=\"26\" font-size=\"17\" font-weight=\"bold\">QUARVENIK "
                 "Uebersicht: QBmax jedes Falls und die Spannweite der drei Regressionen</text>\n";
