@@ -20,6 +20,8 @@
 #include "hydrograph/picture.h"
 #include "hydrograph/summary.h"
 #include "hydrograph/table.h"
+#include "input/input.h"
+#include "text/escape.h"
 #include "text/number_text.h"
 #include "model/breach_model.h"
 #include "xml_check.h"
@@ -502,6 +504,55 @@ TEST(Regressions, AgainstThePublishedFormulas) {
         EXPECT_NEAR(c.width, WidthFroehlich2008(c.Vw, c.h, kFroehlichOvertopping), c.width * 1e-13);
         EXPECT_NEAR(c.formation, FormationTimeFroehlich2008(c.Vw, c.h), c.formation * 1e-13);
     }
+}
+
+TEST(Texts, PlainAsciiForTheConsoleAndUmlautsForThePictures) {
+    EXPECT_EQ("Hoehe der Breschensohle, Uebersicht, gross, 20 Grad, 5 m3/s, beta, a - b, x y ?",
+              AsciiText("Höhe der Breschensohle, Übersicht, groß, 20°, 5 m³/s, β, a − b, "
+                        "x\u00A0y \u20AC"));
+    // Every value warning of the calculator comes back exactly.
+    for (const char* key : {"StauV", "StauH", "DammB", "Boeschung", "Zufluss"}) {
+        const std::string text = ValueRuleText(ValueVerdict::Warning, key);
+        EXPECT_EQ(text, AsciiText(WithUmlauts(text))) << text;
+        EXPECT_NE(text, WithUmlauts(text)) << text;
+    }
+    EXPECT_EQ("Stauvolumen Vw außerhalb (500 < Vw < 200'000 m³), m30, Dammhöhe, m³/s.",
+              WithUmlauts("Stauvolumen Vw ausserhalb (500 < Vw < 200'000 m3), m30, Dammhoehe, "
+                          "m3/s."));
+    // A text that would not come back is left as it is.
+    EXPECT_EQ("ausser ungültig", WithUmlauts("ausser ungültig"));
+
+    const struct {
+        double x;
+        const char* fixed;  // three significant digits, no exponent
+        const char* percent;
+    } numbers[] = {
+        {-0.038, "-0.038", "-0.038 %"},
+        {0.00388, "0.00388", "0.00388 %"},
+        {-2.21e-05, "-0.0000221", "< 0.001 %"},
+        {0.000999, "0.000999", "< 0.001 %"},
+        {0.0009996, "0.001", "< 0.001 %"},
+        {0.001, "0.001", "0.001 %"},
+        {0, "0", "0 %"},
+        {12345.6, "12346", "12346 %"},
+    };
+    for (const auto& n : numbers) {
+        EXPECT_EQ(n.fixed, FixedSignificant(n.x, 3)) << n.x;
+        EXPECT_EQ(n.percent, PercentText(n.x)) << n.x;
+    }
+    const struct {
+        const char* number;
+        const char* grouped;
+    } groups[] = {{"812000", "812'000"}, {"4208000", "4'208'000"},  {"13802.5", "13'802.5"},
+                  {"-36330", "-36'330"}, {"1019", "1019"},          {"10000", "10'000"},
+                  {"515.0", "515.0"},    {"2.500e+20", "2.500e+20"}};
+    for (const auto& g : groups) EXPECT_EQ(g.grouped, GroupedDigits(g.number));
+
+    // Characters, not bytes: "über fünf" is 9 of them.
+    EXPECT_EQ((std::vector<std::string>{"über fünf", "   drei", "   vier"}),
+              WrappedLines("über fünf drei vier", 9, 3));
+    EXPECT_EQ((std::vector<std::string>{"ab", "  Langeswortohneende", "  c\u00A0d"}),
+              WrappedLines("ab Langeswortohneende c\u00A0d", 6, 2));
 }
 
 // A locale that writes 1234.5 as "1.234,5", to show that the formats
