@@ -727,19 +727,11 @@ std::string StartTag(const std::string& svg, const std::string& prefix, std::siz
     return svg.substr(begin, svg.find('>', begin) + 1 - begin);
 }
 
-std::string Attribute(const std::string& tag, const std::string& name) {
-    const std::string key = " " + name + "=\"";
-    const std::size_t begin = tag.find(key);
-    if (begin == std::string::npos) return "";
-    const std::size_t value = begin + key.size();
-    return tag.substr(value, tag.find('"', value) - value);
-}
-
 // The points of the polyline with the given id, as x, y pairs.
 std::vector<std::pair<double, double>> PolylinePoints(const std::string& svg,
                                                       const std::string& id) {
     std::vector<std::pair<double, double>> points;
-    std::istringstream list(Attribute(StartTag(svg, "<polyline id=\"" + id + "\""), "points"));
+    std::istringstream list(XmlAttribute(StartTag(svg, "<polyline id=\"" + id + "\""), "points"));
     std::string pair;
     while (list >> pair) {
         const std::size_t comma = pair.find(',');
@@ -756,9 +748,9 @@ struct Frame {
 Frame PanelFrame(const std::string& svg, std::size_t from) {
     const std::size_t at = svg.rfind("<rect", svg.find("fill=\"none\" stroke=\"#333333\"", from));
     const std::string frame = svg.substr(at, svg.find('>', at) + 1 - at);
-    const double x = std::stod(Attribute(frame, "x")), y = std::stod(Attribute(frame, "y"));
-    return {x, y, x + std::stod(Attribute(frame, "width")),
-            y + std::stod(Attribute(frame, "height"))};
+    const double x = std::stod(XmlAttribute(frame, "x")), y = std::stod(XmlAttribute(frame, "y"));
+    return {x, y, x + std::stod(XmlAttribute(frame, "width")),
+            y + std::stod(XmlAttribute(frame, "height"))};
 }
 
 TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
@@ -769,9 +761,9 @@ TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
     const std::string svg = out.str();
     EXPECT_EQ("", XmlFault(svg));
     const std::string root = StartTag(svg, "<svg ");
-    EXPECT_EQ("http://www.w3.org/2000/svg", Attribute(root, "xmlns"));
-    EXPECT_EQ("960", Attribute(root, "width"));
-    EXPECT_EQ("0 0 960 " + Attribute(root, "height"), Attribute(root, "viewBox"));
+    EXPECT_EQ("http://www.w3.org/2000/svg", XmlAttribute(root, "xmlns"));
+    EXPECT_EQ("960", XmlAttribute(root, "width"));
+    EXPECT_EQ("0 0 960 " + XmlAttribute(root, "height"), XmlAttribute(root, "viewBox"));
     for (const char* label :
          {">Zeit t [min] ab Beginn der Bresche<", ">Zeit t [s] ab Beginn der Bresche<",
           ">Abfluss Q, Zufluss Qi [m3/s]<", ">Wasserstand h [m]<", ">Dammkrone HD = 5 m<",
@@ -805,21 +797,21 @@ TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
         // The band: a shaded rect from the lower edge (38.4 of an axis to
         // 80) up to the top of the frame, where it is cut.
         const std::string band = StartTag(svg, "<rect", panel);
-        const double bandTop = std::stod(Attribute(band, "y"));
-        const double bandBottom = bandTop + std::stod(Attribute(band, "height"));
+        const double bandTop = std::stod(XmlAttribute(band, "y"));
+        const double bandBottom = bandTop + std::stod(XmlAttribute(band, "height"));
         EXPECT_DOUBLE_EQ(f.top, bandTop);
         EXPECT_NEAR(f.bottom - 38.396451159394802 / 80 * (f.bottom - f.top), bandBottom, 0.006);
         // The crest at 5 m of a level axis to 8 m (as many divisions as
         // the outflow axis: 8 of 1 m and of 10 m3/s).
         const std::string crest =
             StartTag(svg, "<line", svg.find("<g id=\"krone" + suffix + "\">"));
-        EXPECT_NEAR(f.bottom - 5.0 / 8 * (f.bottom - f.top), std::stod(Attribute(crest, "y1")),
+        EXPECT_NEAR(f.bottom - 5.0 / 8 * (f.bottom - f.top), std::stod(XmlAttribute(crest, "y1")),
                     0.006);
         // The marker is a point of the outflow curve, and none lies higher.
         const std::string marker =
             StartTag(svg, "<circle", svg.find("<g id=\"spitze" + suffix + "\">"));
-        const std::pair<double, double> peak(std::stod(Attribute(marker, "cx")),
-                                             std::stod(Attribute(marker, "cy")));
+        const std::pair<double, double> peak(std::stod(XmlAttribute(marker, "cx")),
+                                             std::stod(XmlAttribute(marker, "cy")));
         const auto outflow = PolylinePoints(svg, "abfluss" + suffix);
         EXPECT_NE(outflow.end(), std::find(outflow.begin(), outflow.end(), peak));
         for (const auto& p : outflow) ASSERT_GE(p.second, peak.second);
@@ -848,14 +840,14 @@ TEST(HydrographSvg, ThePeakLabelStaysInTheFrameBesideItsDot) {
             const std::size_t group = svg.find("<g id=\"spitze" + suffix + "\">");
             if (group == std::string::npos) continue;
             SCOPED_TRACE(suffix);
-            const double dot = std::stod(Attribute(StartTag(svg, "<circle", group), "cx"));
+            const double dot = std::stod(XmlAttribute(StartTag(svg, "<circle", group), "cx"));
             const std::string tag = StartTag(svg, "<text", group);
             const std::size_t textStart = svg.find(tag, group) + tag.size();
             const std::string text = svg.substr(textStart, svg.find("</text>", textStart) - textStart);
             EXPECT_EQ(0u, text.find("QBmax = "));
             const double width = 7.2 * static_cast<double>(text.size());
-            const double x = std::stod(Attribute(tag, "x"));
-            const bool end = Attribute(tag, "text-anchor") == "end";
+            const double x = std::stod(XmlAttribute(tag, "x"));
+            const bool end = XmlAttribute(tag, "text-anchor") == "end";
             const double left = end ? x - width : x;
             const double right = end ? x : x + width;
             EXPECT_GE(left, 80) << text;
