@@ -619,7 +619,7 @@ TEST_F(Ganglinie, HelpAndVersionGoToStandardOutput) {
         const ProgramRun run = Run({"10000", option});
         EXPECT_EQ(0, run.exitCode);
         EXPECT_EQ(0u, run.out.find(version + "Aufruf: quarvenik-ganglinie Vw HD BK mD Qin"));
-        EXPECT_TRUE(Contains(run.out, "5 Arbeitsspeicher reicht nicht"));
+        EXPECT_TRUE(Contains(run.out, "5 Arbeitsspeicher\n  reicht nicht"));
         EXPECT_TRUE(Contains(run.out, "\n  --version "));
         EXPECT_EQ("", run.err);
     }
