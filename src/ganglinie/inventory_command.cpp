@@ -14,6 +14,7 @@
 #include "inventory/overview.h"
 #include "platform/file_identity.h"
 #include "platform/program_text.h"
+#include "text/escape.h"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +67,6 @@ public:
                                          " Werte der Eingabedatei ergeben")
                  << " keinen vollstaendigen Fall (5 Werte) und "
                  << (leftOver == 1 ? "wird" : "werden") << " nicht berechnet.\n";
-            ++warnings_;
         }
         if (!PrepareFolder()) return kExitFile;
         int code;
@@ -198,9 +198,7 @@ private:
     // On the calling thread, in case order.
     void Report(std::size_t i) {
         const InventoryCase& c = cases_[i];
-        out_ << InventoryCaseLine(i + 1, count_, c) << std::endl;
-        if (!c.result.HasResult()) ++withoutResult_;
-        warnings_ += c.notes.size() - (c.result.HasResult() ? 0 : 1);
+        out_ << AsciiText(InventoryCaseLine(i + 1, count_, c)) << std::endl;
     }
 
     int WriteOverviewAndCommit() {
@@ -234,10 +232,13 @@ private:
             ++committed;
         }
 
+        // The counts as the overview picture gives them.
+        const InventoryCounts counts = CountInventory(cases_);
         out_ << count_ << (count_ == 1 ? " Fall" : " Faelle");
-        if (withoutResult_ > 0) out_ << ", davon " << withoutResult_ << " ohne Ergebnis";
-        out_ << "; " << warnings_ << (warnings_ == 1 ? " Warnung" : " Warnungen")
-             << ". Geschrieben in \"" << PathText(o_.folder) << "\": " << kOverviewCsv << ", " << kOverviewSvg
+        if (counts.withoutResult > 0)
+            out_ << ", davon " << counts.withoutResult << " ohne Ergebnis";
+        out_ << "; " << AsciiText(NoteCountsText(counts)) << ". Geschrieben in \""
+             << PathText(o_.folder) << "\": " << kOverviewCsv << ", " << kOverviewSvg
              << " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
         if (out_) return 0;
         ReportStandardOutputFailed(err_, true);
@@ -265,8 +266,6 @@ private:
     std::vector<fs::path> madeFolders_;
     std::vector<InventoryCase> cases_;
     std::vector<PendingFiles> pending_;
-    std::size_t withoutResult_ = 0;
-    std::size_t warnings_ = 0;
 };
 
 }  // namespace
