@@ -52,7 +52,8 @@ const char* const kUsage =
     "  Schlusszeile zaehlt), 2 Aufruffehler oder Fehler der Eingabedatei (nichts\n"
     "  geschrieben), 3 der eine Fall blieb ohne Ergebnis (nichts geschrieben), 4 eine\n"
     "  Datei nicht schreibbar (die Meldung nennt, was ersetzt ist), 5 Arbeitsspeicher\n"
-    "  reicht nicht (keine halbe Datei), 128 + Signal abgebrochen\n";
+    "  reicht nicht (keine halbe Datei), abgebrochen: 128 + Signal, unter Windows\n"
+    "  0xC000013A\n";
 
 struct Arguments {
     std::vector<std::string> values;
