@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <locale>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -49,8 +50,16 @@ std::vector<std::string> Ids(const std::string& html) {
     return ids;
 }
 
+// Grouped thousands, as a user's locale might have them.
+struct Grouping : std::numpunct<char> {
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
 // An inventory's use: the page, a block of its own, then dams one after
-// another, one of them without result.
+// another, one of them without result. The stream's locale is left as it
+// is (imbued anew while a file refuses its data, a stream fails at its
+// close) and does not reach the figures.
 TEST(HtmlReport, DamsStreamedIntoOneDocumentKeepTheirOrderAndUniqueIds) {
     HydrographInput first{{10000, 5, 3, 2, 10}};
     HydrographInput second{{812000, 8, 4, 2.5, 20}};
@@ -59,6 +68,7 @@ TEST(HtmlReport, DamsStreamedIntoOneDocumentKeepTheirOrderAndUniqueIds) {
     HydrographInput stopped{{1e-300, 1e-300, 1, 1, 1e300}};
 
     std::ostringstream out;
+    out.imbue(std::locale(std::locale::classic(), new Grouping));
     WriteReportStart(out, {"Inventar <Nord> & Süd", "24.12.2026, 19:47 Uhr"});
     out << "<section class=\"block\"><p>Übersicht</p></section>\n";
     std::size_t number = 0;
@@ -72,6 +82,8 @@ TEST(HtmlReport, DamsStreamedIntoOneDocumentKeepTheirOrderAndUniqueIds) {
     }
     WriteReportEnd(out);
     const std::string html = out.str();
+    EXPECT_EQ('.', std::use_facet<std::numpunct<char>>(out.getloc()).thousands_sep());
+    EXPECT_NE(std::string::npos, html.find("Ende der Rechnung (278487 Schritte zu 0.01 s)"));
 
     const std::string doctype = "<!DOCTYPE html>\n";
     ASSERT_EQ(0u, html.find(doctype));

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <locale>
 #include <ostream>
 #include <sstream>
 
@@ -258,8 +257,11 @@ void WritePicture(std::ostream& out, const std::string& picture, const std::stri
 
 }  // namespace
 
+// Numbers reach the stream as text only, so that the stream's locale does
+// not matter and is not changed: a stream imbued after it began to write
+// into a file that refuses the data loses its conversion and throws when it
+// is closed.
 void WriteReportStart(std::ostream& out, const ReportPage& page) {
-    out.imbue(std::locale::classic());
     out << "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\"/>\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
            "<meta name=\"generator\" content=\"quarvenik-ganglinie " QUARVENIK_VERSION
@@ -290,7 +292,6 @@ DamReportSection DamSectionOf(const HydrographInput& input, const HydrographResu
 }
 
 void WriteDamSection(std::ostream& out, const DamReportSection& dam) {
-    out.imbue(std::locale::classic());
     out << "<section class=\"damm\"";
     if (!dam.id.empty()) out << " id=\"" << HtmlText(dam.id) << "\"";
     out << ">\n<h2>" << HtmlText(dam.heading) << "</h2>\n";
@@ -312,7 +313,7 @@ void WriteDamSection(std::ostream& out, const DamReportSection& dam) {
         WriteComparison(out, r, figures);
         out << "</div>\n";
     } else {
-        out << "<h3>Ohne Ergebnis</h3>\n<p>Die Simulation wurde nach " << r.steps
+        out << "<h3>Ohne Ergebnis</h3>\n<p>Die Simulation wurde nach " << std::to_string(r.steps)
             << " Zeitschritten ohne Ergebnis abgebrochen.</p>\n";
     }
     if (!dam.notes.empty()) {
