@@ -4,7 +4,8 @@
 // well-formed XML, so that the tests read it with their XML checks.
 //
 // A report is written straight into a stream, part by part, so that one of
-// many dams holds only the section being written:
+// many dams holds only the section being written (the stream's locale is
+// neither used nor changed):
 //
 //   WriteReportStart(out, {"Bericht ...", ReportDateText(std::time(nullptr))});
 //   ... blocks of the caller's own, e.g. <section class="block">...</section>
@@ -14,9 +15,11 @@
 // Printed, every dam section begins a new page, except one that directly
 // follows the page's head, and its picture takes the page after its
 // tables: a dam is two pages (a single case's report is just that). The
-// caller's own blocks may use the page's classes: `table.zahlen` (th a
-// label, td.wert a figure, td.formel how it is computed), `p.urteil`,
-// `ul.hinweise`, `p.klein`; text in them goes through HtmlText.
+// caller's own blocks may use the page's classes: `table.zahlen` (a row
+// <tr><th>label<span>how it is computed</span></th><td class="wert">figure
+// </td></tr>, a heading row <tr class="gruppe">), `p.urteil`,
+// `ul.hinweise`, `.klein` (small grey text); text in them goes through
+// HtmlText.
 #pragma once
 
 #include <ctime>
@@ -75,7 +78,7 @@ struct DamReportSection {
 
 // The section of a case just run: its input, its result without the
 // series, HydrographNotes and, if it has a result, its picture. Heading
-// "Fall", no id, no facts.
+// "Fall: " and CaseValuesText, no id, no facts.
 DamReportSection DamSectionOf(const HydrographInput& input, const HydrographResult& result);
 
 // Writes one dam's section: its heading and facts, the inputs with their
