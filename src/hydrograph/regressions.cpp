@@ -61,3 +61,11 @@ RegressionFigures CompareWithRegressions(const BreachCase& input, const BreachEn
     g.formationFroehlich2008 = FormationTimeFroehlich2008(input.Vw, g.hb);
     return g;
 }
+
+double BreachShare(double QBmax, double inflowAtPeak) { return QBmax - inflowAtPeak; }
+
+BandPosition PositionInBand(double value, double low, double high) {
+    return value < low    ? BandPosition::Below
+           : value > high ? BandPosition::Above
+                          : BandPosition::Inside;
+}

@@ -52,3 +52,12 @@ struct BreachEnd {
 };
 
 RegressionFigures CompareWithRegressions(const BreachCase& input, const BreachEnd& end);
+
+// The measure that is judged against the span: the breach's own share of
+// the peak, QBmax less the inflow at the time of the peak [m3/s]. The
+// regressions estimate the outflow of a breach alone, without a flood
+// passing through.
+double BreachShare(double QBmax, double inflowAtPeak);
+
+// Where `value` lies against the span from `low` to `high`, both inside.
+BandPosition PositionInBand(double value, double low, double high);

@@ -34,10 +34,20 @@ std::string CaseFileName(std::size_t number, std::size_t count, const std::strin
 // result (without the series of the picture) and its warnings and notes
 // (the value warnings, a level above the crest, a breach short of the
 // base, and for a case without result the reason).
+// With --unsicherheit: P5, P50 and P95 of QBmax over the case's samples.
+struct CaseUncertainty {
+    bool requested = false;  // the run has it: the overview gains its columns
+    bool computed = false;   // the case and at least one of its samples have a result
+    double p5 = 0;
+    double p50 = 0;
+    double p95 = 0;
+};
+
 struct InventoryCase {
     HydrographInput input;
     HydrographResult result;
     std::vector<std::string> notes;
+    CaseUncertainty uncertainty;
 };
 
 // Why a run has no result, in German, as a sentence: the model's reason
