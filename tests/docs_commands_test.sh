@@ -11,10 +11,14 @@
 #                            before it, byte for byte (a report date in the C
 #                            library's form compared by pattern)
 #
-#   tests/docs_commands_test.sh SOURCE_DIR BUILD_DIR
+# It also checks that every version the user documents name (the zip's
+# name, "Version X.Y.Z") is the project's version.
+#
+#   tests/docs_commands_test.sh SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
 build_dir=$(cd "$2" && pwd)
+version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -80,6 +84,14 @@ for doc in "$source_dir/README.md" "$source_dir"/docs/*.md; do
         fi
     done
 done
+stale=$(cd "$source_dir" &&
+    grep -noE '(quarvenik-|Version )[0-9]+\.[0-9]+\.[0-9]+' README.md docs/*.md dist/LIESMICH.txt |
+    grep -vE "(quarvenik-|Version )$version\$" || true)
+if [ -n "$stale" ]; then
+    echo "FAILED: a version other than $version in the documents:"
+    echo "$stale"
+    failures=$((failures + 1))
+fi
 if [ "$blocks" = 0 ]; then
     echo "no runnable block found" >&2
     exit 1

@@ -71,10 +71,11 @@ const char* const kUsage =
     "                        der Kerne)\n"
     "  -h, --hilfe, --help   diesen Text zeigen\n"
     "  --version             Programmname und Version zeigen\n"
-    "Rueckgabewerte: 0 Erfolg, 2 Aufruffehler oder Fehler der Eingabedatei (nichts\n"
-    "  geschrieben), 3 Rechnung ohne Ergebnis (nichts geschrieben), 4 Datei nicht\n"
-    "  schreibbar (keine Datei ersetzt), 5 Arbeitsspeicher reicht nicht (keine halbe\n"
-    "  Datei)\n";
+    "Rueckgabewerte: 0 Erfolg (mit --eingabe auch mit Faellen ohne Ergebnis, die die\n"
+    "  Schlusszeile zaehlt), 2 Aufruffehler oder Fehler der Eingabedatei (nichts\n"
+    "  geschrieben), 3 der eine Fall blieb ohne Ergebnis (nichts geschrieben), 4 eine\n"
+    "  Datei nicht schreibbar (die Meldung nennt, was ersetzt ist), 5 Arbeitsspeicher\n"
+    "  reicht nicht (keine halbe Datei), 128 + Signal abgebrochen\n";
 
 struct Arguments {
     std::vector<std::string> values;

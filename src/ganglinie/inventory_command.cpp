@@ -14,6 +14,7 @@
 #include "inventory/inventory.h"
 #include "inventory/overview.h"
 #include "platform/file_identity.h"
+#include "text/escape.h"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +67,6 @@ public:
                                          " Werte der Eingabedatei ergeben")
                  << " keinen vollstaendigen Fall (5 Werte) und "
                  << (leftOver == 1 ? "wird" : "werden") << " nicht berechnet.\n";
-            ++warnings_;
         }
         if (!SpreadsHold(cases)) return kExitUsage;
         if (!PrepareFolder()) return kExitFile;
@@ -228,9 +228,10 @@ private:
         const UncertaintyResult u =
             RunUncertainty(c.input.values, *o_.uncertainty, ParallelRun{perCase, StopIfInterrupted});
         if (u.computed < u.samples.size())
-            c.notes.push_back("Unsicherheit: " + std::to_string(u.samples.size() - u.computed) +
-                              " von " + std::to_string(u.samples.size()) +
-                              " Stichproben ohne Ergebnis.");
+            c.notes.push_back({NoteSubject::SamplesWithoutResult,
+                               "Unsicherheit: " + std::to_string(u.samples.size() - u.computed) +
+                                   " von " + std::to_string(u.samples.size()) +
+                                   " Stichproben ohne Ergebnis."});
         if (u.computed == 0) return;
         c.uncertainty.computed = true;
         c.uncertainty.p5 = u.QBmax.p5;
@@ -241,9 +242,7 @@ private:
     // On the calling thread, in case order.
     void Report(std::size_t i) {
         const InventoryCase& c = cases_[i];
-        out_ << InventoryCaseLine(i + 1, count_, c) << std::endl;
-        if (!c.result.HasResult()) ++withoutResult_;
-        warnings_ += c.notes.size() - (c.result.HasResult() ? 0 : 1);
+        out_ << AsciiText(InventoryCaseLine(i + 1, count_, c)) << std::endl;
     }
 
     int WriteOverviewAndCommit() {
@@ -277,10 +276,13 @@ private:
             ++committed;
         }
 
+        // The counts as the overview picture gives them.
+        const InventoryCounts counts = CountInventory(cases_);
         out_ << count_ << (count_ == 1 ? " Fall" : " Faelle");
-        if (withoutResult_ > 0) out_ << ", davon " << withoutResult_ << " ohne Ergebnis";
-        out_ << "; " << warnings_ << (warnings_ == 1 ? " Warnung" : " Warnungen")
-             << ". Geschrieben in \"" << o_.folder << "\": " << kOverviewCsv << ", " << kOverviewSvg
+        if (counts.withoutResult > 0)
+            out_ << ", davon " << counts.withoutResult << " ohne Ergebnis";
+        out_ << "; " << AsciiText(NoteCountsText(counts)) << ". Geschrieben in \"" << o_.folder
+             << "\": " << kOverviewCsv << ", " << kOverviewSvg
              << " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
         if (out_) return 0;
         ReportStandardOutputFailed(err_, true);
@@ -309,8 +311,6 @@ private:
     std::vector<fs::path> madeFolders_;
     std::vector<InventoryCase> cases_;
     std::vector<PendingFiles> pending_;
-    std::size_t withoutResult_ = 0;
-    std::size_t warnings_ = 0;
 };
 
 }  // namespace

@@ -58,12 +58,12 @@ SampleResult JudgeSample(const BreachCase& values, const BreachOutcome& outcome)
     SampleResult s;
     s.outcome = outcome;
     if (outcome.status != BreachStatus::Computed) return s;
-    s.share = BreachShare(outcome.QBmax, outcome.peakInflow);
-    const RegressionFigures g =
-        CompareWithRegressions(values, BreachEnd{outcome.QBmax, outcome.BB, outcome.endApex});
+    const RegressionFigures g = CompareWithRegressions(
+        values, BreachEnd{outcome.QBmax, outcome.BB, outcome.endApex, outcome.peakInflow});
+    s.share = g.breachShare;
     s.bandLow = g.bandLow;
     s.bandHigh = g.bandHigh;
-    s.position = PositionInBand(s.share, g.bandLow, g.bandHigh);
+    s.position = g.position;
     return s;
 }
 
