@@ -30,17 +30,16 @@ const char* const kHalo =
 // A generous width of a character of a 13 px label, as in the hydrograph.
 const double kCharWidth = 7.2;
 
-// The band's name, as every text of the tool gives it.
+// The band's name in the legend; what it judges and its sources are a note.
 const char* const kBandName =
-    "Spannweite der drei Regressionen; Froehlich 1995 und Webby 1996 beruhen auf denselben Daten";
+    "Spannweite der drei Regressionen bei den Werten des Falls";
+const char* const kBandNote =
+    "Die Spannweite beurteilt den Breschenanteil QBmax − Zufluss beim Maximum; Froehlich 1995 "
+    "und Webby 1996 beruhen auf denselben Daten.";
+// A no-break space, so that a number and its unit stay on one line.
+const char* const kNoBreak = "\xc2\xa0";
 
-// The number of characters a UTF-8 label shows.
-double Characters(const std::string& text) {
-    double n = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ++n;
-    return n;
-}
+double Characters(const std::string& text) { return static_cast<double>(CharacterCount(text)); }
 
 std::string Unit(Quantity q) {
     switch (q) {
@@ -113,7 +112,16 @@ public:
         const double legendEnd = Legend(legend, 100);
         top_ = legendEnd + 34;
         bottom_ = top_ + kPlotHeight;
-        const std::vector<std::string> notes = Notes();
+        // Each note broken into lines that fit the frame, the lines after
+        // the first indented.
+        const double indent = 16;
+        std::vector<std::pair<std::string, double>> notes;
+        for (const std::string& note : Notes()) {
+            const std::vector<std::string> lines = WrappedLines(
+                note, static_cast<std::size_t>((kRight - kLeft - indent) / kCharWidth), 0);
+            for (std::size_t k = 0; k < lines.size(); ++k)
+                notes.emplace_back(lines[k], k == 0 ? kLeft : kLeft + indent);
+        }
         const double height = std::ceil(bottom_ + 58 + 20 * static_cast<double>(notes.size()));
 
         out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -139,9 +147,9 @@ public:
         Marks();
         out_ << "<g id=\"hinweise\" fill=\"#333333\">\n";
         double y = bottom_ + 62;
-        for (const std::string& note : notes) {
-            out_ << "<text x=\"" << kLeft << "\" y=\"" << PixelText(y) << "\">" << XmlText(note)
-                 << "</text>\n";
+        for (const auto& [line, x] : notes) {
+            out_ << "<text x=\"" << PixelText(x) << "\" y=\"" << PixelText(y) << "\">"
+                 << XmlText(line) << "</text>\n";
             y += 20;
         }
         out_ << "</g>\n</svg>\n";
@@ -191,7 +199,7 @@ private:
                                " stroke-width=\"2\" stroke-dasharray=\"7 4\""});
         entries.push_back({"P5, P50, P95 von QBmax", kMarkColour, nullptr});
         entries.push_back({"QBmax des Falls", kCaseColour, " stroke-width=\"2\""});
-        entries.push_back({std::string(kBandName) + ", bei den Werten des Falls", kBandColour, ""});
+        entries.push_back({kBandName, kBandColour, ""});
         double x = kLeft;
         out << "<g id=\"legende\">\n";
         for (const Entry& e : entries) {
@@ -386,10 +394,11 @@ private:
                                  static_cast<double>(r_.byPosition[static_cast<std::size_t>(p)]) /
                                  static_cast<double>(r_.computed);
             positions += (positions.empty() ? "" : ", ") + std::string(BandPositionText(p)) + " " +
-                         SignificantText(share, 3) + " %";
+                         SignificantText(share, 3) + kNoBreak + "%";
         }
         notes.push_back("Breschenanteil zur Spannweite bei den Werten jeder Stichprobe: " +
                         positions + ".");
+        notes.push_back(kBandNote);
         if (r_.outsideRange > 0)
             notes.push_back("Außerhalb der Anwendungsgrenzen: " + Samples(r_.outsideRange) +
                             ", gerechnet wie alle anderen.");
