@@ -4,6 +4,7 @@
 // percentile columns against single runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,7 +157,9 @@ TEST_F(Ganglinie, ThePictureShowsTheDistributionOfQBmax) {
     ASSERT_EQ(3u, marks.size());
     EXPECT_EQ(0u, marks[0].find("P5 = "));
     EXPECT_EQ(0u, marks[2].find("P95 = "));
-    EXPECT_EQ(0u, SvgTextsIn(svg, "fall").at(0).find("QBmax des Falls = 41.94 m³/s"));
+    const std::vector<std::string> legend = SvgTextsIn(svg, "legende");
+    EXPECT_NE(legend.end(), std::find(legend.begin(), legend.end(), "QBmax des Falls = 41.94 m³/s"));
+    EXPECT_TRUE(Contains(svg, "<line id=\"fall\""));
     EXPECT_TRUE(Contains(run.out, "\nSVG-Datei geschrieben: v.svg\n"));
 }
 

@@ -34,8 +34,8 @@ const double kCharWidth = 7.2;
 const char* const kBandName =
     "Spannweite der drei Regressionen bei den Werten des Falls";
 const char* const kBandNote =
-    "Die Spannweite beurteilt den Breschenanteil QBmax − Zufluss beim Maximum; Froehlich 1995 "
-    "und Webby 1996 beruhen auf denselben Daten.";
+    "Die Spannweite beurteilt den Breschenanteil QBmax − Qi, Qi der Zufluss zur Zeit des "
+    "Maximums; Froehlich 1995 und Webby 1996 beruhen auf denselben Daten.";
 // A no-break space, so that a number and its unit stay on one line.
 const char* const kNoBreak = "\xc2\xa0";
 
@@ -195,10 +195,12 @@ private:
         std::vector<Entry> entries = {
             {"Verteilung von QBmax über die Stichproben", kCurveColour, " stroke-width=\"2\""}};
         if (shareDiffers_)
-            entries.push_back({"Breschenanteil QBmax − Zufluss beim Maximum", kShareColour,
+            entries.push_back({"Breschenanteil QBmax − Qi", kShareColour,
                                " stroke-width=\"2\" stroke-dasharray=\"7 4\""});
         entries.push_back({"P5, P50, P95 von QBmax", kMarkColour, nullptr});
-        entries.push_back({"QBmax des Falls", kCaseColour, " stroke-width=\"2\""});
+        if (own_)
+            entries.push_back({"QBmax des Falls = " + Flow(r_.baseResult.outcome.QBmax),
+                               kCaseColour, " stroke-width=\"2\""});
         entries.push_back({kBandName, kBandColour, ""});
         double x = kLeft;
         out << "<g id=\"legende\">\n";
@@ -333,19 +335,14 @@ private:
              << points << "\"/>\n";
     }
 
+    // The line only: its value stands in the legend, where no curve or
+    // mark can cover it.
     void OwnCase() {
         if (!own_) return;
-        const double value = r_.baseResult.outcome.QBmax;
-        const double x = axis_.X(value);
-        const std::string label = "QBmax des Falls = " + Flow(value);
-        const double width = kCharWidth * Characters(label);
-        const bool left = x + 6 + width > kRight - 4;
-        out_ << "<g id=\"fall\">\n<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(top_)
-             << "\" x2=\"" << PixelText(x) << "\" y2=\"" << PixelText(bottom_) << "\" stroke=\""
-             << kCaseColour << "\" stroke-width=\"2\"/>\n"
-             << "<text x=\"" << PixelText(left ? x - 6 : x + 6) << "\" y=\""
-             << PixelText(top_ + 36) << "\" text-anchor=\"" << (left ? "end" : "start") << "\""
-             << kHalo << " fill=\"" << kCaseColour << "\">" << label << "</text>\n</g>\n";
+        const std::string x = PixelText(axis_.X(r_.baseResult.outcome.QBmax));
+        out_ << "<line id=\"fall\" x1=\"" << x << "\" y1=\"" << PixelText(top_) << "\" x2=\"" << x
+             << "\" y2=\"" << PixelText(bottom_) << "\" stroke=\"" << kCaseColour
+             << "\" stroke-width=\"2\"/>\n";
     }
 
     void Marks() {
@@ -360,17 +357,19 @@ private:
             const double x = axis_.X(m.value);
             const double y = Y(m.p);
             const std::string label = std::string(m.name) + " = " + Flow(m.value);
-            // Right of the dot, below the rising curve; P95 left of it,
-            // where the curve is lower, unless that runs out of the frame.
+            // Beside the dot at its height: right of a rising curve lies
+            // nothing but the area below it, and the share's curve lies to
+            // the left. Left of the dot only where the label would leave
+            // the frame.
             const double width = kCharWidth * Characters(label);
-            const bool left = (m.p > 0.9 && x - 10 - width >= kLeft + 4) || x + 10 + width > kRight - 4;
+            const bool left = x + 10 + width > kRight - 4;
             out_ << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(bottom_) << "\" x2=\""
                  << PixelText(x) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kMarkColour
                  << "\" stroke-dasharray=\"3 3\"/>\n"
                  << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(y)
                  << "\" r=\"4\" fill=\"" << kMarkColour << "\"/>\n"
                  << "<text x=\"" << PixelText(left ? x - 10 : x + 10) << "\" y=\""
-                 << PixelText(m.p > 0.9 ? y - 8 : y + 16) << "\" text-anchor=\""
+                 << PixelText(y + 4.5) << "\" text-anchor=\""
                  << (left ? "end" : "start") << "\"" << kHalo << " fill=\"" << kMarkColour
                  << "\">" << label << "</text>\n";
         }

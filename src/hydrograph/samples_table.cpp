@@ -14,11 +14,11 @@ void WriteSamplesCsv(std::ostream& out, const UncertaintyResult& r, NumberFormat
                                  "QBmax [m3/s]",
                                  "Zeit des Maximums [s]",
                                  "BB [m]",
-                                 "Zufluss beim Maximum [m3/s]",
-                                 "Breschenanteil QBmax - Zufluss [m3/s]",
+                                 "Zufluss zur Zeit des Maximums Qi [m3/s]",
+                                 "Breschenanteil QBmax - Qi [m3/s]",
                                  "Spannweite der Regressionen von [m3/s]",
                                  "Spannweite der Regressionen bis [m3/s]",
-                                 "Breschenanteil zur Spannweite",
+                                 "Breschenanteil zur Spannweite der Regressionen",
                                  "Hinweise"};
     const char separator = CsvSeparator(format);
     const char point = CsvDecimalPoint(format);

@@ -162,8 +162,8 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
                          ownResult ? FourDigits(line.self) : "-"});
     out << "  Perzentile nach R-7 (Hyndman und Fan): linear zwischen den sortierten Werten\n"
            "  interpoliert, wie QUANTIL.INKL in Excel.\n";
-    out << "Breschenanteil QBmax - Zufluss beim Maximum zur Spannweite der drei Regressionen\n"
-           "bei den Werten jeder Stichprobe:\n";
+    out << "Breschenanteil QBmax - Qi zur Spannweite der drei Regressionen, bei den Werten\n"
+           "jeder Stichprobe:\n";
     for (const BandPosition position :
          {BandPosition::Below, BandPosition::Inside, BandPosition::Above}) {
         const std::size_t count = r.byPosition[static_cast<std::size_t>(position)];
