@@ -163,6 +163,23 @@ TEST_F(Ganglinie, ThePictureShowsTheDistributionOfQBmax) {
     EXPECT_TRUE(Contains(run.out, "\nSVG-Datei geschrieben: v.svg\n"));
 }
 
+// Short of memory anywhere in the samples' run, on the workers too: exit
+// code 5 and no file, or every file whole.
+TEST_F(Ganglinie, UncertaintyShortOfMemoryEndsCleanlyWithCode5) {
+    if (QUARVENIK_SANITIZED) GTEST_SKIP() << "address space limits do not work with the sanitizers";
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    const int short_ = RunsShortOfMemory(
+        3000, 12000, 250,
+        Args(kCase, {"--unsicherheit", kSpread, "--stichproben", "4", "--jobs", "2", "--svg",
+                     "v.svg", "--stichproben-csv", "s.csv"}),
+        {}, [&](const ProgramRun&) {
+            EXPECT_EQ((std::set<std::string>{"s.csv", "v.svg"}), Files());
+            EXPECT_EQ(5u, Lines(ReadFile(Path("s.csv"))).size());
+            EXPECT_EQ("", XmlFault(ReadFile(Path("v.svg"))));
+        });
+    EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
+}
+
 // Each case of an inventory has the percentiles of its own single run.
 TEST_F(Ganglinie, TheInventoryGainsThePercentilesOfEachCase) {
     WriteFile(Path("f.txt"), "10000 5 3 2 0\n500 1 0.5 1 0\n");
