@@ -45,8 +45,8 @@ void BM_Uncertainty1000(benchmark::State& state) {
         std::vector<BreachOutcome> single;
         single.reserve(samples.size());
         for (const Sample& s : samples)
-            single.push_back(
-                SimulateBreachCase(s.values, BreachRunControl(), IgnoreBreachStep, IgnoreBreachEnd));
+            single.push_back(SimulateBreachCase(s.values, BreachRunControl(), IgnoreBreachStep,
+                                                IgnoreBreachEnd));
         const double singleSeconds = Seconds(start);
 
         start = Clock::now();

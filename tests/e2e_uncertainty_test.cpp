@@ -85,9 +85,9 @@ TEST_F(Ganglinie, UncertaintyOutputDoesNotDependOnTheThreads) {
         SCOPED_TRACE(jobs);
         StartAfresh();
         const ProgramRun run =
-            Run(Args(kCase, {"--empfindlichkeit", "--unsicherheit", kSpread, "--stichproben",
-                             "70", "--saat", "7", "--jobs", jobs, "--csv", "g.csv", "--svg",
-                             "g.svg", "--stichproben-csv", "s.csv"}));
+            Run(Args(kCase, {"--empfindlichkeit", "--unsicherheit", kSpread, "--stichproben", "70",
+                             "--saat", "7", "--jobs", jobs, "--csv", "g.csv", "--svg", "g.svg",
+                             "--stichproben-csv", "s.csv"}));
         ASSERT_EQ(0, run.exitCode) << run.err;
         EXPECT_EQ("", run.err);
         if (out.empty()) {
@@ -127,10 +127,12 @@ TEST_F(Ganglinie, TheSummaryAgreesWithTheSamplesTable) {
     EXPECT_TRUE(Contains(run.out, FourDigits(bb.p95))) << run.out;
     // Vw from 160 000 to 240 000 m3: half of the samples lie above its
     // range; Qin from -1 to 3 m3/s: a quarter are set to 0.
-    EXPECT_TRUE(Contains(run.out, "  Qin unter 0, auf 0 gesetzt                       10 Stichproben\n"))
+    EXPECT_TRUE(
+        Contains(run.out, "  Qin unter 0, auf 0 gesetzt                       10 Stichproben\n"))
         << run.out;
-    EXPECT_TRUE(Contains(run.out, "  Ausserhalb der Anwendungsgrenzen                 20 Stichproben "
-                                  "(Vw 20), gerechnet wie alle anderen\n"))
+    EXPECT_TRUE(Contains(run.out,
+                         "  Ausserhalb der Anwendungsgrenzen                 20 Stichproben "
+                         "(Vw 20), gerechnet wie alle anderen\n"))
         << run.out;
     std::size_t below = 0, inside = 0, above = 0;
     for (const std::string& line : Lines(table)) {
@@ -146,8 +148,8 @@ TEST_F(Ganglinie, TheSummaryAgreesWithTheSamplesTable) {
 
 // The picture: the distribution and its marks, well-formed.
 TEST_F(Ganglinie, ThePictureShowsTheDistributionOfQBmax) {
-    const ProgramRun run = Run(Args(kCase, {"--unsicherheit", kSpread, "--stichproben", "40",
-                                            "--svg", "v.svg"}));
+    const ProgramRun run =
+        Run(Args(kCase, {"--unsicherheit", kSpread, "--stichproben", "40", "--svg", "v.svg"}));
     ASSERT_EQ(0, run.exitCode) << run.err;
     const std::string svg = ReadFile(Path("v.svg"));
     ASSERT_EQ("", XmlFault(svg));
@@ -158,7 +160,8 @@ TEST_F(Ganglinie, ThePictureShowsTheDistributionOfQBmax) {
     EXPECT_EQ(0u, marks[0].find("P5 = "));
     EXPECT_EQ(0u, marks[2].find("P95 = "));
     const std::vector<std::string> legend = SvgTextsIn(svg, "legende");
-    EXPECT_NE(legend.end(), std::find(legend.begin(), legend.end(), "QBmax des Falls = 41.94 m³/s"));
+    EXPECT_NE(legend.end(),
+              std::find(legend.begin(), legend.end(), "QBmax des Falls = 41.94 m³/s"));
     EXPECT_TRUE(Contains(svg, "<line id=\"fall\""));
     EXPECT_TRUE(Contains(run.out, "\nSVG-Datei geschrieben: v.svg\n"));
 }
@@ -168,15 +171,15 @@ TEST_F(Ganglinie, ThePictureShowsTheDistributionOfQBmax) {
 TEST_F(Ganglinie, UncertaintyShortOfMemoryEndsCleanlyWithCode5) {
     if (QUARVENIK_SANITIZED) GTEST_SKIP() << "address space limits do not work with the sanitizers";
     if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
-    const int short_ = RunsShortOfMemory(
-        3000, 12000, 250,
-        Args(kCase, {"--unsicherheit", kSpread, "--stichproben", "4", "--jobs", "2", "--svg",
-                     "v.svg", "--stichproben-csv", "s.csv"}),
-        {}, [&](const ProgramRun&) {
-            EXPECT_EQ((std::set<std::string>{"s.csv", "v.svg"}), Files());
-            EXPECT_EQ(5u, Lines(ReadFile(Path("s.csv"))).size());
-            EXPECT_EQ("", XmlFault(ReadFile(Path("v.svg"))));
-        });
+    const int short_ =
+        RunsShortOfMemory(3000, 12000, 250,
+                          Args(kCase, {"--unsicherheit", kSpread, "--stichproben", "4", "--jobs",
+                                       "2", "--svg", "v.svg", "--stichproben-csv", "s.csv"}),
+                          {}, [&](const ProgramRun&) {
+                              EXPECT_EQ((std::set<std::string>{"s.csv", "v.svg"}), Files());
+                              EXPECT_EQ(5u, Lines(ReadFile(Path("s.csv"))).size());
+                              EXPECT_EQ("", XmlFault(ReadFile(Path("v.svg"))));
+                          });
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 

@@ -1,6 +1,8 @@
 // Many runs of one case in-process: the generator and the Latin hypercube,
 // the percentiles, the spreads and their clipping, the runs on the worker
 // threads against SimulateBreachCase, and the sensitivity.
+#include "hydrograph/uncertainty.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 
 #include "hydrograph/sampling.h"
 #include "hydrograph/sensitivity.h"
-#include "hydrograph/uncertainty.h"
 #include "model/breach_model.h"
 
 namespace {
@@ -37,8 +38,8 @@ UncertaintySpec Spec(const std::string& text) {
 TEST(Sampling, GeneratorsGiveTheirReferenceOutputs) {
     SplitMix64 seeder(1234567);
     for (const std::uint64_t expected :
-         {6457827717110365317u, 3203168211198807973u, 9817491932198370423u,
-          4593380528125082431u, 16408922859458223821u})
+         {6457827717110365317u, 3203168211198807973u, 9817491932198370423u, 4593380528125082431u,
+          16408922859458223821u})
         EXPECT_EQ(expected, seeder.Next());
     Xoshiro256StarStar random(1, 2, 3, 4);
     for (const std::uint64_t expected :
@@ -50,7 +51,8 @@ TEST(Sampling, GeneratorsGiveTheirReferenceOutputs) {
 // Each of the n strata of each input holds exactly one sample, every
 // value lies in [0, 1), and a seed gives the same design again.
 TEST(Sampling, EachStratumOfEachInputHoldsExactlyOneSample) {
-    for (const std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{1000}}) {
+    for (const std::size_t n :
+         {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{1000}}) {
         SCOPED_TRACE(n);
         const auto u = LatinHypercube(n, 42);
         ASSERT_EQ(n, u.size());
@@ -77,11 +79,11 @@ TEST(Sampling, EachStratumOfEachInputHoldsExactlyOneSample) {
 // Fixed samples for a fixed seed: the first sample of the default run
 // over all five inputs, to the last bit.
 TEST(Sampling, TheDefaultSeedGivesFixedSamples) {
-    const auto samples = DrawSamples(kCase, Spec("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=3"), 1000,
-                                     kDefaultSeed);
+    const auto samples =
+        DrawSamples(kCase, Spec("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=3"), 1000, kDefaultSeed);
     ASSERT_EQ(1000u, samples.size());
-    const auto again = DrawSamples(kCase, Spec("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=3"), 1000,
-                                   kDefaultSeed);
+    const auto again =
+        DrawSamples(kCase, Spec("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=3"), 1000, kDefaultSeed);
     for (std::size_t i = 0; i < samples.size(); ++i)
         for (const Quantity q : kCaseQuantities)
             ASSERT_TRUE(SameBits(ValueOf(samples[i].values, q), ValueOf(again[i].values, q)));
@@ -174,7 +176,8 @@ TEST(Sampling, TheSpecReadsItemsAndNamesEachFault) {
         const char* text;
         const char* message;
     } faults[] = {
-        {"vw=20%", "Unbekannter Wert \"vw\" in --unsicherheit: erlaubt sind Vw, HD, BK, mD und Qin."},
+        {"vw=20%",
+         "Unbekannter Wert \"vw\" in --unsicherheit: erlaubt sind Vw, HD, BK, mD und Qin."},
         {"Vw", "Zu Vw in --unsicherheit fehlt die Spanne"},
         {"Vw=%", "Zu Vw in --unsicherheit fehlt die Spanne"},
         {"Vw=-5%", "Die Spanne in --unsicherheit darf nicht negativ sein: \"Vw=-5%\"."},
@@ -203,8 +206,7 @@ TEST(Uncertainty, RunsMatchTheSingleCaseAndDoNotDependOnTheThreads) {
                                                    IgnoreBreachStep, IgnoreBreachEnd),
                                 one.results[i].outcome))
             << i;
-    EXPECT_TRUE(SameOutcome(ComputeBreachCase(kCase, BreachRunControl()),
-                            one.baseResult.outcome));
+    EXPECT_TRUE(SameOutcome(ComputeBreachCase(kCase, BreachRunControl()), one.baseResult.outcome));
     EXPECT_EQ(37u, one.computed);
     for (const std::size_t jobs : {std::size_t{3}, std::size_t{8}}) {
         const UncertaintyResult many = RunUncertainty(kCase, request, ParallelRun{jobs, {}});
@@ -268,9 +270,9 @@ TEST(Sensitivity, ElasticitiesFromTheChangedRunsOrderedByQBmax) {
     up.Qin = 1;
     const BreachOutcome u = ComputeBreachCase(up, BreachRunControl());
     EXPECT_TRUE(SameBits((u.QBmax - base.QBmax) / 1, inflow.effect[0]));
-    EXPECT_TRUE(SameBits(static_cast<double>(u.peakStep) * 0.01 -
-                             static_cast<double>(base.peakStep) * 0.01,
-                         inflow.effect[2]));
+    EXPECT_TRUE(
+        SameBits(static_cast<double>(u.peakStep) * 0.01 - static_cast<double>(base.peakStep) * 0.01,
+                 inflow.effect[2]));
 }
 
 }  // namespace

@@ -17,14 +17,14 @@
 #include "ganglinie/messages.h"
 #include "hydrograph/case_files.h"
 #include "hydrograph/hydrograph.h"
+#include "hydrograph/sensitivity.h"
 #include "hydrograph/summary.h"
+#include "hydrograph/uncertainty.h"
+#include "hydrograph/uncertainty_report.h"
 #include "input/quantity.h"
 #include "input/value_check.h"
 #include "platform/file_identity.h"
 #include "quarvenik_version.h"
-#include "hydrograph/sensitivity.h"
-#include "hydrograph/uncertainty.h"
-#include "hydrograph/uncertainty_report.h"
 
 namespace {
 
@@ -124,13 +124,13 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
             parsed.sensitivity = true;
             continue;
         }
-        std::optional<std::string>* slot = arg == "--intervall" ? &parsed.interval
-                                           : arg == "--csv"     ? &parsed.csv
-                                           : arg == "--svg"     ? &parsed.svg
-                                           : arg == "--format"  ? &parsed.format
-                                           : arg == "--eingabe" ? &parsed.input
-                                           : arg == "--ausgabe" ? &parsed.folder
-                                           : arg == "--jobs"    ? &parsed.jobs
+        std::optional<std::string>* slot = arg == "--intervall"         ? &parsed.interval
+                                           : arg == "--csv"             ? &parsed.csv
+                                           : arg == "--svg"             ? &parsed.svg
+                                           : arg == "--format"          ? &parsed.format
+                                           : arg == "--eingabe"         ? &parsed.input
+                                           : arg == "--ausgabe"         ? &parsed.folder
+                                           : arg == "--jobs"            ? &parsed.jobs
                                            : arg == "--unsicherheit"    ? &parsed.uncertainty
                                            : arg == "--stichproben"     ? &parsed.samples
                                            : arg == "--saat"            ? &parsed.seed
@@ -246,7 +246,8 @@ public:
         if (const std::string many = ReadManyRuns(parsed, runs); !many.empty())
             return UsageError(many);
         if (parsed.jobs && !runs.uncertainty && !parsed.sensitivity)
-            return UsageError("--jobs gilt nur mit --eingabe, --unsicherheit oder --empfindlichkeit.");
+            return UsageError(
+                "--jobs gilt nur mit --eingabe, --unsicherheit oder --empfindlichkeit.");
         if (parsed.values.size() != 5)
             return UsageError("Erwartet werden genau fuenf Werte (Vw HD BK mD Qin), angegeben " +
                               std::to_string(parsed.values.size()) + ".");

@@ -225,8 +225,8 @@ private:
         c.uncertainty.requested = true;
         if (!c.result.HasResult()) return;
         const std::size_t perCase = std::max<std::size_t>(1, o_.jobs / std::min(o_.jobs, count_));
-        const UncertaintyResult u =
-            RunUncertainty(c.input.values, *o_.uncertainty, ParallelRun{perCase, StopIfInterrupted});
+        const UncertaintyResult u = RunUncertainty(c.input.values, *o_.uncertainty,
+                                                   ParallelRun{perCase, StopIfInterrupted});
         if (u.computed < u.samples.size())
             c.notes.push_back({NoteSubject::SamplesWithoutResult,
                                "Unsicherheit: " + std::to_string(u.samples.size() - u.computed) +

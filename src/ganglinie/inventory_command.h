@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "text/number_text.h"
 #include "hydrograph/uncertainty.h"
+#include "text/number_text.h"
 
 // An inventory run: the cases of `input` into the folder `folder`.
 struct InventoryOptions {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "hydrograph/picture.h"
+#include "hydrograph/uncertainty_report.h"
 #include "text/escape.h"
 #include "text/number_text.h"
-#include "hydrograph/uncertainty_report.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ const char* const kHalo =
 const double kCharWidth = 7.2;
 
 // The band's name in the legend; what it judges and its sources are a note.
-const char* const kBandName =
-    "Spannweite der drei Regressionen bei den Werten des Falls";
+const char* const kBandName = "Spannweite der drei Regressionen bei den Werten des Falls";
 const char* const kBandNote =
     "Die Spannweite beurteilt den Breschenanteil QBmax − Qi, Qi der Zufluss zur Zeit des "
     "Maximums; Froehlich 1995 und Webby 1996 beruhen auf denselben Daten.";
@@ -136,8 +135,9 @@ public:
              << title << "</text>\n";
         out_ << "<text x=\"" << kLeft << "\" y=\"48\" fill=\"#444444\">Fall: " << CaseText()
              << "</text>\n";
-        out_ << "<text x=\"" << kLeft << "\" y=\"68\" fill=\"#444444\">Gleichverteilt: "
-             << SpreadsText() << "; Latin Hypercube, Saat " << r_.request.seed << "</text>\n";
+        out_ << "<text x=\"" << kLeft
+             << "\" y=\"68\" fill=\"#444444\">Gleichverteilt: " << SpreadsText()
+             << "; Latin Hypercube, Saat " << r_.request.seed << "</text>\n";
         out_ << legend.str();
         Band();
         Grid();
@@ -220,8 +220,8 @@ private:
                     << "\" stroke-opacity=\"0.5\"/>\n";
             } else {
                 out << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(y) << "\" x2=\""
-                    << PixelText(x + 28) << "\" y2=\"" << PixelText(y) << "\" stroke=\""
-                    << e.colour << "\"" << e.style << "/>\n";
+                    << PixelText(x + 28) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << e.colour
+                    << "\"" << e.style << "/>\n";
             }
             out << "<text x=\"" << PixelText(x + 34) << "\" y=\"" << PixelText(y + 4) << "\">"
                 << e.label << "</text>\n";
@@ -241,8 +241,8 @@ private:
             // Beyond the axis: a note at the edge on its side says where.
             const bool above = low > axis_.high;
             out_ << "<text x=\"" << PixelText(above ? kRight - 8 : kLeft + 8) << "\" y=\""
-                 << PixelText(top_ + 16) << "\" text-anchor=\"" << (above ? "end" : "start")
-                 << "\"" << kHalo << " fill=\"" << kBandColour << "\">Spannweite " << text
+                 << PixelText(top_ + 16) << "\" text-anchor=\"" << (above ? "end" : "start") << "\""
+                 << kHalo << " fill=\"" << kBandColour << "\">Spannweite " << text
                  << (above ? " (rechts außerhalb)" : " (links außerhalb)") << "</text>\n</g>\n";
             return;
         }
@@ -259,7 +259,7 @@ private:
                  << "\" stroke-opacity=\"0.5\"/>\n";
         }
         const std::string label = "Spannweite " + text +
-                                  (high > axis_.high  ? " (reicht weiter)"
+                                  (high > axis_.high ? " (reicht weiter)"
                                    : low < axis_.low ? " (beginnt tiefer)"
                                                      : "");
         // At the band's right edge inside the plot, moved in to stay in it.
@@ -280,8 +280,8 @@ private:
         }
         for (int k = 0; k <= 10; ++k) {
             const std::string y = PixelText(Y(k / 10.0));
-            out_ << "<line x1=\"" << kLeft << "\" y1=\"" << y << "\" x2=\"" << kRight
-                 << "\" y2=\"" << y << "\"/>\n";
+            out_ << "<line x1=\"" << kLeft << "\" y1=\"" << y << "\" x2=\"" << kRight << "\" y2=\""
+                 << y << "\"/>\n";
         }
         out_ << "</g>\n";
         out_ << "<rect x=\"" << kLeft << "\" y=\"" << PixelText(top_) << "\" width=\""
@@ -291,8 +291,8 @@ private:
         for (int k = 0; k <= ticks; ++k) {
             const double v = axis_.low + k * axis_.step;
             out_ << "<text x=\"" << PixelText(axis_.X(v)) << "\" y=\"" << PixelText(bottom_ + 18)
-                 << "\" text-anchor=\"middle\">" << ShortFourDigits(std::fabs(v) < axis_.step * 1e-9 ? 0 : v)
-                 << "</text>\n";
+                 << "\" text-anchor=\"middle\">"
+                 << ShortFourDigits(std::fabs(v) < axis_.step * 1e-9 ? 0 : v) << "</text>\n";
         }
         for (int k = 0; k <= 10; k += 2) {
             out_ << "<text x=\"" << kLeft - 8 << "\" y=\"" << PixelText(Y(k / 10.0) + 4.5)
@@ -331,8 +331,8 @@ private:
         }
         add(axis_.high, 1);
         out_ << "<polyline id=\"" << id << "\" fill=\"none\" stroke=\"" << colour
-             << "\" stroke-width=\"2\"" << style << " stroke-linejoin=\"round\" points=\""
-             << points << "\"/>\n";
+             << "\" stroke-width=\"2\"" << style << " stroke-linejoin=\"round\" points=\"" << points
+             << "\"/>\n";
     }
 
     // The line only: its value stands in the legend, where no curve or
@@ -351,7 +351,8 @@ private:
             const char* name;
             double p;
             double value;
-        } marks[] = {{"P5", 0.05, r_.QBmax.p5}, {"P50", 0.5, r_.QBmax.p50}, {"P95", 0.95, r_.QBmax.p95}};
+        } marks[] = {
+            {"P5", 0.05, r_.QBmax.p5}, {"P50", 0.5, r_.QBmax.p50}, {"P95", 0.95, r_.QBmax.p95}};
         out_ << "<g id=\"perzentile\">\n";
         for (const auto& m : marks) {
             const double x = axis_.X(m.value);
@@ -369,9 +370,8 @@ private:
                  << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(y)
                  << "\" r=\"4\" fill=\"" << kMarkColour << "\"/>\n"
                  << "<text x=\"" << PixelText(left ? x - 10 : x + 10) << "\" y=\""
-                 << PixelText(y + 4.5) << "\" text-anchor=\""
-                 << (left ? "end" : "start") << "\"" << kHalo << " fill=\"" << kMarkColour
-                 << "\">" << label << "</text>\n";
+                 << PixelText(y + 4.5) << "\" text-anchor=\"" << (left ? "end" : "start") << "\""
+                 << kHalo << " fill=\"" << kMarkColour << "\">" << label << "</text>\n";
         }
         out_ << "</g>\n";
     }
@@ -383,9 +383,10 @@ private:
             notes.push_back("Keine Stichprobe hat ein Ergebnis.");
             return notes;
         }
-        notes.push_back("P5, P50, P95: Perzentile nach R-7, linear zwischen den sortierten Werten "
-                        "interpoliert (wie QUANTIL.INKL in Excel), über " +
-                        Samples(r_.computed) + " mit Ergebnis.");
+        notes.push_back(
+            "P5, P50, P95: Perzentile nach R-7, linear zwischen den sortierten Werten "
+            "interpoliert (wie QUANTIL.INKL in Excel), über " +
+            Samples(r_.computed) + " mit Ergebnis.");
         std::string positions;
         for (const BandPosition p :
              {BandPosition::Below, BandPosition::Inside, BandPosition::Above}) {
@@ -395,8 +396,8 @@ private:
             positions += (positions.empty() ? "" : ", ") + std::string(BandPositionText(p)) + " " +
                          SignificantText(share, 3) + kNoBreak + "%";
         }
-        notes.push_back("Breschenanteil zur Spannweite bei den Werten jeder Stichprobe: " +
-                        positions + ".");
+        notes.push_back(
+            "Breschenanteil zur Spannweite bei den Werten jeder Stichprobe: " + positions + ".");
         notes.push_back(kBandNote);
         if (r_.outsideRange > 0)
             notes.push_back("Außerhalb der Anwendungsgrenzen: " + Samples(r_.outsideRange) +
@@ -404,8 +405,8 @@ private:
         if (r_.inflowClipped > 0)
             notes.push_back("Qin unter 0, auf 0 gesetzt: " + Samples(r_.inflowClipped) + ".");
         if (r_.computed < n)
-            notes.push_back("Ohne Ergebnis, nicht in der Verteilung: " +
-                            Samples(n - r_.computed) + ".");
+            notes.push_back("Ohne Ergebnis, nicht in der Verteilung: " + Samples(n - r_.computed) +
+                            ".");
         return notes;
     }
 

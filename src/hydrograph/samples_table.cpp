@@ -1,8 +1,8 @@
 #include <ostream>
 #include <string>
 
-#include "text/escape.h"
 #include "hydrograph/uncertainty_report.h"
+#include "text/escape.h"
 
 void WriteSamplesCsv(std::ostream& out, const UncertaintyResult& r, NumberFormat format) {
     const char* const names[] = {"Stichprobe",
@@ -56,7 +56,8 @@ void WriteSamplesCsv(std::ostream& out, const UncertaintyResult& r, NumberFormat
         std::string outside;
         for (std::size_t k = 0; k < kCaseValues; ++k) {
             if (((sample.outsideRange >> k) & 1u) == 0) continue;
-            outside += (outside.empty() ? "" : ", ") + std::string(QuantitySymbol(kCaseQuantities[k]));
+            outside +=
+                (outside.empty() ? "" : ", ") + std::string(QuantitySymbol(kCaseQuantities[k]));
         }
         if (!outside.empty()) note("ausserhalb der Anwendungsgrenzen: " + outside);
         line += separator;

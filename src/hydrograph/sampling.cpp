@@ -32,7 +32,8 @@ std::optional<Quantity> QuantityOfSymbol(const std::string& symbol) {
     return std::nullopt;
 }
 
-const char* const kExample = "etwa Vw=20% (relativ) oder HD=0.2 (absolut, in der Einheit des Werts)";
+const char* const kExample =
+    "etwa Vw=20% (relativ) oder HD=0.2 (absolut, in der Einheit des Werts)";
 
 // An amount: a non-negative finite number in the C locale's notation,
 // relative with a "%" at its end. "" or the message.
@@ -104,10 +105,10 @@ std::string SpreadProblem(const UncertaintySpec& spec, const BreachCase& values)
         if (low > 0) continue;
         const std::string unit = RulesOf(q).unit;
         const std::string inUnit = unit == "-" ? "" : " " + unit;
-        return std::string("Die Spanne ") + QuantitySymbol(q) + " +- " +
-               AmountText(spec.Of(q), q) + " reicht bei " + QuantitySymbol(q) + " = " +
-               RoundTripText(value) + inUnit + " bis " + RoundTripText(low) + inUnit + "; " +
-               RulesOf(q).name + " muss groesser als 0 bleiben.";
+        return std::string("Die Spanne ") + QuantitySymbol(q) + " +- " + AmountText(spec.Of(q), q) +
+               " reicht bei " + QuantitySymbol(q) + " = " + RoundTripText(value) + inUnit +
+               " bis " + RoundTripText(low) + inUnit + "; " + RulesOf(q).name +
+               " muss groesser als 0 bleiben.";
     }
     return "";
 }
@@ -182,8 +183,8 @@ std::vector<std::array<double, kCaseValues>> LatinHypercube(std::size_t n, std::
     return u;
 }
 
-std::vector<Sample> DrawSamples(const BreachCase& base, const UncertaintySpec& spec,
-                                std::size_t n, std::uint64_t seed) {
+std::vector<Sample> DrawSamples(const BreachCase& base, const UncertaintySpec& spec, std::size_t n,
+                                std::uint64_t seed) {
     const std::vector<std::array<double, kCaseValues>> u = LatinHypercube(n, seed);
     std::vector<Sample> samples(n);
     for (std::size_t i = 0; i < n; ++i) {

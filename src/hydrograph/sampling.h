@@ -106,5 +106,5 @@ struct Sample {
 
 // The samples of `base` under `spec`: value = base + h (2u - 1) with the
 // half width h and u of the Latin hypercube; a negative Qin is set to 0.
-std::vector<Sample> DrawSamples(const BreachCase& base, const UncertaintySpec& spec,
-                                std::size_t n, std::uint64_t seed);
+std::vector<Sample> DrawSamples(const BreachCase& base, const UncertaintySpec& spec, std::size_t n,
+                                std::uint64_t seed);

@@ -5,9 +5,9 @@
 #include <array>
 #include <vector>
 
+#include "hydrograph/uncertainty.h"
 #include "input/quantity.h"
 #include "model/breach_case.h"
-#include "hydrograph/uncertainty.h"
 
 // The relative change of each input: 10 % down and up.
 constexpr double kSensitivityChange = 0.1;

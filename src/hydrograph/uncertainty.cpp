@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hydrograph/hydrograph.h"
 #include "hydrograph/case_pool.h"
+#include "hydrograph/hydrograph.h"
 
 namespace {
 

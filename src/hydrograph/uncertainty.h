@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "hydrograph/regressions.h"
-#include "model/breach_model.h"
 #include "hydrograph/sampling.h"
+#include "model/breach_model.h"
 
 // How many cases run at once: `jobs` worker threads, each advancing
 // kBreachBatchSlots cases in lockstep. `poll` is called every few

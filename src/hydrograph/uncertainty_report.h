@@ -6,9 +6,9 @@
 #include <iosfwd>
 
 #include "hydrograph/hydrograph.h"
-#include "text/number_text.h"
 #include "hydrograph/sensitivity.h"
 #include "hydrograph/uncertainty.h"
+#include "text/number_text.h"
 
 // The section "Empfindlichkeit" of the summary: the table of elasticities
 // and the sentence on the input that matters most.

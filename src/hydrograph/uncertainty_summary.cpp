@@ -50,7 +50,7 @@ void WriteSensitivitySection(std::ostream& out, const SensitivityResult& r) {
            "fest. Elastizitaet = (Y(+10 %) - Y(-10 %)) / Y / 0.2: die relative Aenderung des\n"
            "Ergebnisses Y je relative Aenderung des Werts; nach ihrer Groesse fuer QBmax\n"
            "geordnet:\n";
-    const auto row = [&](const std::string& label, const std::string (&cells)[3]) {
+    const auto row = [&](const std::string& label, const std::string(&cells)[3]) {
         out << "  " << label << PadTo(label.size(), 28) << cells[0] << PadTo(cells[0].size(), 12)
             << cells[1] << PadTo(cells[1].size(), 12) << cells[2] << '\n';
     };
@@ -111,8 +111,7 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
         }
         Line(out, QuantitySymbol(q), text);
     }
-    if (r.inflowClipped > 0)
-        Line(out, "Qin unter 0, auf 0 gesetzt", Samples(r.inflowClipped));
+    if (r.inflowClipped > 0) Line(out, "Qin unter 0, auf 0 gesetzt", Samples(r.inflowClipped));
     std::string outside = Samples(r.outsideRange);
     if (r.outsideRange > 0) {
         std::string which;
@@ -139,7 +138,7 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
     }
 
     out << "Ergebnisse der " << Samples(r.computed) << " mit Ergebnis:\n";
-    const auto row = [&](const std::string& label, const std::string (&cells)[4]) {
+    const auto row = [&](const std::string& label, const std::string(&cells)[4]) {
         out << "  " << label << PadTo(label.size(), 48) << " " << cells[0];
         for (std::size_t k = 1; k < 4; ++k) out << PadTo(cells[k - 1].size(), 11) << cells[k];
         out << '\n';
@@ -154,8 +153,7 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
     } rows[] = {
         {"Maximaler Breschenabfluss QBmax [m3/s]", r.QBmax, own.QBmax},
         {"Breschenbreite an der Basis BB [m]", r.BB, own.BB},
-        {"Zeitpunkt des Maximums [s]", r.peakTime,
-         static_cast<double>(own.peakStep) * kBreachStep},
+        {"Zeitpunkt des Maximums [s]", r.peakTime, static_cast<double>(own.peakStep) * kBreachStep},
     };
     for (const auto& line : rows)
         row(line.label, {FourDigits(line.p.p5), FourDigits(line.p.p50), FourDigits(line.p.p95),
