@@ -361,6 +361,8 @@ private:
         const double x = left ? kLeft + 8 : kRight - 8;
         const char* anchor = left ? "start" : "end";
         labels_.push_back(LabelBox(x, y - 5, Count(label), anchor));
+        // The peak's label keeps clear of the crest's line as of a curve.
+        curves_.push_back({{kLeft, y}, {kRight, y}});
         out_ << "<g id=\"krone" << suffix << "\">\n"
              << "<line x1=\"" << kLeft << "\" y1=\"" << PixelText(y) << "\" x2=\"" << kRight
              << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kLevelColour
