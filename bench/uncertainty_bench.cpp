@@ -33,13 +33,13 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 void BM_Uncertainty1000(benchmark::State& state) {
     const BreachCase base{10000, 5, 3, 2, 0};
     UncertaintyRequest request;
-    if (!ParseUncertaintySpec("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=30%", request.spec).empty()) {
+    if (!ParseSpreads("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=30%", request.spreads).empty()) {
         state.SkipWithError("spread not read");
         return;
     }
     request.samples = 1000;
     const std::vector<Sample> samples =
-        DrawSamples(base, request.spec, request.samples, request.seed);
+        DrawSamples(base, request.spreads, request.samples, request.seed);
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
         std::vector<BreachOutcome> single;

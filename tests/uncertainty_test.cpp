@@ -27,10 +27,10 @@ bool SameOutcome(const BreachOutcome& a, const BreachOutcome& b) {
 
 const BreachCase kCase{10000, 5, 3, 2, 0};
 
-UncertaintySpec Spec(const std::string& text) {
-    UncertaintySpec spec;
-    EXPECT_EQ("", ParseUncertaintySpec(text, spec)) << text;
-    return spec;
+InputSpreads Spreads(const std::string& text) {
+    InputSpreads spreads;
+    EXPECT_EQ("", ParseSpreads(text, spreads)) << text;
+    return spreads;
 }
 
 // The published reference outputs of both generators, so that a seed
@@ -80,10 +80,10 @@ TEST(Sampling, EachStratumOfEachInputHoldsExactlyOneSample) {
 // over all five inputs, to the last bit.
 TEST(Sampling, TheDefaultSeedGivesFixedSamples) {
     const auto samples =
-        DrawSamples(kCase, Spec("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=3"), 1000, kDefaultSeed);
+        DrawSamples(kCase, Spreads("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=3"), 1000, kDefaultSeed);
     ASSERT_EQ(1000u, samples.size());
     const auto again =
-        DrawSamples(kCase, Spec("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=3"), 1000, kDefaultSeed);
+        DrawSamples(kCase, Spreads("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=3"), 1000, kDefaultSeed);
     for (std::size_t i = 0; i < samples.size(); ++i)
         for (const Quantity q : kCaseQuantities)
             ASSERT_TRUE(SameBits(ValueOf(samples[i].values, q), ValueOf(again[i].values, q)));
@@ -91,7 +91,7 @@ TEST(Sampling, TheDefaultSeedGivesFixedSamples) {
     EXPECT_TRUE(SameBits(10000 + 10000 * 20.0 / 100 * (2 * u[0][0] - 1), samples[0].values.Vw));
     EXPECT_TRUE(SameBits(5 + 0.2 * (2 * u[0][1] - 1), samples[0].values.HD));
     // An input not named stays at its value.
-    for (const Sample& s : DrawSamples(kCase, Spec("HD=0.2"), 50, 3)) {
+    for (const Sample& s : DrawSamples(kCase, Spreads("HD=0.2"), 50, 3)) {
         EXPECT_EQ(10000, s.values.Vw);
         EXPECT_EQ(3, s.values.BK);
         EXPECT_GE(s.values.HD, 4.8);
@@ -123,7 +123,7 @@ TEST(Sampling, PercentilesInterpolateBetweenTheSortedValues) {
 // the other inputs is refused before anything runs; values outside the
 // application range are flagged and computed.
 TEST(Sampling, ClippingRefusalAndTheApplicationRange) {
-    const auto samples = DrawSamples({10000, 5, 3, 2, 1}, Spec("Qin=2"), 400, 9);
+    const auto samples = DrawSamples({10000, 5, 3, 2, 1}, Spreads("Qin=2"), 400, 9);
     std::size_t clipped = 0;
     for (const Sample& s : samples) {
         EXPECT_GE(s.values.Qin, 0);
@@ -133,7 +133,7 @@ TEST(Sampling, ClippingRefusalAndTheApplicationRange) {
     EXPECT_NEAR(100, static_cast<double>(clipped), 1);  // a quarter of [-1, 3]
 
     const struct {
-        const char* spec;
+        const char* spreads;
         BreachCase values;
         const char* problem;  // "" for none
     } refusals[] = {
@@ -147,8 +147,8 @@ TEST(Sampling, ClippingRefusalAndTheApplicationRange) {
         {"Qin=50", {10000, 5, 3, 2, 1}, ""},
     };
     for (const auto& r : refusals) {
-        SCOPED_TRACE(r.spec);
-        const std::string problem = SpreadProblem(Spec(r.spec), r.values);
+        SCOPED_TRACE(r.spreads);
+        const std::string problem = SpreadProblem(Spreads(r.spreads), r.values);
         if (*r.problem == '\0')
             EXPECT_EQ("", problem);
         else
@@ -157,21 +157,21 @@ TEST(Sampling, ClippingRefusalAndTheApplicationRange) {
 
     // Vw up to 240 000 m3: the part above 200 000 m3 lies outside its range.
     std::size_t outside = 0;
-    for (const Sample& s : DrawSamples({200000, 5, 3, 2, 0}, Spec("Vw=20%"), 100, 1)) {
+    for (const Sample& s : DrawSamples({200000, 5, 3, 2, 0}, Spreads("Vw=20%"), 100, 1)) {
         EXPECT_EQ(s.values.Vw >= 200000 ? 1u : 0u, s.outsideRange) << s.values.Vw;
         if (s.outsideRange != 0) ++outside;
     }
     EXPECT_EQ(50u, outside);
 }
 
-TEST(Sampling, TheSpecReadsItemsAndNamesEachFault) {
-    UncertaintySpec spec = Spec("Vw=20%  HD=0.2\tQin=0");
-    EXPECT_TRUE(spec.Of(Quantity::Vw).varied && spec.Of(Quantity::Vw).relative);
-    EXPECT_EQ(20, spec.Of(Quantity::Vw).amount);
-    EXPECT_TRUE(spec.Of(Quantity::HD).varied && !spec.Of(Quantity::HD).relative);
-    EXPECT_EQ(0.2, spec.Of(Quantity::HD).amount);
-    EXPECT_FALSE(spec.Of(Quantity::BK).varied);
-    EXPECT_EQ("Vw +- 20 %, HD +- 0.2 m, Qin +- 0 m3/s", SpreadText(spec));
+TEST(Sampling, TheSpreadsAreReadItemByItemAndEachFaultNamed) {
+    InputSpreads spreads = Spreads("Vw=20%  HD=0.2\tQin=0");
+    EXPECT_TRUE(spreads.Of(Quantity::Vw).varied && spreads.Of(Quantity::Vw).relative);
+    EXPECT_EQ(20, spreads.Of(Quantity::Vw).amount);
+    EXPECT_TRUE(spreads.Of(Quantity::HD).varied && !spreads.Of(Quantity::HD).relative);
+    EXPECT_EQ(0.2, spreads.Of(Quantity::HD).amount);
+    EXPECT_FALSE(spreads.Of(Quantity::BK).varied);
+    EXPECT_EQ("Vw +- 20 %, HD +- 0.2 m, Qin +- 0 m3/s", SpreadText(spreads));
     const struct {
         const char* text;
         const char* message;
@@ -189,7 +189,7 @@ TEST(Sampling, TheSpecReadsItemsAndNamesEachFault) {
     };
     for (const auto& f : faults) {
         SCOPED_TRACE(f.text);
-        const std::string problem = ParseUncertaintySpec(f.text, spec);
+        const std::string problem = ParseSpreads(f.text, spreads);
         EXPECT_EQ(0u, problem.find(f.message)) << problem;
     }
 }
@@ -198,7 +198,7 @@ TEST(Sampling, TheSpecReadsItemsAndNamesEachFault) {
 // bit, however many threads share them; the case itself runs with them.
 TEST(Uncertainty, RunsMatchTheSingleCaseAndDoNotDependOnTheThreads) {
     UncertaintyRequest request;
-    request.spec = Spec("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=3");
+    request.spreads = Spreads("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=3");
     request.samples = 37;  // not a whole number of chunks
     const UncertaintyResult one = RunUncertainty(kCase, request, ParallelRun{1, {}});
     for (std::size_t i = 0; i < one.samples.size(); ++i)
@@ -231,7 +231,7 @@ TEST(Uncertainty, RunsMatchTheSingleCaseAndDoNotDependOnTheThreads) {
 TEST(Uncertainty, APollThatThrowsStopsTheRun) {
     struct Stop {};
     UncertaintyRequest request;
-    request.spec = Spec("Vw=20%");
+    request.spreads = Spreads("Vw=20%");
     request.samples = 200;
     for (const std::size_t jobs : {std::size_t{1}, std::size_t{4}})
         EXPECT_THROW(RunUncertainty(kCase, request, ParallelRun{jobs, [] { throw Stop(); }}), Stop);

@@ -192,7 +192,7 @@ std::string ReadManyRuns(const Arguments& parsed, ManyRuns& runs) {
                "\": erwartet wird eine ganze Zahl von 1 bis " + std::to_string(kMaxJobs) + ".";
     if (!parsed.uncertainty) return "";
     UncertaintyRequest request;
-    if (const std::string problem = ParseUncertaintySpec(*parsed.uncertainty, request.spec);
+    if (const std::string problem = ParseSpreads(*parsed.uncertainty, request.spreads);
         !problem.empty())
         return problem;
     if (parsed.samples &&
@@ -257,7 +257,7 @@ public:
         input.intervalSeconds = interval;
         if (!ReadValues(parsed.values, input)) return kExitUsage;
         if (runs.uncertainty) {
-            if (const std::string spread = SpreadProblem(runs.uncertainty->spec, input.values);
+            if (const std::string spread = SpreadProblem(runs.uncertainty->spreads, input.values);
                 !spread.empty()) {
                 err_ << kMessagePrefix << spread << " Es wurde nichts geschrieben.\n";
                 return kExitUsage;

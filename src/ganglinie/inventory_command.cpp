@@ -95,7 +95,7 @@ private:
             const BreachCase& v = cases[k].values;
             // Unchecked values of zero or below give no result and no samples.
             if (!(v.Vw > 0 && v.HD > 0 && v.BK > 0 && v.mD > 0)) continue;
-            const std::string problem = SpreadProblem(o_.uncertainty->spec, v);
+            const std::string problem = SpreadProblem(o_.uncertainty->spreads, v);
             if (problem.empty()) continue;
             err_ << kMessagePrefix << CaseFileName(k + 1, count_, "").replace(0, 5, "Fall ")
                  << " (Zeile " << cases[k].line << "): " << problem

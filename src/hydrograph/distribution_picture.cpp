@@ -173,7 +173,7 @@ private:
     std::string SpreadsText() const {
         std::string text;
         for (const Quantity q : kCaseQuantities) {
-            const InputSpread& spread = r_.request.spec.Of(q);
+            const InputSpread& spread = r_.request.spreads.Of(q);
             if (!spread.varied) continue;
             if (!text.empty()) text += ", ";
             text += std::string(QuantitySymbol(q)) + " ± " + RoundTripText(spread.amount) +

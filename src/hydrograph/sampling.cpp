@@ -67,8 +67,8 @@ std::string AmountText(const InputSpread& spread, Quantity q) {
     return RoundTripText(spread.amount) + (unit == "-" ? "" : " " + unit);
 }
 
-std::string ParseUncertaintySpec(const std::string& text, UncertaintySpec& spec) {
-    spec = UncertaintySpec{};
+std::string ParseSpreads(const std::string& text, InputSpreads& spreads) {
+    spreads = InputSpreads{};
     std::istringstream items(text);
     std::string item;
     bool any = false;
@@ -80,7 +80,7 @@ std::string ParseUncertaintySpec(const std::string& text, UncertaintySpec& spec)
         if (!q)
             return "Unbekannter Wert \"" + name +
                    "\" in --unsicherheit: erlaubt sind Vw, HD, BK, mD und Qin.";
-        InputSpread& spread = spec.spread[static_cast<std::size_t>(*q)];
+        InputSpread& spread = spreads.spread[static_cast<std::size_t>(*q)];
         if (spread.varied) return name + " ist in --unsicherheit mehrfach angegeben.";
         const std::string amount = equals == std::string::npos ? "" : item.substr(equals + 1);
         if (const std::string problem = ParseAmount(item, name, amount, spread); !problem.empty())
@@ -97,28 +97,28 @@ double HalfWidth(const InputSpread& spread, double value) {
     return spread.relative ? value * spread.amount / 100 : spread.amount;
 }
 
-std::string SpreadProblem(const UncertaintySpec& spec, const BreachCase& values) {
+std::string SpreadProblem(const InputSpreads& spreads, const BreachCase& values) {
     for (const Quantity q : kCaseQuantities) {
         if (q == Quantity::Qin) continue;
         const double value = ValueOf(values, q);
-        const double low = value - HalfWidth(spec.Of(q), value);
+        const double low = value - HalfWidth(spreads.Of(q), value);
         if (low > 0) continue;
         const std::string unit = RulesOf(q).unit;
         const std::string inUnit = unit == "-" ? "" : " " + unit;
-        return std::string("Die Spanne ") + QuantitySymbol(q) + " +- " + AmountText(spec.Of(q), q) +
-               " reicht bei " + QuantitySymbol(q) + " = " + RoundTripText(value) + inUnit +
-               " bis " + RoundTripText(low) + inUnit + "; " + RulesOf(q).name +
-               " muss groesser als 0 bleiben.";
+        return std::string("Die Spanne ") + QuantitySymbol(q) + " +- " +
+               AmountText(spreads.Of(q), q) + " reicht bei " + QuantitySymbol(q) + " = " +
+               RoundTripText(value) + inUnit + " bis " + RoundTripText(low) + inUnit + "; " +
+               RulesOf(q).name + " muss groesser als 0 bleiben.";
     }
     return "";
 }
 
-std::string SpreadText(const UncertaintySpec& spec) {
+std::string SpreadText(const InputSpreads& spreads) {
     std::string text;
     for (const Quantity q : kCaseQuantities) {
-        if (!spec.Of(q).varied) continue;
+        if (!spreads.Of(q).varied) continue;
         if (!text.empty()) text += ", ";
-        text += std::string(QuantitySymbol(q)) + " +- " + AmountText(spec.Of(q), q);
+        text += std::string(QuantitySymbol(q)) + " +- " + AmountText(spreads.Of(q), q);
     }
     return text.empty() ? "keine" : text;
 }
@@ -183,7 +183,7 @@ std::vector<std::array<double, kCaseValues>> LatinHypercube(std::size_t n, std::
     return u;
 }
 
-std::vector<Sample> DrawSamples(const BreachCase& base, const UncertaintySpec& spec, std::size_t n,
+std::vector<Sample> DrawSamples(const BreachCase& base, const InputSpreads& spreads, std::size_t n,
                                 std::uint64_t seed) {
     const std::vector<std::array<double, kCaseValues>> u = LatinHypercube(n, seed);
     std::vector<Sample> samples(n);
@@ -192,7 +192,7 @@ std::vector<Sample> DrawSamples(const BreachCase& base, const UncertaintySpec& s
         for (std::size_t k = 0; k < kCaseValues; ++k) {
             const Quantity q = kCaseQuantities[k];
             const double value = ValueOf(base, q);
-            const double half = HalfWidth(spec.Of(q), value);
+            const double half = HalfWidth(spreads.Of(q), value);
             double x = half == 0 ? value : value + half * (2 * u[i][k] - 1);
             if (q == Quantity::Qin && x < 0) {
                 x = 0;

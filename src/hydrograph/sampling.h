@@ -1,5 +1,5 @@
 // The samples of an uncertainty run: how far each input varies, a small
-// specified random generator, the Latin hypercube design and the sampled
+// fully defined random generator, the Latin hypercube design and the sampled
 // cases. Only integer arithmetic and exactly rounded double operations, so
 // that a seed gives the same samples on every system and compiler.
 #pragma once
@@ -27,29 +27,29 @@ struct InputSpread {
 
 // The spreads of the five inputs, in case order; an input not named stays
 // fixed.
-struct UncertaintySpec {
+struct InputSpreads {
     std::array<InputSpread, kCaseValues> spread{};
     const InputSpread& Of(Quantity q) const { return spread[static_cast<std::size_t>(q)]; }
 };
 
 // Reads the text of --unsicherheit, items such as "Vw=20%" or "HD=0.2"
 // separated by blanks. Returns "" or the German message of the first fault.
-std::string ParseUncertaintySpec(const std::string& text, UncertaintySpec& spec);
+std::string ParseSpreads(const std::string& text, InputSpreads& spreads);
 
 // The half width of the range of `value` under `spread` [unit].
 double HalfWidth(const InputSpread& spread, double value);
 
-// "" if the ranges of `spec` around `values` hold only values that the
+// "" if the ranges of `spreads` around `values` hold only values that the
 // value checks accept; else the German message of the first that reaches
 // zero or below (Vw, HD, BK, mD; Qin is clipped at 0 instead).
-std::string SpreadProblem(const UncertaintySpec& spec, const BreachCase& values);
+std::string SpreadProblem(const InputSpreads& spreads, const BreachCase& values);
 
 // The amount of `spread` as the texts show it: "20 %", "0.2 m", "0.5" (mD).
 std::string AmountText(const InputSpread& spread, Quantity q);
 
-// The spec as the texts show it: "Vw +- 20 %, HD +- 0.2 m"; "keine" if
+// The spreads as the texts show it: "Vw +- 20 %, HD +- 0.2 m"; "keine" if
 // nothing varies.
-std::string SpreadText(const UncertaintySpec& spec);
+std::string SpreadText(const InputSpreads& spreads);
 
 constexpr std::size_t kDefaultSamples = 1000;
 // Below 2^20, so that a stratum and its 32-bit offset add up exactly.
@@ -104,7 +104,7 @@ struct Sample {
     unsigned outsideRange = 0;
 };
 
-// The samples of `base` under `spec`: value = base + h (2u - 1) with the
+// The samples of `base` under `spreads`: value = base + h (2u - 1) with the
 // half width h and u of the Latin hypercube; a negative Qin is set to 0.
-std::vector<Sample> DrawSamples(const BreachCase& base, const UncertaintySpec& spec, std::size_t n,
+std::vector<Sample> DrawSamples(const BreachCase& base, const InputSpreads& spreads, std::size_t n,
                                 std::uint64_t seed);

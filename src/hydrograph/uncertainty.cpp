@@ -72,7 +72,7 @@ UncertaintyResult RunUncertainty(const BreachCase& base, const UncertaintyReques
     UncertaintyResult r;
     r.request = request;
     r.base = base;
-    r.samples = DrawSamples(base, request.spec, request.samples, request.seed);
+    r.samples = DrawSamples(base, request.spreads, request.samples, request.seed);
     std::vector<BreachCase> cases(r.samples.size());
     for (std::size_t i = 0; i < cases.size(); ++i) cases[i] = r.samples[i].values;
     cases.push_back(base);

@@ -58,7 +58,7 @@ SampleResult JudgeSample(const BreachCase& values, const BreachOutcome& outcome)
 
 // A Monte Carlo run: what was asked for.
 struct UncertaintyRequest {
-    UncertaintySpec spec;
+    InputSpreads spreads;
     std::size_t samples = kDefaultSamples;
     std::uint64_t seed = kDefaultSeed;
 };

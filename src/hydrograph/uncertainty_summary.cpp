@@ -94,7 +94,7 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
            "fest; "
         << Samples(n) << " (Latin Hypercube, Saat " << r.request.seed << "):\n";
     for (const Quantity q : kCaseQuantities) {
-        const InputSpread& spread = r.request.spec.Of(q);
+        const InputSpread& spread = r.request.spreads.Of(q);
         const double value = ValueOf(r.base, q);
         const double half = HalfWidth(spread, value);
         const std::string amount = AmountText(spread, q);
