@@ -71,7 +71,7 @@ TEST_F(Ganglinie, UncertaintyOptionErrors) {
          "Die Spanne HD +- 5 m reicht bei HD = 5 m bis 0 m; Dammhoehe HD muss groesser als 0 "
          "bleiben. Es wurde nichts geschrieben."},
         {{"--unsicherheit", "Vw=20%", "--stichproben-csv", "g.csv", "--csv", "g.csv"},
-         "Die Stichproben-CSV-Datei muss eine andere Datei sein"},
+         "CSV-Datei und Stichproben-CSV-Datei muessen verschiedene Dateien sein."},
     };
     for (const auto& c : cases) ExpectUsageError(Args(kCase, c.more), c.message);
     ExpectUsageError({"--eingabe", "f.txt", "--ausgabe", "aus", "--empfindlichkeit"},

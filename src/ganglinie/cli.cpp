@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "ganglinie/inventory_command.h"
 #include "ganglinie/messages.h"
 #include "hydrograph/case_files.h"
+#include "hydrograph/html_report.h"
 #include "hydrograph/hydrograph.h"
 #include "hydrograph/sensitivity.h"
 #include "hydrograph/summary.h"
@@ -31,13 +34,15 @@ namespace {
 // The output files as the messages name them.
 const char* const kTableFile = "CSV-Datei";
 const char* const kPictureFile = "SVG-Datei";
+const char* const kReportFile = "HTML-Datei";
 const char* const kSamplesFile = "Stichproben-CSV-Datei";
 
 const char* const kUsage =
     "Aufruf: quarvenik-ganglinie Vw HD BK mD Qin [--intervall SEKUNDEN] [--csv DATEI]\n"
-    "                            [--svg DATEI] [--format de] [--empfindlichkeit]\n"
-    "                            [--unsicherheit SPANNEN [--stichproben N] [--saat S]\n"
-    "                            [--stichproben-csv DATEI]] [--jobs N]\n"
+    "                            [--svg DATEI] [--bericht DATEI] [--format de]\n"
+    "                            [--empfindlichkeit] [--unsicherheit SPANNEN\n"
+    "                            [--stichproben N] [--saat S] [--stichproben-csv DATEI]]\n"
+    "                            [--jobs N]\n"
     "        quarvenik-ganglinie --eingabe DATEI --ausgabe ORDNER [--intervall SEKUNDEN]\n"
     "                            [--format de] [--jobs N]\n"
     "                            [--unsicherheit SPANNEN [--stichproben N] [--saat S]]\n"
@@ -53,6 +58,9 @@ const char* const kUsage =
     "  --csv DATEI           Ganglinie als CSV-Tabelle schreiben\n"
     "  --svg DATEI           Ganglinie als SVG-Bild schreiben; mit --unsicherheit die\n"
     "                        Verteilung von QBmax\n"
+    "  --bericht DATEI       Bericht zum Ablegen als HTML-Datei schreiben: Eingabe,\n"
+    "                        Ergebnis, Vergleich, Hinweise und Bild; im Browser als PDF\n"
+    "                        auf A4 druckbar\n"
     "  --format de           CSV mit Semikolon und Dezimalkomma (Vorgabe: Komma und Punkt)\n"
     "  --empfindlichkeit     Elastizitaet von QBmax, BB und Zeitpunkt des Maximums fuer\n"
     "                        jeden Wert, aus Rechnungen mit 10 % weniger und 10 % mehr\n"
@@ -82,6 +90,7 @@ struct Arguments {
     std::optional<std::string> interval;
     std::optional<std::string> csv;
     std::optional<std::string> svg;
+    std::optional<std::string> report;
     std::optional<std::string> format;
     std::optional<std::string> input;
     std::optional<std::string> folder;
@@ -127,6 +136,7 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
         std::optional<std::string>* slot = arg == "--intervall"         ? &parsed.interval
                                            : arg == "--csv"             ? &parsed.csv
                                            : arg == "--svg"             ? &parsed.svg
+                                           : arg == "--bericht"         ? &parsed.report
                                            : arg == "--format"          ? &parsed.format
                                            : arg == "--eingabe"         ? &parsed.input
                                            : arg == "--ausgabe"         ? &parsed.folder
@@ -272,9 +282,11 @@ public:
 
         std::optional<AtomicOutputFile> csv;
         std::optional<AtomicOutputFile> svg;
+        std::optional<AtomicOutputFile> html;
         std::optional<AtomicOutputFile> samplesCsv;
         if (parsed.csv && !Open(csv, *parsed.csv, kTableFile)) return kExitFile;
         if (parsed.svg && !Open(svg, *parsed.svg, kPictureFile)) return kExitFile;
+        if (parsed.report && !Open(html, *parsed.report, kReportFile)) return kExitFile;
         if (parsed.samplesCsv && !Open(samplesCsv, *parsed.samplesCsv, kSamplesFile))
             return kExitFile;
 
@@ -295,6 +307,10 @@ public:
         if (outputs.failed != nullptr)
             return NotWritten(*outputs.failed,
                               csv && outputs.failed == &*csv ? kTableFile : kPictureFile);
+        if (html) {
+            WriteReport(html->Stream(), input, result);
+            if (!html->Close()) return NotWritten(*html, kReportFile);
+        }
         const ParallelRun parallel{runs.jobs, StopIfInterrupted};
         std::optional<SensitivityResult> sensitivity;
         if (parsed.sensitivity) sensitivity = RunSensitivity(input.values, parallel);
@@ -314,6 +330,7 @@ public:
         std::vector<NamedOutput> files;
         if (csv) files.push_back({&*csv, kTableFile});
         if (svg) files.push_back({&*svg, kPictureFile});
+        if (html) files.push_back({&*html, kReportFile});
         if (samplesCsv) files.push_back({&*samplesCsv, kSamplesFile});
         if (const int code = Commit(files); code != 0) return code;
 
@@ -325,6 +342,7 @@ public:
             out_ << "CSV-Datei geschrieben: " << csv->Path() << " (" << Rows(result.tableRows)
                  << ")\n";
         if (svg) out_ << "SVG-Datei geschrieben: " << svg->Path() << "\n";
+        if (html) out_ << "HTML-Datei geschrieben: " << html->Path() << "\n";
         if (samplesCsv)
             out_ << "Stichproben-CSV-Datei geschrieben: " << samplesCsv->Path() << " ("
                  << Rows(static_cast<std::int64_t>(SamplesCsvRows(*uncertainty))) << ")\n";
@@ -339,10 +357,10 @@ private:
         if (!parsed.input || !parsed.folder)
             return UsageError(parsed.input ? "Zu --eingabe fehlt --ausgabe ORDNER."
                                            : "Zu --ausgabe fehlt --eingabe DATEI.");
-        if (!parsed.values.empty() || parsed.csv || parsed.svg)
+        if (!parsed.values.empty() || parsed.csv || parsed.svg || parsed.report)
             return UsageError(
-                "Mit --eingabe werden keine Werte, --csv oder --svg angegeben: die Dateien "
-                "jedes Falls kommen in den Ordner von --ausgabe.");
+                "Mit --eingabe werden keine Werte, --csv, --svg oder --bericht angegeben: die "
+                "Dateien jedes Falls kommen in den Ordner von --ausgabe.");
         if (parsed.sensitivity || parsed.samplesCsv)
             return UsageError(
                 "--empfindlichkeit und --stichproben-csv gelten fuer einen Fall, nicht mit "
@@ -360,19 +378,24 @@ private:
         return RunInventory(options, out_, err_);
     }
 
-    // One file for two outputs would leave only the last written: compared
-    // as files, so that links are found too. A device or a pipe
-    // (/dev/null) takes any of them and loses nothing. "" or the message.
+    // One file for two outputs would leave only the last: the others would
+    // be lost. Compared as files, so that links are found too. A device or a
+    // pipe (/dev/null) takes them all and loses none. "" or the message.
     static std::string SameFiles(const Arguments& parsed) {
-        const auto same = [](const std::optional<std::string>& a,
-                             const std::optional<std::string>& b) {
-            return a && b && SameOutputFile(*a, *b) && !IsDeviceOrPipe(*a);
-        };
-        if (same(parsed.csv, parsed.svg))
-            return "CSV-Datei und SVG-Datei muessen verschiedene Dateien sein.";
-        if (same(parsed.samplesCsv, parsed.csv) || same(parsed.samplesCsv, parsed.svg))
-            return "Die Stichproben-CSV-Datei muss eine andere Datei sein als die CSV-Datei und "
-                   "die SVG-Datei.";
+        const std::pair<const std::optional<std::string>*, const char*> named[] = {
+            {&parsed.csv, kTableFile},
+            {&parsed.svg, kPictureFile},
+            {&parsed.report, kReportFile},
+            {&parsed.samplesCsv, kSamplesFile}};
+        for (std::size_t a = 0; a < std::size(named); ++a) {
+            for (std::size_t b = a + 1; b < std::size(named); ++b) {
+                const std::optional<std::string>& first = *named[a].first;
+                const std::optional<std::string>& second = *named[b].first;
+                if (first && second && SameOutputFile(*first, *second) && !IsDeviceOrPipe(*first))
+                    return std::string(named[a].second) + " und " + named[b].second +
+                           " muessen verschiedene Dateien sein.";
+            }
+        }
         return "";
     }
 
@@ -438,6 +461,17 @@ private:
             return kExitFile;
         }
         return 0;
+    }
+
+    // The report of the one case: its section on a page of its own.
+    static void WriteReport(std::ostream& out, const HydrographInput& input,
+                            const HydrographResult& result) {
+        WriteReportStart(out, {"QUARVENIK Ganglinie: Bericht zum Breschenabfluss",
+                               ReportDateText(std::time(nullptr))});
+        DamReportSection dam = DamSectionOf(input, result);
+        dam.id = "fall";
+        WriteDamSection(out, dam);
+        WriteReportEnd(out);
     }
 
     int NotWritten(const AtomicOutputFile& file, const char* what) {
