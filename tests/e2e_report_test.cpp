@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -245,6 +246,56 @@ TEST_F(EarlierReport, NewReportHasTheRightsOfAnyNewFile) {
         if (!r.inputFile.empty()) WriteFile(dir_ + "/InputFile.txt", r.inputFile);
         EXPECT_EQ(0, Run(r.answers).exitCode);
         EXPECT_EQ(static_cast<std::filesystem::perms>(0666 & ~mask), Permissions(r.report));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+const std::string kCannotOpen = "Das Outputfile kann nicht geoeffnet werden.\n" + kPause;
+
+// A report that leads to InputFile.txt, through a link of either kind,
+// would replace the cases by their results; links that lead round in a
+// circle would be replaced by a file. Both are refused before anything is
+// written, with exit code 8.
+TEST_F(EarlierReport, NeverTheInputFileNorInPlaceOfALinkInACircle) {
+    const std::string cases = "10000 5 3 2 0\n500 1 0.5 1 0\n";
+    const struct {
+        const char* what;
+        bool symbolic;
+        std::function<void(const std::string& report)> make;
+    } links[] = {
+        {"symbolic link to the input file", true,
+         [&](const std::string& report) { fs::create_symlink("InputFile.txt", dir_ + "/" + report); }},
+        {"hard link to the input file", false,
+         [&](const std::string& report) {
+             WriteFile(dir_ + "/InputFile.txt", cases);
+             fs::create_hard_link(dir_ + "/InputFile.txt", dir_ + "/" + report);
+         }},
+        {"link to itself", true,
+         [&](const std::string& report) { fs::create_symlink(report, dir_ + "/" + report); }},
+        {"two links in a circle", true,
+         [&](const std::string& report) {
+             fs::create_symlink("Kreis", dir_ + "/" + report);
+             fs::create_symlink(report, dir_ + "/Kreis");
+         }},
+    };
+    for (const ReportRun& r : kReportRuns) {
+        for (const auto& link : links) {
+            SCOPED_TRACE(std::string(r.what) + ", " + link.what);
+            if (link.symbolic && !PosixUnavailable().empty()) continue;
+            link.make(r.report);
+            const ProgramRun run = RunTo(ReportRun{r.what, r.answers, r.report, cases}, {}, true);
+            EXPECT_TRUE(EndsWith(run.out, kCannotOpen)) << AfterBanner(run.out);
+            EXPECT_EQ(cases, Content("InputFile.txt"));
+            EXPECT_EQ(link.symbolic, fs::is_symlink(fs::symlink_status(dir_ + "/" + r.report)));
+            fs::remove(dir_ + "/" + r.report);
+            fs::remove(dir_ + "/Kreis");
+        }
     }
 }
 

@@ -201,7 +201,7 @@ ReportResult RunBatch(BatchFunction compute, const BatchFiles& files) {
     // The report needs the rows only.
     read.cases = std::vector<InputCase>();
     statuses = std::vector<BreachStatus>();
-    return TellReport(WriteOutputFile4FileInput(rows, files.report),
+    return TellReport(WriteOutputFile4FileInput(rows, files.report, files.input),
                       "\nResultate sind in OutputFile4FileInput.txt gespeichert.\n\n");
 }
 

@@ -70,6 +70,13 @@ bool AtomicOutputFile::Open() {
         if (!stream_.is_open()) failure_ = OpenFailure::CannotCreate;
         return stream_.is_open();
     }
+    // Links that lead round in a circle name no file: the rename would put
+    // a file in the place of the link.
+    std::error_code ignored;
+    if (fs::is_symlink(fs::symlink_status(chain.back(), ignored))) {
+        failure_ = OpenFailure::CannotCreate;
+        return false;
+    }
     // The temporary file goes beside the file the links lead to, also to a
     // file that a dangling link names.
     target_ = chain.back().string();
@@ -88,7 +95,6 @@ bool AtomicOutputFile::Open() {
         if (stream_.is_open()) return true;
         Discard();
     }
-    std::error_code ignored;
     if (newInPlace_ && !fs::exists(fs::symlink_status(path_, ignored))) {
         stream_.open(path_, Mode());
         if (stream_.is_open()) {

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "platform/atomic_output_file.h"
+#include "platform/file_identity.h"
 #include "platform/system.h"
 #include "report/report.h"
 
@@ -29,8 +30,11 @@ std::string DateTimeText() {
     return text;
 }
 
-ReportResult WriteReport(const std::string& path,
+ReportResult WriteReport(const std::string& path, const std::string& input,
                          const std::function<void(std::ostream& file)>& write) {
+    // A link of either kind from the report to the input file: the cases
+    // would be replaced by their results.
+    if (SameOutputFile(path, input)) return ReportResult::CannotOpen;
     // Text mode: the reports end their lines as the system's text files do.
     AtomicOutputFile report(path, StandardStreams(), FileMode::Text);
     report.AllowNewFileInPlace();
@@ -38,6 +42,7 @@ ReportResult WriteReport(const std::string& path,
     write(report.Stream());  // on an exception the new file goes with `report`
     // A full disk, a file-size limit or a lost device must neither be
     // reported as success nor cost the earlier report.
-    if (!report.Close() || !report.Commit()) return ReportResult::Incomplete;
+    if (!report.Close()) return ReportResult::Incomplete;
+    if (!report.Commit()) return ReportResult::Incomplete;
     return ReportResult::Written;
 }
