@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -296,6 +297,40 @@ TEST_F(EarlierReport, NeverTheInputFileNorInPlaceOfALinkInACircle) {
             fs::remove(dir_ + "/" + r.report);
             fs::remove(dir_ + "/Kreis");
         }
+    }
+}
+
+// A signal that ends the process while a large batch report is written:
+// the new file goes before the process ends by the signal, and the earlier
+// report stays. A shell sends the signal as soon as the temporary file is
+// there; the program is the shell itself after exec, in the foreground, so
+// that an interrupt is not ignored as in a background job.
+TEST_F(EarlierReport, ASignalDuringTheWriteLeavesNoTemporaryFile) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
+    // 300 000 cases that the model refuses at once: a report of 6 MB,
+    // written row by row.
+    std::string line = "500 10 0.5 4 0";
+    const std::size_t cases = 300000;
+    line.reserve(line.size() + 10 * cases + 1);
+    for (std::size_t k = 1; k < 5 * cases; ++k) line += " 0";
+    WriteFile(dir_ + "/InputFile.txt", line + " 0\n");
+    const std::string report = "OutputFile4FileInput.txt";
+    const struct {
+        const char* name;
+        int number;
+    } signals[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}, {"USR1", SIGUSR1}};
+    for (const auto& s : signals) {
+        SCOPED_TRACE(s.name);
+        WriteFile(dir_ + "/" + report, kEarlier);
+        const std::string script =
+            "{ until set -- " + report + ".tmp-*; [ -e \"$1\" ] || ! kill -0 $$; do :; done; "
+            "kill -" + s.name + " $$; } >/dev/null 2>&1 & exec \"$0\" >/dev/null";
+        before_ = Files();
+        const ProgramRun run = RunProgram("/bin/sh", {"-c", script, QUARVENIK_BINARY}, "j\n", dir_);
+        EXPECT_EQ(s.number, run.signal) << "ended by the signal itself";
+        EXPECT_EQ(before_, Files()) << "no temporary file left";
+        EXPECT_EQ(kEarlier, Content(report));
     }
 }
 

@@ -11,6 +11,7 @@ struct ProgramRun {
     std::string out;
     std::string err;
     int exitCode = -1;  // -1: did not exit normally
+    int signal = 0;     // the signal that ended it (POSIX), else 0
     std::string rawOut;
     std::string rawErr;
 };

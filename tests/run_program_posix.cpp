@@ -119,6 +119,7 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     run.rawOut = run.out;  // line ends are "\n" already
     run.rawErr = run.err;
     return run;

@@ -176,6 +176,10 @@ bool AtomicOutputFile::Commit() {
     return true;
 }
 
+std::string AtomicOutputFile::UncommittedFile() const {
+    return createdInPlace_ ? path_ : temporary_;
+}
+
 void AtomicOutputFile::Discard() {
     if (stream_.is_open()) stream_.close();
     std::error_code ignored;

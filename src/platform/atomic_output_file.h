@@ -70,6 +70,10 @@ public:
     bool Commit();
     // The path as given.
     const std::string& Path() const { return path_; }
+    // The file that exists only until Commit and goes if the writer is
+    // destroyed without it: the temporary file, or a new file written in
+    // place; empty if there is none (not open, written directly, committed).
+    std::string UncommittedFile() const;
 
 private:
     bool CreateTemporary();
