@@ -469,43 +469,29 @@ TEST_F(Ganglinie, AReplacedFileKeepsItsPermissions) {
 }
 
 // A folder where everybody may make files but only the owner of a file may
-// replace it (/tmp): the picture, someone else's, can be written but not
-// replaced. Both files are complete before the first is renamed; the
-// message says which one is in place.
-TEST_F(Ganglinie, ASecondFileThatCannotBeReplacedIsNamedWithTheFirst) {
+// replace it (/tmp): the picture, someone else's and writable by all, could
+// be written but not renamed into place. Known before anything is written:
+// refused at once, as a write-protected file, and no file is replaced.
+TEST_F(Ganglinie, AFileThatItsFolderWouldNotLetBeReplacedIsRefusedBeforeWriting) {
     ChildSetup user;
     user.unprivileged = true;
     user.workdirMode = 01777;
     if (const std::string why = SetupUnavailable(user); !why.empty()) GTEST_SKIP() << why;
     if (!StartedByRoot()) GTEST_SKIP() << "needs a file of another user than the program's";
-    const struct {
-        std::vector<std::string> outputs;
-        std::string message;
-        std::set<std::string> files;
-    } cases[] = {
-        {{"--csv", "neu.csv", "--svg", "fremd.svg"},
-         "Die SVG-Datei \"fremd.svg\" konnte nicht an ihren Platz gebracht werden und ist nicht "
-         "ersetzt. Die CSV-Datei \"neu.csv\" ist geschrieben.\n",
-         {"fremd.svg", "neu.csv"}},
-        {{"--svg", "fremd.svg"},
-         "Die SVG-Datei \"fremd.svg\" konnte nicht an ihren Platz gebracht werden und ist nicht "
-         "ersetzt. Keine Datei wurde ersetzt.\n",
-         {"fremd.svg"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.outputs.size());
+    for (const auto& outputs : {std::vector<std::string>{"--csv", "neu.csv", "--svg", "fremd.svg"},
+                                std::vector<std::string>{"--svg", "fremd.svg"}}) {
+        SCOPED_TRACE(outputs.size());
         StartAfresh();
         WriteFile(Path("fremd.svg"), "altes Bild\n");
         fs::permissions(Path("fremd.svg"), fs::perms(0666));
-        const ProgramRun run = Run(Args(kGood, c.outputs), user);
+        const ProgramRun run = Run(Args(kGood, outputs), user);
         EXPECT_EQ(4, run.exitCode);
-        EXPECT_EQ("quarvenik-ganglinie: " + c.message, run.err);
+        EXPECT_EQ("quarvenik-ganglinie: Die SVG-Datei \"fremd.svg\" kann nicht geschrieben werden "
+                  "(kein Schreibzugriff). Es wurde nichts geschrieben.\n",
+                  run.err);
         EXPECT_EQ("", run.out);
-        EXPECT_EQ(c.files, Files());
+        EXPECT_EQ(std::set<std::string>{"fremd.svg"}, Files());
         EXPECT_EQ("altes Bild\n", ReadFile(Path("fremd.svg")));
-        if (c.files.count("neu.csv") != 0) {
-            EXPECT_EQ(0u, ReadFile(Path("neu.csv")).find("Zeit t [s],"));
-        }
     }
 }
 

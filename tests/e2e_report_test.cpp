@@ -300,6 +300,54 @@ TEST_F(EarlierReport, NeverTheInputFileNorInPlaceOfALinkInACircle) {
     }
 }
 
+// Root replacing a report of another user (here nobody) in a folder that
+// user may write: the report stays the user's, whose next run replaces it
+// again instead of finding a file of root's it may not write.
+TEST_F(EarlierReport, RootReplacingAnothersReportKeepsItsOwner) {
+    ChildSetup user;
+    user.unprivileged = true;
+    if (const std::string why = SetupUnavailable(user); !why.empty()) GTEST_SKIP() << why;
+    if (!StartedByRoot()) GTEST_SKIP() << "needs root, to replace the report of another user";
+    for (const ReportRun& r : kReportRuns) {
+        SCOPED_TRACE(r.what);
+        if (!r.inputFile.empty()) WriteFile(dir_ + "/InputFile.txt", r.inputFile);
+        ASSERT_EQ(0, Run(r.answers, user).exitCode);  // the user's own report
+        struct stat theirs {};
+        ASSERT_EQ(0, stat((dir_ + "/" + r.report).c_str(), &theirs));
+        ASSERT_NE(0u, theirs.st_uid);
+        WriteFile(dir_ + "/" + r.report, kEarlier);  // root's run must replace it
+        RunTo(r);
+        EXPECT_NE(kEarlier, Content(r.report));
+        struct stat after {};
+        ASSERT_EQ(0, stat((dir_ + "/" + r.report).c_str(), &after));
+        EXPECT_EQ(theirs.st_uid, after.st_uid);
+        EXPECT_EQ(theirs.st_gid, after.st_gid);
+        WriteFile(dir_ + "/" + r.report, kEarlier);
+        RunTo(r, user);
+        EXPECT_NE(kEarlier, Content(r.report));
+    }
+}
+
+// A folder where everybody may make files but only a file's owner may
+// replace it (/tmp), and another's report writable by all: the rename would
+// be refused, which is known before anything is written. The message is
+// that of a report that cannot be opened, not one of a full disk.
+TEST_F(EarlierReport, AnothersReportInAStickyFolderCannotBeOpened) {
+    ChildSetup user;
+    user.unprivileged = true;
+    user.workdirMode = 01777;
+    if (const std::string why = SetupUnavailable(user); !why.empty()) GTEST_SKIP() << why;
+    if (!StartedByRoot()) GTEST_SKIP() << "needs a report of another user than the program's";
+    for (const ReportRun& r : kReportRuns) {
+        SCOPED_TRACE(r.what);
+        WriteFile(dir_ + "/" + r.report, kEarlier);
+        fs::permissions(dir_ + "/" + r.report, fs::perms(0666));
+        const ProgramRun run = RunTo(r, user, true);
+        EXPECT_TRUE(EndsWith(run.out, kCannotOpen)) << AfterBanner(run.out);
+        EXPECT_EQ(kEarlier, Content(r.report));
+    }
+}
+
 // A signal that ends the process while a large batch report is written:
 // the new file goes before the process ends by the signal, and the earlier
 // report stays. A shell sends the signal as soon as the temporary file is

@@ -32,8 +32,10 @@ enum class FileMode { Binary, Text };
 // without Commit. A symbolic link as target is followed, so the file it
 // points to is replaced, not the link; links that lead round in a circle
 // are refused. An earlier file that this program may not write
-// (write-protected) is refused, as its own program would refuse it; the new
-// file gets the earlier one's permissions. A target that exists and is no
+// (write-protected), or that its folder would not let this program replace
+// (another's file in a folder such as /tmp), is refused, as its own program
+// would refuse it; the new file gets the earlier one's permissions, and its
+// owner where this program may give it. A target that exists and is no
 // regular file (a device such as /dev/null, a pipe), or whose name or links
 // lead through /dev or /proc (/dev/stdout redirected to a file), is written
 // directly; if it is the file of one of the `standard` streams, into that
