@@ -382,4 +382,27 @@ TEST_F(EarlierReport, ASignalDuringTheWriteLeavesNoTemporaryFile) {
     }
 }
 
+// Standard output that takes nothing (a full disk, a closed descriptor):
+// the report is written, but what the run said on the console is lost,
+// which is no success either. Said on standard error, exit code 9.
+TEST_F(EarlierReport, AConsoleThatCannotBeWrittenIsNotASuccess) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (!fs::exists("/bin/sh") || !fs::exists("/dev/full")) GTEST_SKIP() << "no /bin/sh or /dev/full";
+    for (const char* console : {">/dev/full", ">&-"}) {
+        for (const ReportRun& r : kReportRuns) {
+            SCOPED_TRACE(std::string(r.what) + ", " + console);
+            if (!r.inputFile.empty()) WriteFile(dir_ + "/InputFile.txt", r.inputFile);
+            std::filesystem::remove(dir_ + "/" + r.report);
+            const ProgramRun run = RunProgram("/bin/sh", {"-c", std::string("exec \"$0\" ") + console,
+                                                          QUARVENIK_BINARY},
+                                              r.answers, dir_);
+            EXPECT_EQ(9, run.exitCode);
+            EXPECT_EQ("\nDie Standardausgabe konnte nicht geschrieben werden; die Meldungen des "
+                      "Programms sind verloren.\n",
+                      run.err);
+            EXPECT_NE(std::string::npos, Content(r.report).find("Output file erstellt am: "));
+        }
+    }
+}
+
 }  // namespace

@@ -216,7 +216,10 @@ int RunQuarvenik() {
         EndForLackOfMemory();
     }
     Pause();
+    const bool consoleLost = ConsoleOutputLost();
     // A report that is not there is no success: the batch results were
-    // never on the screen.
-    return report == ReportResult::Written ? 0 : kExitReportNotWritten;
+    // never on the screen. Nor is a console that took nothing: its results
+    // and messages are gone.
+    if (report != ReportResult::Written) return kExitReportNotWritten;
+    return consoleLost ? kExitConsoleLost : 0;
 }
