@@ -574,6 +574,42 @@ TEST_F(Ganglinie, ShortOfMemoryItEndsCleanlyWithCode5) {
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 
+// Just above the least address space the tool loads in, the C++
+// run-time's reserve for exceptions was missing and the lack of memory
+// ended in SIGABRT. Every limit there ends with code 5 or succeeds.
+TEST_F(Ganglinie, TinyAddressSpacesNeverAbort) {
+    if (QUARVENIK_SANITIZED) GTEST_SKIP() << "address space limits do not work with the sanitizers";
+    ChildSetup probe;
+    probe.addressSpaceLimit = std::int64_t{64} << 20;
+    if (const std::string why = SetupUnavailable(probe); !why.empty()) GTEST_SKIP() << why;
+    const std::vector<std::string> args = {"10000", "5", "3", "2", "10", "--csv", "g.csv"};
+    const auto runUnder = [&](long long limit) {
+        ChildSetup setup;
+        setup.addressSpaceLimit = limit;
+        return Run(args, setup);
+    };
+    const std::vector<long long> limits = LimitsAboveTheStart(runUnder, 512 << 10, 4 << 10);
+    ASSERT_FALSE(limits.empty()) << "the tool does not start in 64 MiB";
+    int short_ = 0;
+    for (const long long limit : limits) {
+        SCOPED_TRACE(limit);
+        WriteFile(Path("g.csv"), "earlier\n");
+        const ProgramRun run = runUnder(limit);
+        EXPECT_EQ(0, run.signal);
+        if (run.exitCode == 127) continue;  // the loader again, at an edge of its own
+        if (run.exitCode == 5) {
+            ++short_;
+            EXPECT_TRUE(Contains(run.err, "Der Arbeitsspeicher reicht nicht aus")) << run.err;
+            EXPECT_EQ("earlier\n", ReadFile(Path("g.csv")));
+            EXPECT_EQ(std::set<std::string>{"g.csv"}, Files());
+            continue;
+        }
+        EXPECT_EQ(0, run.exitCode) << run.err;
+        EXPECT_EQ(1394u, Lines(ReadFile(Path("g.csv"))).size());
+    }
+    EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
+}
+
 TEST_F(Ganglinie, HelpGoesToStandardOutput) {
     for (const char* option : {"-h", "--help", "--hilfe"}) {
         SCOPED_TRACE(option);

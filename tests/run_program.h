@@ -1,6 +1,7 @@
 // Runs the real program in a directory of its own with piped standard input.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,3 +60,11 @@ std::string ReadFile(const std::string& path);
 // Windows its CR LF line ends come back as "\n".
 std::string ReadTextFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
+
+// The address-space limits, `step` bytes apart over `span` bytes, from the
+// lowest at which `run` (the program under the given limit) gets past the
+// dynamic loader, which ends with 127 where it cannot map the libraries.
+// Just above it the program's own start-up is short of memory. Empty if
+// even 64 MiB do not let it start.
+std::vector<long long> LimitsAboveTheStart(const std::function<ProgramRun(long long)>& run,
+                                           long long span, long long step);

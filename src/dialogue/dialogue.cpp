@@ -12,6 +12,7 @@
 #include "input/input_file.h"
 #include "input/quantity.h"
 #include "model/breach_model.h"
+#include "platform/memory_reserve.h"
 #include "platform/system.h"
 #include "report/report.h"
 
@@ -206,6 +207,7 @@ ReportResult RunBatch(BatchFunction compute, const BatchFiles& files) {
 }
 
 int RunQuarvenik() {
+    KeepMemoryReserve();
     IgnoreFileSizeLimitSignal();
     ReportResult report = ReportResult::Written;
     try {

@@ -18,6 +18,7 @@ InterruptionWatch::InterruptionWatch() {
     caught.store(0);
     std::vector<int> signals = {SIGINT, SIGTERM};
     for (const int signal : LostOutputSignals()) signals.push_back(signal);
+    previous_.reserve(signals.size());  // nothing to allocate once a handler is in place
     for (const int signal : signals) {
         const Handler previous = std::signal(signal, Catch);
         previous_.emplace_back(signal, previous);

@@ -22,6 +22,13 @@ void IgnoreFileSizeLimitSignal();
 // no such signals.
 std::vector<int> LostOutputSignals();
 
+// Gives back, once, a block of address space that the program holds from
+// its start as part of its image, never touched: under a limit of the
+// address space, room for the heap to grow when memory has run out, so that
+// the end for lack of memory can run. Nothing where there is no such
+// block.
+void ReleaseAddressSpaceReserve();
+
 // Every signal of this platform whose default action ends the process and
 // that a handler can catch: terminate, hang-up, interrupt, quit, the user
 // and timer signals, the real-time signals and the rest. Empty where the

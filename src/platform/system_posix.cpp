@@ -1,8 +1,10 @@
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <ctime>
 
@@ -13,6 +15,29 @@ bool LocalTime(std::time_t now, std::tm& local) { return localtime_r(&now, &loca
 void IgnoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::vector<int> LostOutputSignals() { return {SIGPIPE, SIGHUP}; }
+
+namespace {
+
+// Part of the image's zero-filled data, never read or written, so never in
+// memory: only its addresses count against a limit. The C library's heap
+// grows by its request and 128 KiB at a time.
+constexpr std::size_t kAddressSpaceReserve = 272 * 1024;
+char addressSpaceReserve[kAddressSpaceReserve];
+std::atomic<bool> addressSpaceReserved{true};
+
+}  // namespace
+
+// The whole pages inside the block: those at its edges may hold other data.
+void ReleaseAddressSpaceReserve() {
+    if (!addressSpaceReserved.exchange(false)) return;
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) return;
+    const auto size = static_cast<std::uintptr_t>(page);
+    const auto begin = reinterpret_cast<std::uintptr_t>(addressSpaceReserve);
+    const std::uintptr_t first = (begin + size - 1) / size * size;
+    const std::uintptr_t last = (begin + sizeof addressSpaceReserve) / size * size;
+    if (last > first) munmap(reinterpret_cast<void*>(first), last - first);
+}
 
 namespace {
 

@@ -9,6 +9,10 @@ void IgnoreFileSizeLimitSignal() {}
 
 std::vector<int> LostOutputSignals() { return {}; }
 
+// Windows limits a process's memory by what it commits, not by its
+// addresses.
+void ReleaseAddressSpaceReserve() {}
+
 // Windows ends a console program by the console's control events, not by
 // signals of this kind.
 std::vector<int> EndingSignals() { return {}; }
