@@ -278,13 +278,21 @@ TEST_F(Ganglinie, TheSummarySaysWhichIntervalWasUsed) {
     const struct {
         std::vector<std::string> options;
         const char* spacing;
-        const char* second;  // start of the second row
+        const char* second;  // start of the second row; none: the first row only
     } cases[] = {
         {{}, "2 s\n    Vorgabe: der groesste", "2,"},
         {{"--intervall", "0.016"},
          "0.02 s\n    Angegeben 0.016 s, auf ganze Zeitschritte zu 0.01 s gerundet.\n",
          "0.02,"},
         {{"--intervall", "0.5"}, "0.5 s\n    Wie angegeben.\n", "0.5,"},
+        {{"--intervall", "0.001"},
+         "0.01 s\n    Angegeben 0.001 s, auf den kleinsten Abstand von 0.01 s angehoben.\n",
+         "0.01,"},
+        // Said to be rounded before: a cap is no rounding.
+        {{"--intervall", "1e308"},
+         "10000000 s\n    Angegeben 1e+308 s, auf den groessten Abstand von 10000000 s "
+         "begrenzt.\n",
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spacing);
@@ -296,6 +304,10 @@ TEST_F(Ganglinie, TheSummarySaysWhichIntervalWasUsed) {
             std::string("  Fester Zeilenabstand                             ") + c.spacing))
             << run.out;
         const std::vector<std::string> csv = Lines(ReadFile(Path("t.csv")));
+        if (c.second == nullptr) {
+            EXPECT_EQ(2u, csv.size());
+            continue;
+        }
         ASSERT_GT(csv.size(), 2u);
         EXPECT_EQ(0u, csv[2].find(c.second)) << csv[2];
     }
