@@ -198,7 +198,7 @@ public:
                  << (result.tableRows == 1 ? " Zeile)\n" : " Zeilen)\n");
         if (svg) out_ << "SVG-Datei geschrieben: " << svg->Path() << "\n";
         out_.flush();
-        if (out_) return 0;
+        if (out_) return EndAfterTheRenames(err_, csv || svg);
         ReportStandardOutputFailed(err_, csv || svg);
         return kExitFile;
     }

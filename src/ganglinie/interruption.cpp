@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <ostream>
 
+#include "ganglinie/messages.h"
 #include "platform/system.h"
 
 namespace {
@@ -53,4 +55,13 @@ HydrographRunOptions InterruptibleRun() {
     HydrographRunOptions options;
     options.poll = StopIfInterrupted;
     return options;
+}
+
+int EndAfterTheRenames(std::ostream& err, bool files) {
+    if (!InterruptRequested()) return 0;
+    err << kMessagePrefix
+        << (files ? "Abgebrochen, als die Dateien schon ersetzt wurden: sie sind alle geschrieben."
+                  : "Abgebrochen.")
+        << "\n";
+    return kExitInterrupted;
 }

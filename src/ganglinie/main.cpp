@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
         return RunGanglinie(std::vector<std::string>(run.argv + 1, run.argv + run.argc), std::cout,
                             std::cerr);
     });
-    if (code == kExitInterrupted && run.watch) run.watch->End();
+    // A signal that came after the files were begun ends the process by
+    // itself, whatever the run's end: a calling script sees it.
+    if (run.watch) run.watch->End();
     return code;
 }
