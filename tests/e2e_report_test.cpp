@@ -300,21 +300,23 @@ TEST_F(EarlierReport, NeverTheInputFileNorInPlaceOfALinkInACircle) {
     }
 }
 
-// Root replacing a report of another user (here nobody) in a folder that
-// user may write: the report stays the user's, whose next run replaces it
-// again instead of finding a file of root's it may not write.
+// Root replacing a report of another user (one made for the test) in a
+// folder that user may write: the report stays the user's, whose next run
+// replaces it again instead of finding a file of root's it may not write.
 TEST_F(EarlierReport, RootReplacingAnothersReportKeepsItsOwner) {
     ChildSetup user;
     user.unprivileged = true;
     if (const std::string why = SetupUnavailable(user); !why.empty()) GTEST_SKIP() << why;
     if (!StartedByRoot()) GTEST_SKIP() << "needs root, to replace the report of another user";
+    user.userId = FreeUserId();
+    if (user.userId < 0) GTEST_SKIP() << "no user id free for a user of the test";
     for (const ReportRun& r : kReportRuns) {
         SCOPED_TRACE(r.what);
         if (!r.inputFile.empty()) WriteFile(dir_ + "/InputFile.txt", r.inputFile);
         ASSERT_EQ(0, Run(r.answers, user).exitCode);  // the user's own report
         struct stat theirs {};
         ASSERT_EQ(0, stat((dir_ + "/" + r.report).c_str(), &theirs));
-        ASSERT_NE(0u, theirs.st_uid);
+        ASSERT_EQ(user.userId, static_cast<long long>(theirs.st_uid));
         WriteFile(dir_ + "/" + r.report, kEarlier);  // root's run must replace it
         RunTo(r);
         EXPECT_NE(kEarlier, Content(r.report));

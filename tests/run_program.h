@@ -24,6 +24,9 @@ struct ChildSetup {
     // Started by root: run as the user nobody, for whom file permissions
     // hold; the work directory is opened to everybody for that.
     bool unprivileged = false;
+    // With `unprivileged`: this user and group id instead of nobody's, one
+    // made for the test (FreeUserId), that owns nothing else. -1: nobody.
+    long long userId = -1;
     // The work directory's permissions for an unprivileged child: open to
     // everybody unless a test needs a directory nobody may write.
     unsigned workdirMode = 0777;
@@ -45,6 +48,10 @@ std::string PosixUnavailable();
 
 // True if the tests run as root (POSIX), whom file permissions do not bind.
 bool StartedByRoot();
+
+// A user id that no account of the system has, and no group its number,
+// for a user made for a test; -1 if there is none (or no such users).
+long long FreeUserId();
 
 // Makes a Unix-domain socket at `path`, a file that no program can open
 // for reading. False if it cannot.

@@ -47,10 +47,15 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
     uid_t uid = 0;
     gid_t gid = 0;
     if (setup.unprivileged && geteuid() == 0) {
-        const passwd* nobody = getpwnam("nobody");
-        Check(nobody != nullptr, "no user nobody");
-        uid = nobody->pw_uid;
-        gid = nobody->pw_gid;
+        if (setup.userId >= 0) {
+            uid = static_cast<uid_t>(setup.userId);
+            gid = static_cast<gid_t>(setup.userId);
+        } else {
+            const passwd* nobody = getpwnam("nobody");
+            Check(nobody != nullptr, "no user nobody");
+            uid = nobody->pw_uid;
+            gid = nobody->pw_gid;
+        }
         Check(chmod(workdir.c_str(), static_cast<mode_t>(setup.workdirMode)) == 0, "chmod");
     }
     int inPipe[2], outPipe[2], errPipe[2];
@@ -136,6 +141,14 @@ std::string SetupUnavailable(const ChildSetup&) { return ""; }
 std::string PosixUnavailable() { return ""; }
 
 bool StartedByRoot() { return geteuid() == 0; }
+
+// Above the ids that systems hand out to people and services, below
+// nobody's 65534.
+long long FreeUserId() {
+    for (uid_t id = 61000; id < 62000; ++id)
+        if (getpwuid(id) == nullptr && getgrgid(static_cast<gid_t>(id)) == nullptr) return id;
+    return -1;
+}
 
 bool MakeSocketFile(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);

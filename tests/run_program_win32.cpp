@@ -165,4 +165,6 @@ std::string PosixUnavailable() {
 
 bool StartedByRoot() { return false; }
 
+long long FreeUserId() { return -1; }
+
 bool MakeSocketFile(const std::string&) { return false; }
