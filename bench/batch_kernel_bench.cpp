@@ -2,7 +2,7 @@
 // the same cases in the same run, for 1 to 8 slots. Run it pinned to one
 // core (taskset -c N), as the ratio is what counts:
 //   plain_ns_per_step     a plain transcription of the step loop, case after case
-//   single_ns_per_step    SimulateBreach case after case (the calculator's path)
+//   single_ns_per_step    SimulateBreachCase case after case (the calculator's path)
 //   kernel_ns_per_step    ComputeBreachBatch with `slots` cases in lockstep
 //   ratio                 kernel time / plain time (median of the iterations)
 // Every iteration also checks that the kernel's results are those of the

@@ -1,6 +1,6 @@
-# Checks the zip for users: its files, the guide's Windows line ends, and
-# that the stripped programs in it run.
-#   cmake -DZIP=... -DWINE_RUN=... -DWORK=... -P check-dist.cmake
+# Checks the zip for users: its files, the Windows line ends of its texts,
+# and that the stripped programs in it run.
+#   cmake -DZIP=... -DFOLDER=... -DWINE_RUN=... -DWORK=... -P check-dist.cmake
 cmake_minimum_required(VERSION 3.20)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -9,16 +9,17 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "${ZIP}" WORKING_DIRECTORY 
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cannot unpack ${ZIP}")
 endif()
-set(root "${WORK}/quarvenik-windows")
+set(root "${WORK}/${FOLDER}")
 file(GLOB_RECURSE found RELATIVE "${root}" "${root}/*")
 list(SORT found)
-set(expected LIESMICH.txt LIZENZEN/gcc-laufzeitbibliotheken.txt LIZENZEN/mingw-w64.txt
-    LIZENZEN/newlib.txt quarvenik-ganglinie.exe quarvenik.exe)
+set(expected InputFile.txt Inventar.txt LIESMICH.txt LIZENZEN/gcc-laufzeitbibliotheken.txt
+    LIZENZEN/mingw-w64.txt LIZENZEN/newlib.txt LIZENZEN/quarvenik.txt quarvenik-ganglinie.exe
+    quarvenik.exe)
 if(NOT found STREQUAL expected)
   message(FATAL_ERROR "the zip holds ${found}, not ${expected}")
 endif()
 
-foreach(text LIESMICH.txt LIZENZEN/newlib.txt)
+foreach(text LIESMICH.txt InputFile.txt Inventar.txt LIZENZEN/newlib.txt LIZENZEN/quarvenik.txt)
   # As hexadecimal bytes with a blank after each (file(READ) as text would
   # turn CR LF into LF).
   file(READ "${root}/${text}" hex HEX)
@@ -27,7 +28,7 @@ foreach(text LIESMICH.txt LIZENZEN/newlib.txt)
   if(rest MATCHES "(^| )0[ad] ")
     message(FATAL_ERROR "${text} has a line end other than CR LF")
   endif()
-  if(text STREQUAL "LIESMICH.txt" AND bytes MATCHES "(^| )[89a-f]. ")
+  if(NOT text STREQUAL "LIZENZEN/newlib.txt" AND bytes MATCHES "(^| )[89a-f]. ")
     message(FATAL_ERROR "${text} is not plain ASCII")
   endif()
 endforeach()

@@ -1,9 +1,10 @@
 # Packs the Windows executables for users: one folder in a zip with both
-# programs, the German guide and the licence notices of what is linked into
-# them. Text files get CR LF line ends, for every Windows editor.
-#   cmake -DFILES=... -DSTRIP=... -DOUTPUT=x.zip -DSOURCE_DIR=... -DNEWLIB_SRC=...
-#         -DNEWLIB_FILES=... -DSTAGE=... -P package-dist.cmake
-set(folder quarvenik-windows)
+# programs, the German guide, the example inputs, the project's licence and
+# the licence notices of what is linked into them. Text files get CR LF line
+# ends, for every Windows editor.
+#   cmake -DFILES=... -DSTRIP=... -DOUTPUT=x.zip -DFOLDER=... -DSOURCE_DIR=...
+#         -DNEWLIB_SRC=... -DNEWLIB_FILES=... -DSTAGE=... -P package-dist.cmake
+set(folder "${FOLDER}")
 set(root "${STAGE}/${folder}")
 file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${root}/LIZENZEN")
@@ -23,8 +24,13 @@ foreach(program IN LISTS FILES)
   endif()
 endforeach()
 
-file(READ "${SOURCE_DIR}/dist/LIESMICH.txt" guide)
-write_windows_text("${root}/LIESMICH.txt" "${guide}")
+foreach(pair "dist/LIESMICH.txt;LIESMICH.txt" "examples/InputFile.txt;InputFile.txt"
+             "examples/Inventar.txt;Inventar.txt" "LICENSE;LIZENZEN/quarvenik.txt")
+  list(GET pair 0 source)
+  list(GET pair 1 name)
+  file(READ "${SOURCE_DIR}/${source}" content)
+  write_windows_text("${root}/${name}" "${content}")
+endforeach()
 
 # newlib: the notices at the head of every file built into the programs.
 set(notice "pow, log and log10 of these programs are built from the following files of

@@ -3,6 +3,19 @@
 # Included by the top-level CMakeLists.txt when building for Windows.
 
 enable_language(C)
+# The version resource, with mingw-w64's windres (the toolchain file's
+# CMAKE_RC_COMPILER).
+enable_language(RC)
+
+# quarvenik_version_resource(TARGET DESCRIPTION): the file version, the
+# product name and a German description in TARGET's file properties.
+function(quarvenik_version_resource target description)
+  set(QUARVENIK_RC_NAME "${target}")
+  set(QUARVENIK_RC_DESCRIPTION "${description}")
+  set(_rc "${CMAKE_BINARY_DIR}/generated/${target}.rc")
+  configure_file("${CMAKE_SOURCE_DIR}/cmake/version.rc.in" "${_rc}" @ONLY)
+  target_sources(${target} PRIVATE "${_rc}")
+endfunction()
 
 # --- pow, log and log10 ------------------------------------------------------
 # mingw-w64's pow runs on the x87 unit (slower, and 1 ulp off on some
@@ -132,13 +145,14 @@ endfunction()
 # --- After the targets: checks and the package --------------------------------
 function(quarvenik_windows_checks_and_package)
   set(_programs quarvenik quarvenik-ganglinie)
-  set(_zip "${CMAKE_BINARY_DIR}/dist/quarvenik-windows-x86_64.zip")
+  set(_zip "${CMAKE_BINARY_DIR}/dist/quarvenik-${PROJECT_VERSION}-windows-x86_64.zip")
+  set(_folder "quarvenik-${PROJECT_VERSION}-windows")
   set(_files "")
   foreach(_program IN LISTS _programs)
     list(APPEND _files "$<TARGET_FILE:${_program}>")
   endforeach()
 
-  if(QUARVENIK_TESTS)
+  if(QUARVENIK_BUILD_TESTS)
     # The line ends and file modes that only Windows has.
     add_executable(quarvenik_windows_tests tests/e2e_windows_test.cpp)
     target_compile_definitions(quarvenik_windows_tests PRIVATE
@@ -153,8 +167,21 @@ function(quarvenik_windows_checks_and_package)
                      -P ${CMAKE_SOURCE_DIR}/cmake/check-dll-imports.cmake)
 
     add_test(NAME windows_dist_zip
-             COMMAND ${CMAKE_COMMAND} -DZIP=${_zip} -DWINE_RUN=${QUARVENIK_WINE_RUN}
-                     -DWORK=${CMAKE_BINARY_DIR}/dist/check -P ${CMAKE_SOURCE_DIR}/cmake/check-dist.cmake)
+             COMMAND ${CMAKE_COMMAND} -DZIP=${_zip} -DFOLDER=${_folder}
+                     -DWINE_RUN=${QUARVENIK_WINE_RUN} -DWORK=${CMAKE_BINARY_DIR}/dist/check
+                     -P ${CMAKE_SOURCE_DIR}/cmake/check-dist.cmake)
+
+    # The file version, product name and description in Explorer's properties.
+    add_test(NAME windows_version_resource
+             COMMAND ${CMAKE_COMMAND} -DRC_COMPILER=${CMAKE_RC_COMPILER}
+                     -DVERSION=${PROJECT_VERSION} "-DFILES=${_files}"
+                     -P ${CMAKE_SOURCE_DIR}/cmake/check-version-resource.cmake)
+
+    # The cmd lines of the guide and of docs/windows.md, from the unpacked zip.
+    add_test(NAME windows_guide_commands
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/guide_commands_test.sh ${_zip} ${_folder}
+                     ${QUARVENIK_WINE_RUN} ${CMAKE_SOURCE_DIR}/dist/LIESMICH.txt
+                     ${CMAKE_SOURCE_DIR}/docs/windows.md)
 
     # The same cases through the Linux build and this one.
     set(QUARVENIK_LINUX_BUILD "" CACHE PATH
@@ -166,16 +193,18 @@ function(quarvenik_windows_checks_and_package)
     endif()
   endif()
 
-  # The zip for users: both executables, the licence notices of what is
-  # linked into them and the German guide.
+  # The zip for users: both executables, the German guide with the example
+  # inputs, the project's licence and the licence notices of what is linked
+  # into them.
   add_custom_command(
     OUTPUT "${_zip}"
     COMMAND ${CMAKE_COMMAND} "-DFILES=${_files}" -DSTRIP=${CMAKE_STRIP} -DOUTPUT=${_zip}
-            -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DNEWLIB_SRC=${_newlib_src}
+            -DFOLDER=${_folder} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DNEWLIB_SRC=${_newlib_src}
             "-DNEWLIB_FILES=${_newlib_files}" -DSTAGE=${CMAKE_BINARY_DIR}/dist/stage
             -P ${CMAKE_SOURCE_DIR}/cmake/package-dist.cmake
     DEPENDS ${_programs} ${CMAKE_SOURCE_DIR}/dist/LIESMICH.txt
-            ${CMAKE_SOURCE_DIR}/cmake/package-dist.cmake
+            ${CMAKE_SOURCE_DIR}/examples/InputFile.txt ${CMAKE_SOURCE_DIR}/examples/Inventar.txt
+            ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/cmake/package-dist.cmake
     VERBATIM)
   add_custom_target(dist ALL DEPENDS "${_zip}")
 endfunction()

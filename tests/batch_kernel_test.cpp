@@ -35,6 +35,8 @@ void ExpectSameOutcome(const BreachOutcome& expected, const BreachOutcome& actua
     EXPECT_EQ(expected.status, actual.status);
     EXPECT_EQ(expected.steps, actual.steps);
     EXPECT_EQ(expected.stepsBeforeTrapezoidal, actual.stepsBeforeTrapezoidal);
+    EXPECT_EQ(expected.peakStep, actual.peakStep);
+    EXPECT_EQ(Bits(expected.peakInflow), Bits(actual.peakInflow));
 }
 
 const BreachCase kWorked[] = {

@@ -2,11 +2,13 @@
 // byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e_support.h"
+#include "quarvenik_version.h"
 #include "run_program.h"
 
 namespace {
@@ -165,6 +167,25 @@ TEST_F(Dialogue, LastAnswerWithoutNewlineCounts) {
     EXPECT_EQ(kModeQuestion + Echoes("10000", "5", "3", "2", "0") + Results("35.6", "3.9") +
                   kReportSaved + kPause,
               AfterBanner(run.out));
+    EXPECT_EQ(0, run.exitCode);
+}
+
+TEST_F(Dialogue, VersionAndOtherArguments) {
+    // --version anywhere: the name and release, nothing read, nothing written.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"-x", "--version"}}) {
+        const ProgramRun run = RunProgram(QUARVENIK_BINARY, args, "n\n10000 5 3 2 0\n", dir_);
+        EXPECT_EQ("quarvenik " QUARVENIK_VERSION "\n", run.out);
+        EXPECT_EQ("", run.err);
+        EXPECT_EQ(0, run.exitCode);
+        EXPECT_TRUE(std::filesystem::is_empty(dir_));
+    }
+    // Every other argument is ignored: the run is the one without them.
+    const ProgramRun plain = Run("n\n10000 5 3 2 0\n");
+    const ProgramRun run =
+        RunProgram(QUARVENIK_BINARY, {"--hilfe", "-version", "x"}, "n\n10000 5 3 2 0\n", dir_);
+    EXPECT_EQ(plain.out, run.out);
+    EXPECT_EQ(plain.err, run.err);
     EXPECT_EQ(0, run.exitCode);
 }
 

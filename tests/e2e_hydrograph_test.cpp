@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ganglinie_support.h"
+#include "quarvenik_version.h"
 #include "run_program.h"
 #include "xml_check.h"
 
@@ -167,8 +168,8 @@ TEST_F(Ganglinie, SuccessfulRunWritesTableAndPicture) {
     const std::vector<std::string> csv = Lines(ReadFile(Path("out.csv")));
     ASSERT_EQ(15u, csv.size());
     EXPECT_EQ(
-        "Zeit t [s],Zufluss Qi [m3/s],Abfluss Q [m3/s],Wasserstand h [m],Breschenscheitel z "
-        "[m],Breschensohlbreite [m]",
+        "Zeit t [s],Zufluss Qi [m3/s],Abfluss Q [m3/s],Wasserstand h [m],Hoehe der "
+        "Breschensohle z [m],Breschensohlbreite [m]",
         csv[0]);
     // A fixed interval from the step index, exactly: 0, 100, ..., 1300 s.
     for (std::size_t i = 1; i < csv.size(); ++i)
@@ -178,7 +179,9 @@ TEST_F(Ganglinie, SuccessfulRunWritesTableAndPicture) {
     EXPECT_EQ("", XmlFault(svg));
     EXPECT_EQ(std::string::npos, svg.find('\r'));
     for (const char* part : {"<polyline id=\"abfluss\"", "<g id=\"band\">", "<g id=\"krone\">",
-                             "<polyline id=\"abfluss-phase\""})
+                             "<polyline id=\"abfluss-phase\"",
+                             "\n<metadata>Erzeugt von quarvenik-ganglinie " QUARVENIK_VERSION
+                             "</metadata>\n"})
         EXPECT_TRUE(Contains(svg, part)) << part;
 }
 
@@ -186,16 +189,19 @@ TEST_F(Ganglinie, SummaryAsAWhole) {
     const ProgramRun run = Run({"10000", "5", "3", "2", "10", "--csv", "g.csv"});
     EXPECT_EQ(0, run.exitCode);
     EXPECT_EQ(
-        "QUARVENIK Ganglinie: Breschenabfluss ueber die Zeit\n"
+        "QUARVENIK Ganglinie: Breschenabfluss ueber die Zeit (Version " QUARVENIK_VERSION ")\n"
         "\n"
-        "Eingabe: Vw = 10000 m3, HD = 5 m, BK = 3 m, mD = 2 [-], Qin = 10 m3/s\n"
+        "Eingabe: Vw = 10'000 m3, HD = 5 m, BK = 3 m, mD = 2 [-], Qin = 10 m3/s\n"
         "\n"
         "Die Rechnung:\n"
         "  Zeit 0 ist der Beginn der Bresche: der Stausee steht an der Dammkrone, die\n"
         "  Anfangskerbe reicht 1 % von HD unter die Krone.\n"
         "  Der Zufluss steigt in 100 s gleichmaessig von 0 auf Qin und bleibt dann konstant.\n"
         "  Speicherkurve V(h) = alpha h^m mit alpha = 1227 und m = 1.304.\n"
-        "  Ende: der Abfluss liegt nach dem Maximum wieder innerhalb von 0.1 m3/s am Zufluss.\n"
+        "  z ist die Hoehe der Breschensohle ueber der Dammbasis. Unter 0 liegt die Sohle auf\n"
+        "  der Basis; z ist dann die gedachte Spitze der Kerbe, und die Bresche wird breiter.\n"
+        "  Die Rechnung laeuft, bis der Abfluss nach dem Maximum hoechstens 0.1 m3/s ueber\n"
+        "  dem Zufluss liegt.\n"
         "\n"
         "Ergebnis des Modells (vier signifikante Stellen):\n"
         "  Maximaler Breschenabfluss QBmax                  41.94 m3/s\n"
@@ -205,33 +211,43 @@ TEST_F(Ganglinie, SummaryAsAWhole) {
         "  Hoechster Wasserstand                            5.000 m bei t = 3.43 s\n"
         "  Ende der Rechnung (278487 Schritte zu 0.01 s)    2784.87 s = 46.41 min\n"
         "  Wasserstand am Ende                              0.8672 m\n"
-        "  Durch die Bresche abgeflossenes Volumen          36330 m3\n"
-        "  Zugeflossenes Volumen                            27350 m3\n"
-        "  Speichervolumen am Anfang alpha HD^m             10000 m3\n"
+        "  Durch die Bresche abgeflossenes Volumen          36'330 m3\n"
+        "  Zugeflossenes Volumen                            27'350 m3\n"
+        "  Speichervolumen am Anfang alpha HD^m             10'000 m3\n"
         "  Speichervolumen am Ende alpha h^m                1019 m3\n"
-        "  Massenbilanz (Anfang - Ende + Zufluss - Abfluss) -0.038 m3 = -0.000104 % des "
-        "Abflussvolumens\n"
+        "  Volumenbilanz Anfang - Ende + Zufluss - Abfluss  -0.038 m3 (< 0.001 % des "
+        "Abflussvolumens)\n"
         "\n"
         "Vergleich mit empirischen Regressionen anderer Dammbrueche (keine Ergebnisse\n"
         "des Modells; g = 9.81 m/s2):\n"
         "  hb = 5.000 m: Breschentiefe am Ende der Rechnung, Dammkrone bis Breschensohle.\n"
-        "  hw = 5.000 m: Wassertiefe ueber der endgueltigen Breschensohle zu Beginn der "
-        "Bresche.\n"
+        "  hw = 5.000 m: Wassertiefe ueber der endgueltigen Breschensohle zu Beginn der Bresche.\n"
         "  Spitzenabfluss Qp\n"
         "    Froehlich (1995)                               67.59 m3/s  0.607 Vw^0.295 hw^1.24\n"
         "    MacDonald und Langridge-Monopolis (1984)       99.58 m3/s  1.154 (Vw hw)^0.412\n"
         "    Webby (1996)                                   38.40 m3/s  0.0443 g^0.5 Vw^0.365 "
         "hw^1.405\n"
-        "  Spannweite der drei Regressionen, ohne deren Streuung: 38.40 bis 99.58 m3/s.\n"
-        "  QBmax des Modells, 41.94 m3/s, liegt innerhalb der Spannweite.\n"
+        "  Spannweite der drei Regressionen, ohne deren Streuung: 38.40 bis 99.58 m3/s;\n"
+        "  Froehlich 1995 und Webby 1996 beruhen auf denselben Daten.\n"
+        "  Die Regressionen schaetzen den Abfluss aus dem Speicher; QBmax enthaelt auch den\n"
+        "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil:\n"
+        "    QBmax des Modells                              41.94 m3/s  groesster Abfluss eines "
+        "Zeitschritts\n"
+        "    Zufluss zur Zeit des Maximums Qi               10.00 m3/s  im Zeitschritt von QBmax\n"
+        "    Breschenanteil QBmax - Qi                      31.94 m3/s  was der Speicher beim "
+        "Maximum abgibt\n"
+        "  Der Breschenanteil liegt unterhalb der Spannweite.\n"
         "  Mittlere Breschenbreite\n"
         "    nach Froehlich (2008), Ueberstroemen           7.133 m     0.27 K0 Vw^0.32 hb^0.04 "
         "mit K0 = 1.3\n"
-        "    des Modells                                    8.945 m     BB + hb tan(beta)\n"
-        "  Breschenbildungszeit\n"
+        "    des Modells                                    8.945 m     BB + hb tan(beta), beta = "
+        "20 Grad\n"
+        "  Breschenbildungszeit, verschieden definiert\n"
         "    nach Froehlich (2008)                          403.6 s     63.2 (Vw / (g hb^2))^0.5\n"
-        "    des Modells                                    59.85 s     bis der Scheitel die "
-        "Dammbasis erreicht\n"
+        "      bis die Bresche ihre endgueltige Groesse erreicht hat\n"
+        "    des Modells                                    59.85 s\n"
+        "      bis die Breschensohle die Dammbasis erreicht; die Bresche wird danach breiter\n"
+        "    Zeitpunkt des Maximums im Modell               145.09 s\n"
         "\n"
         "Tabelle:\n"
         "  Fester Zeilenabstand                             2 s\n"
@@ -250,21 +266,29 @@ TEST_F(Ganglinie, RunFiguresAndTheirSentences) {
     } cases[] = {
         {{"500", "1", "12", "4", "25"},
          {"Hoechster Wasserstand                            3.338 m bei t = 139.91 s",
-          "Hinweis: Der Wasserstand steigt ueber die Dammkrone: bis 3.338 m bei t = 139.91 s, "
-          "2.338 m ueber der Krone.",
-          "  hb = 1.000 m:", "QBmax des Modells, 31.69 m3/s, liegt oberhalb der Spannweite."}},
+          "\nHinweis: Der Wasserstand steigt ueber die Dammkrone: bis 3.338 m bei t = 139.91 s,\n"
+          "         233.8 cm ueber der Krone. Das Modell kennt keinen Abfluss ueber die uebrige\n"
+          "         Krone; steigt der Wasserstand deutlich ueber sie, ist QBmax eine untere\n"
+          "         Schaetzung.\n",
+          "  hb = 1.000 m:",
+          "\n  Der Breschenanteil liegt innerhalb der Spannweite.\n"
+          "Hinweis: Der Zufluss bestimmt den Scheitel: zur Zeit des Maximums fliessen 25.00 m3/s\n"
+          "         zu, 78.9 % von QBmax, und der Vergleich mit den Regressionen sagt wenig ueber\n"
+          "         die Bresche.\n"}},
         {{"500", "10", "0.5", "1", "0"},
          {"Breschentiefe am Ende hb = HD - max(z, 0)        7.911 m",
-          "Hinweis: Die Bresche erreicht die Dammbasis nicht: sie ist am Ende 7.911 m tief statt "
-          "HD = 10 m, daher BB = 0.",
+          "\nHinweis: Die Bresche erreicht die Dammbasis nicht: sie ist am Ende 7.911 m tief "
+          "statt\n"
+          "         HD = 10 m, daher BB = 0.\n",
           "  hb = 7.911 m:", "  hw = 7.911 m:",
-          "    des Modells                                    -           der Scheitel erreicht "
-          "die Dammbasis nicht\n"}},
-        // Webby's exponent 1.405 puts the lower edge at 42.22 m3/s, above QBmax;
-        // both edges with four digits.
+          "\n    des Modells                                    -\n"
+          "      die Breschensohle erreicht die Dammbasis nicht\n"
+          "    Zeitpunkt des Maximums im Modell               14.9 s\n"}},
+        // Webby's exponent 1.405 puts the lower edge at 42.22 m3/s, above
+        // QBmax; both edges with four digits.
         {{"13802.5", "4.92", "9.57", "2.57", "16.05"},
-         {"Spannweite der drei Regressionen, ohne deren Streuung: 42.22 bis 113.0 m3/s.",
-          "QBmax des Modells, 42.01 m3/s, liegt unterhalb der Spannweite."}},
+         {"Spannweite der drei Regressionen, ohne deren Streuung: 42.22 bis 113.0 m3/s;\n",
+          "\n  Der Breschenanteil liegt unterhalb der Spannweite.\n  Mittlere"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -342,8 +366,8 @@ TEST_F(Ganglinie, GermanFormatReadsBackAsTheDefaultOne) {
     const std::vector<std::string> comma = Lines(ReadFile(Path("komma.csv")));
     ASSERT_EQ(point.size(), comma.size());
     EXPECT_EQ(
-        "Zeit t [s];Zufluss Qi [m3/s];Abfluss Q [m3/s];Wasserstand h [m];Breschenscheitel z "
-        "[m];Breschensohlbreite [m]",
+        "Zeit t [s];Zufluss Qi [m3/s];Abfluss Q [m3/s];Wasserstand h [m];Hoehe der "
+        "Breschensohle z [m];Breschensohlbreite [m]",
         comma[0]);
     EXPECT_EQ(0u, comma[2].find("7,77;0;"));
     for (std::size_t i = 1; i < point.size(); ++i) {
@@ -622,14 +646,27 @@ TEST_F(Ganglinie, TinyAddressSpacesNeverAbort) {
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 
-TEST_F(Ganglinie, HelpGoesToStandardOutput) {
+TEST_F(Ganglinie, HelpAndVersionGoToStandardOutput) {
+    const std::string version = "quarvenik-ganglinie " QUARVENIK_VERSION "\n";
     for (const char* option : {"-h", "--help", "--hilfe"}) {
         SCOPED_TRACE(option);
         const ProgramRun run = Run({"10000", option});
         EXPECT_EQ(0, run.exitCode);
-        EXPECT_EQ(0u, run.out.find("Aufruf: quarvenik-ganglinie Vw HD BK mD Qin"));
-        EXPECT_TRUE(Contains(run.out, "5 Arbeitsspeicher reicht nicht"));
+        EXPECT_EQ(0u, run.out.find(version + "Aufruf: quarvenik-ganglinie Vw HD BK mD Qin"));
+        EXPECT_TRUE(Contains(run.out, "5 Arbeitsspeicher\n  reicht nicht"));
+        EXPECT_TRUE(Contains(run.out, "\n  --version "));
         EXPECT_EQ("", run.err);
+    }
+    // Like the help, it ends the reading of the arguments: what follows is
+    // not looked at, and nothing is computed or written.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"},
+          {"10000", "5", "3", "2", "10", "--csv", "g.csv", "--version", "--unbekannt"}}) {
+        const ProgramRun run = Run(args);
+        EXPECT_EQ(0, run.exitCode);
+        EXPECT_EQ(version, run.out);
+        EXPECT_EQ("", run.err);
+        EXPECT_TRUE(Files().empty());
     }
 }
 

@@ -4,6 +4,7 @@
 // interrupted without leaving anything half-written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include "ganglinie_support.h"
+#include "hydrograph/picture.h"
 #include "text/number_text.h"
 #include "run_program.h"
+#include "text/number_text.h"
 #include "xml_check.h"
 
 namespace {
@@ -96,7 +99,7 @@ std::string SummaryValue(const std::string& summary, const std::string& label,
     at = summary.find("\n  " + label + " ", at);
     if (at == std::string::npos) return "<no " + label + ">";
     const std::size_t value = summary.find_first_not_of(' ', at + 3 + label.size());
-    return summary.substr(value, summary.find(' ', value) - value);
+    return summary.substr(value, summary.find_first_of(" \n", value) - value);
 }
 
 std::string Four(const std::string& roundTrip) { return FourDigits(std::stod(roundTrip)); }
@@ -108,18 +111,27 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
                   " Es wird trotzdem gerechnet.\n",
               run.err);
     EXPECT_EQ(
-        "Fall 001: QBmax = 35.58 m3/s, unterhalb der Spannweite der Regressionen\n"
-        "Fall 002: QBmax = 41.94 m3/s, innerhalb der Spannweite der Regressionen\n"
-        "Fall 003: QBmax = 2.532 m3/s, innerhalb der Spannweite der Regressionen\n"
-        "Fall 004: QBmax = 49.44 m3/s, innerhalb der Spannweite der Regressionen\n"
-        "Fall 005: QBmax = 281.8 m3/s, unterhalb der Spannweite der Regressionen\n"
-        "Fall 006: QBmax = 264.2 m3/s, innerhalb der Spannweite der Regressionen; 1 Warnung\n"
-        "Fall 007: QBmax = 10.79 m3/s, unterhalb der Spannweite der Regressionen; 1 Warnung\n"
-        "Fall 008: QBmax = 41.94 m3/s, innerhalb der Spannweite der Regressionen\n"
+        "Fall 001: QBmax = 35.58 m3/s, Breschenanteil 35.58 m3/s unterhalb der Spannweite der "
+        "Regressionen\n"
+        "Fall 002: QBmax = 41.94 m3/s, Breschenanteil 31.94 m3/s unterhalb der Spannweite der "
+        "Regressionen\n"
+        "Fall 003: QBmax = 2.532 m3/s, Breschenanteil 2.532 m3/s innerhalb der Spannweite der "
+        "Regressionen\n"
+        "Fall 004: QBmax = 49.44 m3/s, Breschenanteil 49.44 m3/s innerhalb der Spannweite der "
+        "Regressionen\n"
+        "Fall 005: QBmax = 281.8 m3/s, Breschenanteil 256.8 m3/s unterhalb der Spannweite der "
+        "Regressionen\n"
+        "Fall 006: QBmax = 264.2 m3/s, Breschenanteil 264.2 m3/s innerhalb der Spannweite der "
+        "Regressionen; 1 Warnung\n"
+        "Fall 007: QBmax = 10.79 m3/s, Breschenanteil 10.79 m3/s unterhalb der Spannweite der "
+        "Regressionen; 1 Hinweis\n"
+        "Fall 008: QBmax = 41.94 m3/s, Breschenanteil 31.94 m3/s unterhalb der Spannweite der "
+        "Regressionen\n"
         "Fall 009: ohne Ergebnis, ungueltige Werte: Vw, HD, BK und mD muessen groesser als 0 "
         "sein, Qin darf nicht negativ sein; 1 Warnung\n"
-        "9 Faelle, davon 1 ohne Ergebnis; 3 Warnungen. Geschrieben in \"aus\": uebersicht.csv, "
-        "uebersicht.svg und je Fall mit Ergebnis eine CSV- und eine SVG-Datei.\n",
+        "9 Faelle, davon 1 ohne Ergebnis; Faelle mit Warnungen: 2, mit Hinweisen: 1. Geschrieben "
+        "in \"aus\": uebersicht.csv, uebersicht.svg und je Fall mit Ergebnis eine CSV- und eine "
+        "SVG-Datei.\n",
         run.out);
 
     std::set<std::string> expected = {"uebersicht.csv", "uebersicht.svg"};
@@ -136,22 +148,23 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
         "[m],Breschentiefe hb [m],Hoechster Wasserstand [m],Breschenbildungszeit des Modells "
         "[s],Qp Froehlich 1995 [m3/s],Qp MacDonald Langridge-Monopolis 1984 [m3/s],Qp Webby 1996 "
         "[m3/s],Mittlere Breschenbreite Froehlich 2008 [m],Breschenbildungszeit Froehlich 2008 "
-        "[s],QBmax zur Spannweite der Regressionen,Warnungen und Hinweise",
+        "[s],Zufluss zur Zeit des Maximums Qi [m3/s],Breschenanteil QBmax - Qi [m3/s],"
+        "Breschenanteil zur Spannweite der Regressionen,Warnungen und Hinweise",
         overview[0]);
     for (std::size_t k = 0; k < kCases.size(); ++k) {
         SCOPED_TRACE("Fall " + std::to_string(k + 1));
         const std::vector<std::string> f = Fields(overview[k + 1], ',');
-        ASSERT_EQ(19u, f.size()) << overview[k + 1];
+        ASSERT_EQ(21u, f.size()) << overview[k + 1];
         EXPECT_EQ(std::to_string(k + 1), f[0]);
         for (std::size_t v = 0; v < 5; ++v) EXPECT_EQ(kCases[k][v], f[1 + v]);
         if (k == 8) {
-            EXPECT_EQ(std::vector<std::string>(11, ""),
-                      std::vector<std::string>(f.begin() + 6, f.begin() + 17));
-            EXPECT_EQ("ohne Ergebnis", f[17]);
+            EXPECT_EQ(std::vector<std::string>(13, ""),
+                      std::vector<std::string>(f.begin() + 6, f.begin() + 19));
+            EXPECT_EQ("ohne Ergebnis", f[19]);
             EXPECT_EQ("Warnung: " + kVwWarning +
                           " | Ohne Ergebnis: ungueltige Werte: Vw, HD, BK und mD muessen "
                           "groesser als 0 sein, Qin darf nicht negativ sein.",
-                      f[18]);
+                      f[20]);
             continue;
         }
         const std::string name = "fall-00" + std::to_string(k + 1);
@@ -175,20 +188,34 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
         EXPECT_EQ(SummaryValue(s, "  nach Froehlich (2008), Ueberstroemen"), Four(f[15]));
         EXPECT_EQ(SummaryValue(s, "  nach Froehlich (2008)", "  Breschenbildungszeit"),
                   Four(f[16]));
-        EXPECT_TRUE(Contains(s, "m3/s, liegt " + f[17] + " der Spannweite.")) << f[17];
-        // The warnings and notes of the summary, in its order.
+        EXPECT_EQ(SummaryValue(s, "  Zufluss zur Zeit des Maximums Qi"), Four(f[17]));
+        EXPECT_EQ(SummaryValue(s, "  Breschenanteil QBmax - Qi"), Four(f[18]));
+        EXPECT_TRUE(Contains(s, "\n  Der Breschenanteil liegt " + f[19] + " der Spannweite.\n"))
+            << f[19];
+        // The warnings and notes of the summary, in its order, a note's
+        // lines joined.
         std::string notes;
         for (const std::string& line : Lines(s)) {
-            for (const char* head : {"Warnung: ", "Hinweis: "}) {
-                if (line.rfind(head, 0) != 0) continue;
-                if (!notes.empty()) notes += " | ";
-                notes += line.rfind("Hinweis: ", 0) == 0 ? line.substr(9) : line;
+            if (line.rfind("Warnung: ", 0) == 0 || line.rfind("Hinweis: ", 0) == 0) {
+                notes += (notes.empty() ? "" : " | ") + line;
+            } else if (line.rfind("         ", 0) == 0 && !notes.empty()) {
+                notes += " " + line.substr(9);
             }
         }
-        EXPECT_EQ(notes, f[18]);
+        EXPECT_EQ(notes, f[20]);
     }
+    // One count in every output: the closing line and the overview picture.
     const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
     EXPECT_EQ("", XmlFault(svg));
+    EXPECT_TRUE(Contains(svg, std::string("\n") + kSvgMetadata));
+    const std::vector<std::string> legend = SvgTextsIn(svg, "legende");
+    EXPECT_NE(legend.end(), std::find(legend.begin(), legend.end(),
+                                      "! Fälle mit Warnungen: 2, mit Hinweisen: 1 (in "
+                                      "uebersicht.csv)"));
+    EXPECT_EQ(
+        "9 Fälle: Breschenanteil 5 unterhalb, 3 innerhalb, 0 oberhalb der Spannweite, 1 "
+        "ohne Ergebnis",
+        SvgTexts(svg)[1].text);
 }
 
 TEST_F(Inventory, TheNumberOfThreadsChangesNothing) {
@@ -216,7 +243,7 @@ TEST_F(Inventory, TheNumberOfThreadsChangesNothing) {
     // The German format: semicolons, decimal commas, quoted only where needed.
     const std::vector<std::string> overview = Lines(first["uebersicht.csv"]);
     EXPECT_EQ(0u, overview[3].find("3;500;1;0,5;1;0;2,53232501699327")) << overview[3];
-    EXPECT_EQ(19u, Fields(overview[7], ';').size());
+    EXPECT_EQ(21u, Fields(overview[7], ';').size());
     EXPECT_EQ(std::string::npos, overview[7].find('"')) << overview[7];
 }
 
@@ -311,7 +338,11 @@ TEST_F(Inventory, OtherFilesOfTheFolderStayAndLeftOverValuesAreNamed) {
         "quarvenik-ganglinie: Warnung: Die letzten 2 Werte der Eingabedatei ergeben keinen "
         "vollstaendigen Fall (5 Werte) und werden nicht berechnet.\n",
         run.err);
-    EXPECT_TRUE(Contains(run.out, "\n2 Faelle; 1 Warnung. Geschrieben in \"aus\"")) << run.out;
+    // The values left over are no case: named on standard error, not counted.
+    EXPECT_TRUE(Contains(run.out,
+                         "\n2 Faelle; Faelle mit Warnungen: 0, mit Hinweisen: 0. Geschrieben in "
+                         "\"aus\""))
+        << run.out;
     EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv", "fall-002.svg",
                                      "notizen.txt", "uebersicht.csv", "uebersicht.svg"}),
               Files("aus"));
@@ -590,8 +621,8 @@ TEST_F(Inventory, TheOverviewPictureHasARowForEveryCase) {
             std::snprintf(id, sizeof id, "<g id=\"fall-%03d\">", k);
             ASSERT_TRUE(Contains(svg, id)) << id;
         }
-        // One dot per case, coloured by where QBmax lies: 1 and 3 below,
-        // 2, 4 and 5 within.
+        // One dot per case, coloured by where its breach share lies: 1, 3
+        // and 5 below, 2 and 4 within.
         const auto dots = [&](const char* colour) {
             std::size_t n = 0;
             for (std::size_t at = svg.find("<circle"); at != std::string::npos;
@@ -599,8 +630,10 @@ TEST_F(Inventory, TheOverviewPictureHasARowForEveryCase) {
                 if (svg.compare(svg.find("fill=\"", at) + 6, 7, colour) == 0) ++n;
             return n;
         };
-        EXPECT_EQ(static_cast<std::size_t>(2 * count / 5 + 1), dots("#c62828"));  // + legend
-        EXPECT_EQ(static_cast<std::size_t>(3 * count / 5 + 1), dots("#1f5fa8"));
+        EXPECT_EQ(static_cast<std::size_t>(3 * count / 5 + 1), dots("#c62828"));  // + legend
+        EXPECT_EQ(static_cast<std::size_t>(2 * count / 5 + 1), dots("#1f5fa8"));
+        // QBmax beside its share where there is inflow at the peak: case 5.
+        EXPECT_EQ(static_cast<std::size_t>(count / 5 + 1), dots("#ffffff"));
     }
 }
 

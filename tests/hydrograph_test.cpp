@@ -20,8 +20,11 @@
 #include "hydrograph/picture.h"
 #include "hydrograph/summary.h"
 #include "hydrograph/table.h"
-#include "text/number_text.h"
+#include "input/quantity.h"
+#include "input/value_check.h"
 #include "model/breach_model.h"
+#include "text/escape.h"
+#include "text/number_text.h"
 #include "xml_check.h"
 
 namespace {
@@ -326,9 +329,14 @@ TEST(Hydrograph, FiguresFromTheRun) {
         double maxLevel = -1;
         std::int64_t maxStep = -1, n = 0;
         double zEnd = 0, hEnd = 0;
+        double peak = 0, inflowAtPeak = 0;
         SimulateBreachCase(
             c.in.values, BreachRunControl{},
-            [&](double, double, double, double h, double) {
+            [&](double, double Qi, double Q, double h, double) {
+                if (Q > peak) {  // the first step with the largest outflow
+                    peak = Q;
+                    inflowAtPeak = Qi;
+                }
                 if (h > maxLevel) {
                     maxLevel = h;
                     maxStep = n;
@@ -363,8 +371,29 @@ TEST(Hydrograph, FiguresFromTheRun) {
         EXPECT_EQ(r.BB + hb * std::tan(kBreachSideAngle), g.widthModel);
         EXPECT_EQ(WidthFroehlich2008(c.in.values.Vw, hb, 1.3), g.widthFroehlich2008);
         EXPECT_EQ(FormationTimeFroehlich2008(c.in.values.Vw, hb), g.formationFroehlich2008);
+        // The breach share: QBmax less the inflow of the step with the
+        // largest outflow.
+        EXPECT_TRUE(SameBits(inflowAtPeak, g.inflowAtPeak));
+        EXPECT_TRUE(SameBits(r.QBmax - inflowAtPeak, g.breachShare));
     }
 }
+
+// The notes with their kinds as the pictures write them, no-break spaces
+// as blanks.
+std::vector<std::string> NoteLines(const std::vector<HydrographNote>& notes) {
+    std::vector<std::string> lines;
+    for (const HydrographNote& note : notes) {
+        std::string line = NoteLine(note);
+        for (std::size_t at; (at = line.find("\u00A0")) != std::string::npos;)
+            line.replace(at, 2, " ");
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+const std::string kCrestNoteEnd =
+    " über der Krone. Das Modell kennt keinen Abfluss über die übrige Krone; steigt der "
+    "Wasserstand deutlich über sie, ist QBmax eine untere Schätzung.";
 
 TEST(Hydrograph, NotesSayWhatTheRunContradicts) {
     const struct {
@@ -372,23 +401,81 @@ TEST(Hydrograph, NotesSayWhatTheRunContradicts) {
         std::vector<std::string> notes;
     } cases[] = {
         {HydrographInput{{10000, 5, 3, 2, 0}}, {}},
-        // A rise of 0.07 mm in the first seconds of the inflow is no note.
+        // Rises of 0.07 mm and 9.6 mm in the first seconds of the inflow are
+        // no note; 11.2 mm is.
         {HydrographInput{{10000, 5, 3, 2, 10}}, {}},
+        {HydrographInput{{2000, 2, 6, 2, 2.2}}, {}},
+        {HydrographInput{{2000, 2, 6, 2, 2.3}},
+         {"Hinweis: Der Wasserstand steigt über die Dammkrone: bis 2.011 m bei t = 63.57 s, 1.119 "
+          "cm" +
+          kCrestNoteEnd}},
         {HydrographInput{{500, 1, 12, 4, 25}},
-         {"Der Wasserstand steigt ueber die Dammkrone: bis 3.338 m bei t = 139.91 s, 2.338 m "
-          "ueber der Krone."}},
+         {"Hinweis: Der Wasserstand steigt über die Dammkrone: bis 3.338 m bei t = 139.91 s, "
+          "233.8 cm" +
+              kCrestNoteEnd,
+          "Hinweis: Der Zufluss bestimmt den Scheitel: zur Zeit des Maximums fließen 25.00 m³/s "
+          "zu, 78.9 % von QBmax, und der Vergleich mit den Regressionen sagt wenig über die "
+          "Bresche."}},
         {HydrographInput{{500, 10, 0.5, 1, 0}},
-         {"Die Bresche erreicht die Dammbasis nicht: sie ist am Ende 7.911 m tief statt HD = 10 "
-          "m, daher BB = 0."}},
+         {"Hinweis: Die Bresche erreicht die Dammbasis nicht: sie ist am Ende 7.911 m tief statt "
+          "HD = 10 m, daher BB = 0."}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.in.values.Vw);
-        EXPECT_EQ(c.notes, HydrographNotes(c.in, ComputeHydrograph(c.in, nullptr)));
+        SCOPED_TRACE(c.in.values.Qin);
+        EXPECT_EQ(c.notes, NoteLines(HydrographNotes(c.in, ComputeHydrograph(c.in, nullptr))));
     }
+    // The value warnings, the calculator's texts, with their umlauts and
+    // units for the pictures and back exactly in ASCII.
     HydrographInput warned = HydrographInput{{10000, 5, 3, 2, 0}};
-    warned.warnings = {"Stauvolumen ausserhalb."};
-    EXPECT_EQ(std::vector<std::string>{"Warnung: Stauvolumen ausserhalb."},
-              HydrographNotes(warned, ComputeHydrograph(warned, nullptr)));
+    warned.warnings = {ValueRuleText(ValueVerdict::Warning, Quantity::HD),
+                       ValueRuleText(ValueVerdict::Warning, Quantity::Qin)};
+    const std::vector<HydrographNote> notes =
+        HydrographNotes(warned, ComputeHydrograph(warned, nullptr));
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "Warnung: Dammhöhe HD außerhalb der vorgesehenen Anwendungsgrenzen (1 < HD < 10 "
+            "m).",
+            "Warnung: Hochwasserzufluss Qin außerhalb der vorgesehenen Anwendungsgrenzen (Qin "
+            "< 25 m³/s)."}),
+        NoteLines(notes));
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        EXPECT_EQ(NoteKind::Warning, notes[k].Kind());
+        EXPECT_EQ(warned.warnings[k], AsciiText(notes[k].text));
+    }
+}
+
+// A rise of the level above the crest is a note from 1 cm on, exactly: a
+// level one double below HD + 1 cm is none.
+TEST(Hydrograph, TheCrestNoteBeginsAtOneCentimetre) {
+    const HydrographInput in = HydrographInput{{500, 1, 0.5, 1, 0}};
+    HydrographResult r = ComputeHydrograph(in, nullptr);
+    ASSERT_EQ(1, in.values.HD);
+    const double atThreshold = 1.01;
+    ASSERT_GE(atThreshold - in.values.HD, kCrestRiseNoted);
+    const struct {
+        double level;
+        bool noted;
+    } cases[] = {{atThreshold, true},
+                 {std::nextafter(atThreshold, 0.0), false},
+                 {1.5, true},
+                 {in.values.HD, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        r.maxLevel = c.level;
+        const std::vector<HydrographNote> notes = HydrographNotes(in, r);
+        EXPECT_EQ(c.noted ? 1u : 0u, notes.size());
+        if (!notes.empty()) {
+            EXPECT_EQ(NoteSubject::CrestRise, notes[0].subject);
+            EXPECT_EQ(NoteKind::Notice, notes[0].Kind());
+        }
+        std::ostringstream summary;
+        WriteHydrographSummary(summary, in, r);
+        EXPECT_EQ(c.noted,
+                  summary.str().find("\nHinweis: Der Wasserstand steigt") != std::string::npos);
+    }
+    r.maxLevel = atThreshold;
+    EXPECT_NE(std::string::npos,
+              NoteLine(HydrographNotes(in, r)[0]).find("1.000\u00A0cm über der Krone"));
 }
 
 // Whether the breach reaches the base is decided by the apex after the
@@ -403,8 +490,11 @@ TEST(Hydrograph, TheFinalApexDecidesWhetherTheBreachReachesTheBase) {
     lastStep.endApex = -0.01;
     lastStep.BB = BreachBottomWidth(lastStep.endApex);
     const HydrographResult reaches = ComputeHydrograph(HydrographInput{{10000, 5, 3, 2, 0}}, nullptr);
-    // The label padded to 48 characters, the value to 11.
+    // The label padded to 48 characters, then the value; the definition
+    // beneath.
     const std::string label = "    des Modells" + std::string(36, ' ');
+    const std::string reached =
+        "\n      bis die Breschensohle die Dammbasis erreicht; die Bresche wird danach breiter\n";
     const struct {
         const char* what;
         const HydrographResult& r;
@@ -412,18 +502,17 @@ TEST(Hydrograph, TheFinalApexDecidesWhetherTheBreachReachesTheBase) {
         std::string line;
     } cases[] = {
         {"stays above", stays, -1,
-         label + "-           der Scheitel erreicht die Dammbasis nicht\n"},
+         label + "-\n      die Breschensohle erreicht die Dammbasis nicht\n"},
         {"below after the last step", lastStep, stays.steps,
-         label + StepTimeText(stays.steps) + " s    bis der Scheitel die Dammbasis erreicht\n"},
-        {"reaches the base", reaches, 6045,
-         label + "60.45 s     bis der Scheitel die Dammbasis erreicht\n"},
+         label + StepTimeText(stays.steps) + " s" + reached},
+        {"reaches the base", reaches, 6045, label + "60.45 s" + reached},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.formation, FormationStep(c.r));
         bool noted = false;
-        for (const std::string& note : HydrographNotes(above, c.r))
-            noted = noted || note.rfind("Die Bresche erreicht die Dammbasis nicht", 0) == 0;
+        for (const HydrographNote& note : HydrographNotes(above, c.r))
+            noted = noted || note.subject == NoteSubject::BaseNotReached;
         EXPECT_EQ(c.formation < 0, noted);
         std::ostringstream summary;
         WriteHydrographSummary(summary, above, c.r);
@@ -507,6 +596,166 @@ TEST(Regressions, AgainstThePublishedFormulas) {
     }
 }
 
+// The verdict judges the breach share, QBmax less the inflow at the peak,
+// against the span; the inflow dominates from half of QBmax on.
+TEST(Regressions, TheSpanJudgesTheBreachShare) {
+    using P = BandPosition;
+    const struct {
+        BreachCase in;
+        P qbmax;  // where QBmax alone would lie
+        P share;
+        bool dominated;
+    } cases[] = {
+        // Inflow-dominated: QBmax above the span, its share inside.
+        {{515, 1.32, 5.2, 1.33, 18.1}, P::Above, P::Inside, true},
+        {{10000, 5, 3, 2, 10}, P::Inside, P::Below, false},  // QBmax inside, its share below
+        {{500, 1, 0.5, 1, 0}, P::Inside, P::Inside, false},  // without inflow: the share is QBmax
+        {{10000, 5, 3, 2, 0}, P::Below, P::Below, false},
+        {{200000, 8, 0.5, 1, 0}, P::Above, P::Above, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.in.Vw << " " << c.in.HD << " " << c.in.Qin);
+        const HydrographResult r = ComputeHydrograph(HydrographInput{c.in}, nullptr);
+        ASSERT_TRUE(r.HasResult());
+        const RegressionFigures& g = r.regressions;
+        EXPECT_EQ(c.qbmax, PositionInBand(r.QBmax, g.bandLow, g.bandHigh));
+        EXPECT_EQ(c.share, g.position);
+        EXPECT_EQ(c.dominated, g.inflowDominates);
+        EXPECT_EQ(c.in.Qin == 0, g.breachShare == r.QBmax);
+    }
+
+    // At the edges: the span holds both, the inflow dominates from half on.
+    const BreachCase in{10000, 5, 3, 2, 0};
+    const RegressionFigures span = CompareWithRegressions(in, BreachEnd{1, 0, 0, 0});
+    const struct {
+        double QBmax, inflow;
+        BandPosition position;
+        bool dominated;
+    } edges[] = {
+        {span.bandLow, 0, BandPosition::Inside, false},
+        {std::nextafter(span.bandLow, 0.0), 0, BandPosition::Below, false},
+        {span.bandHigh, 0, BandPosition::Inside, false},
+        {std::nextafter(span.bandHigh, 1e9), 0, BandPosition::Above, false},
+        {80, 40, BandPosition::Inside, true},
+        {80, std::nextafter(40.0, 0.0), BandPosition::Inside, false},
+        {10, 12, BandPosition::Below, true},  // more inflow than outflow: a share below 0
+    };
+    for (const auto& e : edges) {
+        SCOPED_TRACE(testing::Message() << e.QBmax << " " << e.inflow);
+        const RegressionFigures g = CompareWithRegressions(in, BreachEnd{e.QBmax, 0, 0, e.inflow});
+        EXPECT_EQ(e.QBmax - e.inflow, g.breachShare);
+        EXPECT_EQ(e.inflow, g.inflowAtPeak);
+        EXPECT_EQ(e.position, g.position);
+        EXPECT_EQ(e.dominated, g.inflowDominates);
+    }
+}
+
+// The lines of `summary` from the one that begins with `first` up to the
+// one before the line that begins with `next`.
+std::vector<std::string> SummarySection(const std::string& summary, const std::string& first,
+                                        const std::string& next) {
+    std::vector<std::string> lines;
+    std::istringstream in(summary);
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(first, 0) == 0) inside = true;
+        if (inside && line.rfind(next, 0) == 0) break;
+        if (inside) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(Regressions, TheSummaryStatesTheVerdictWithItsDefinitions) {
+    const struct {
+        BreachCase in;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{515, 1.32, 5.2, 1.33, 18.1},
+         {"  Spannweite der drei Regressionen, ohne deren Streuung: 2.002 bis 16.95 m3/s;",
+          "  Froehlich 1995 und Webby 1996 beruhen auf denselben Daten.",
+          "  Die Regressionen schaetzen den Abfluss aus dem Speicher; QBmax enthaelt auch den",
+          "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil:",
+          "    QBmax des Modells                              22.94 m3/s  groesster Abfluss eines "
+          "Zeitschritts",
+          "    Zufluss zur Zeit des Maximums Qi               18.10 m3/s  im Zeitschritt von QBmax",
+          "    Breschenanteil QBmax - Qi                      4.837 m3/s  was der Speicher beim "
+          "Maximum abgibt",
+          "  Der Breschenanteil liegt innerhalb der Spannweite.",
+          "Hinweis: Der Zufluss bestimmt den Scheitel: zur Zeit des Maximums fliessen 18.10 m3/s",
+          "         zu, 78.9 % von QBmax, und der Vergleich mit den Regressionen sagt wenig ueber",
+          "         die Bresche."}},
+        {{10000, 5, 3, 2, 0},
+         {"  Spannweite der drei Regressionen, ohne deren Streuung: 38.40 bis 99.58 m3/s;",
+          "  Froehlich 1995 und Webby 1996 beruhen auf denselben Daten.",
+          "  Die Regressionen schaetzen den Abfluss aus dem Speicher; QBmax enthaelt auch den",
+          "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil:",
+          "    QBmax des Modells                              35.58 m3/s  groesster Abfluss eines "
+          "Zeitschritts",
+          "    Zufluss zur Zeit des Maximums Qi               0 m3/s      im Zeitschritt von QBmax",
+          "    Breschenanteil QBmax - Qi                      35.58 m3/s  was der Speicher beim "
+          "Maximum abgibt",
+          "  Der Breschenanteil liegt unterhalb der Spannweite."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.Vw);
+        const HydrographInput in{c.in};
+        std::ostringstream out;
+        WriteHydrographSummary(out, in, ComputeHydrograph(in, nullptr));
+        EXPECT_EQ(c.lines, SummarySection(out.str(), "  Spannweite der drei Regressionen",
+                                          "  Mittlere Breschenbreite"));
+        for (const char ch : out.str()) ASSERT_EQ(0, static_cast<unsigned char>(ch) & 0x80);
+    }
+}
+
+TEST(Texts, PlainAsciiForTheConsoleAndUmlautsForThePictures) {
+    EXPECT_EQ("Hoehe der Breschensohle, Uebersicht, gross, 20 Grad, 5 m3/s, beta, a - b, x y ?",
+              AsciiText("Höhe der Breschensohle, Übersicht, groß, 20°, 5 m³/s, β, a − b, "
+                        "x\u00A0y \u20AC"));
+    // Every value warning of the calculator comes back exactly.
+    for (const Quantity quantity : kCaseQuantities) {
+        const std::string text = ValueRuleText(ValueVerdict::Warning, quantity);
+        EXPECT_EQ(text, AsciiText(WithUmlauts(text))) << text;
+        EXPECT_NE(text, WithUmlauts(text)) << text;
+    }
+    EXPECT_EQ("Stauvolumen Vw außerhalb (500 < Vw < 200'000 m³), m30, Dammhöhe, m³/s.",
+              WithUmlauts("Stauvolumen Vw ausserhalb (500 < Vw < 200'000 m3), m30, Dammhoehe, "
+                          "m3/s."));
+    // A text that would not come back is left as it is.
+    EXPECT_EQ("ausser ungültig", WithUmlauts("ausser ungültig"));
+
+    const struct {
+        double x;
+        const char* fixed;  // three significant digits, no exponent
+        const char* percent;
+    } numbers[] = {
+        {-0.038, "-0.038", "-0.038 %"},
+        {0.00388, "0.00388", "0.00388 %"},
+        {-2.21e-05, "-0.0000221", "< 0.001 %"},
+        {0.000999, "0.000999", "< 0.001 %"},
+        {0.0009996, "0.001", "< 0.001 %"},
+        {0.001, "0.001", "0.001 %"},
+        {0, "0", "0 %"},
+        {12345.6, "12346", "12346 %"},
+    };
+    for (const auto& n : numbers) {
+        EXPECT_EQ(n.fixed, FixedSignificant(n.x, 3)) << n.x;
+        EXPECT_EQ(n.percent, PercentText(n.x)) << n.x;
+    }
+    const struct {
+        const char* number;
+        const char* grouped;
+    } groups[] = {{"812000", "812'000"}, {"4208000", "4'208'000"},  {"13802.5", "13'802.5"},
+                  {"-36330", "-36'330"}, {"1019", "1019"},          {"10000", "10'000"},
+                  {"515.0", "515.0"},    {"2.500e+20", "2.500e+20"}};
+    for (const auto& g : groups) EXPECT_EQ(g.grouped, GroupedDigits(g.number));
+
+    // Characters, not bytes: "über fünf" is 9 of them.
+    EXPECT_EQ((std::vector<std::string>{"über fünf", "   drei", "   vier"}),
+              WrappedLines("über fünf drei vier", 9, 3));
+    EXPECT_EQ((std::vector<std::string>{"ab", "  Langeswortohneende", "  c\u00A0d"}),
+              WrappedLines("ab Langeswortohneende c\u00A0d", 6, 2));
+}
+
 // A locale that writes 1234.5 as "1.234,5", to show that the formats
 // ignore the global one.
 struct GermanPunct : std::numpunct<char> {
@@ -564,7 +813,7 @@ TEST(HydrographCsv, BothFormatsReadBackExactly) {
         std::string line;
         std::getline(lines, line);
         EXPECT_EQ(Fields("Zeit t [s],Zufluss Qi [m3/s],Abfluss Q [m3/s],Wasserstand h [m],"
-                         "Breschenscheitel z [m],Breschensohlbreite [m]",
+                         "Hoehe der Breschensohle z [m],Breschensohlbreite [m]",
                          ','),
                   Fields(line, f.separator));
         std::size_t row = 0;
@@ -679,19 +928,11 @@ std::string StartTag(const std::string& svg, const std::string& prefix, std::siz
     return svg.substr(begin, svg.find('>', begin) + 1 - begin);
 }
 
-std::string Attribute(const std::string& tag, const std::string& name) {
-    const std::string key = " " + name + "=\"";
-    const std::size_t begin = tag.find(key);
-    if (begin == std::string::npos) return "";
-    const std::size_t value = begin + key.size();
-    return tag.substr(value, tag.find('"', value) - value);
-}
-
 // The points of the polyline with the given id, as x, y pairs.
 std::vector<std::pair<double, double>> PolylinePoints(const std::string& svg,
                                                       const std::string& id) {
     std::vector<std::pair<double, double>> points;
-    std::istringstream list(Attribute(StartTag(svg, "<polyline id=\"" + id + "\""), "points"));
+    std::istringstream list(XmlAttribute(StartTag(svg, "<polyline id=\"" + id + "\""), "points"));
     std::string pair;
     while (list >> pair) {
         const std::size_t comma = pair.find(',');
@@ -708,9 +949,9 @@ struct Frame {
 Frame PanelFrame(const std::string& svg, std::size_t from) {
     const std::size_t at = svg.rfind("<rect", svg.find("fill=\"none\" stroke=\"#333333\"", from));
     const std::string frame = svg.substr(at, svg.find('>', at) + 1 - at);
-    const double x = std::stod(Attribute(frame, "x")), y = std::stod(Attribute(frame, "y"));
-    return {x, y, x + std::stod(Attribute(frame, "width")),
-            y + std::stod(Attribute(frame, "height"))};
+    const double x = std::stod(XmlAttribute(frame, "x")), y = std::stod(XmlAttribute(frame, "y"));
+    return {x, y, x + std::stod(XmlAttribute(frame, "width")),
+            y + std::stod(XmlAttribute(frame, "height"))};
 }
 
 TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
@@ -721,16 +962,53 @@ TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
     const std::string svg = out.str();
     EXPECT_EQ("", XmlFault(svg));
     const std::string root = StartTag(svg, "<svg ");
-    EXPECT_EQ("http://www.w3.org/2000/svg", Attribute(root, "xmlns"));
-    EXPECT_EQ("960", Attribute(root, "width"));
-    EXPECT_EQ("0 0 960 " + Attribute(root, "height"), Attribute(root, "viewBox"));
-    for (const char* label :
-         {">Zeit t [min] ab Beginn der Bresche<", ">Zeit t [s] ab Beginn der Bresche<",
-          ">Abfluss Q, Zufluss Qi [m3/s]<", ">Wasserstand h [m]<", ">Dammkrone HD = 5 m<",
-          ">Spannweite der drei Regressionen, ohne deren Streuung: 38.40 bis 99.58 m3/s (reicht "
-          "hoeher)<",
-          ">QBmax = 35.58 m3/s bei t = 129.87 s, unterhalb der Spannweite<"})
-        EXPECT_NE(std::string::npos, svg.find(label)) << label;
+    EXPECT_EQ("http://www.w3.org/2000/svg", XmlAttribute(root, "xmlns"));
+    EXPECT_EQ("960", XmlAttribute(root, "width"));
+    EXPECT_EQ("0 0 960 " + XmlAttribute(root, "height"), XmlAttribute(root, "viewBox"));
+    // The texts as a browser reads them, in UTF-8.
+    const std::vector<std::string> legend = {
+        "Abfluss Q durch die Bresche",
+        "Zufluss Qi",
+        "Wasserstand h (rechts)",
+        "Höhe der Breschensohle (rechts)",
+        "Dammkrone HD (rechts)",
+        "Maximum QBmax",
+        "Spannweite der drei Regressionen (Spitzenabfluss); Froehlich 1995 und Webby 1996 "
+        "beruhen auf denselben Daten"};
+    EXPECT_EQ(legend, SvgTextsIn(svg, "legende"));
+    const std::vector<std::string> band = {
+        "Spannweite der drei Regressionen, ohne deren Streuung: 38.40 bis 99.58 m³/s (reicht "
+        "höher)"};
+    EXPECT_EQ(band, SvgTextsIn(svg, "band"));
+    EXPECT_EQ(band, SvgTextsIn(svg, "band-phase"));
+    EXPECT_EQ(std::vector<std::string>{"Dammkrone HD = 5 m"}, SvgTextsIn(svg, "krone"));
+    // The peak's time in the unit of its panel's axis.
+    EXPECT_EQ((std::vector<std::string>{"QBmax = 35.58 m³/s bei t = 2.164 min",
+                                        "Breschenanteil 35.58 m³/s: unterhalb der Spannweite"}),
+              SvgTextsIn(svg, "spitze"));
+    EXPECT_EQ((std::vector<std::string>{"QBmax = 35.58 m³/s bei t = 129.87 s",
+                                        "Breschenanteil 35.58 m³/s: unterhalb der Spannweite"}),
+              SvgTextsIn(svg, "spitze-phase"));
+    EXPECT_TRUE(SvgTextsIn(svg, "hinweise").empty());
+    std::vector<std::string> all;
+    for (const SvgText& t : SvgTexts(svg)) all.push_back(t.text);
+    const struct {
+        const char* text;
+        long count;
+    } texts[] = {
+        {"Breschenganglinie QUARVENIK", 1},
+        {"Vw = 10'000 m³, HD = 5 m, BK = 3 m, mD = 2, Qin = 0 m³/s", 1},
+        {"Ganze Rechnung, bis der Abfluss nach dem Maximum höchstens 0.1 m³/s über dem Zufluss "
+         "liegt",
+         1},
+        {"Breschenphase: Beginn bis zur dreifachen Zeit des Maximums", 1},
+        {"Zeit t [min] ab Beginn der Bresche", 1},
+        {"Zeit t [s] ab Beginn der Bresche", 1},
+        {"Abfluss Q, Zufluss Qi [m³/s]", 2},
+        {"Wasserstand h, Höhe der Breschensohle [m]", 2},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(t.count, std::count(all.begin(), all.end(), t.text)) << t.text;
 
     for (const std::string suffix : {"", "-phase"}) {
         SCOPED_TRACE(suffix);
@@ -740,7 +1018,7 @@ TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
         EXPECT_EQ(80, f.left);
         EXPECT_EQ(880, f.right);
         const auto& rows = suffix.empty() ? r.plot : r.breachPhase;
-        for (const char* id : {"abfluss", "zufluss", "wasserstand"}) {
+        for (const char* id : {"abfluss", "zufluss", "wasserstand", "sohle"}) {
             SCOPED_TRACE(id);
             const auto points = PolylinePoints(svg, id + suffix);
             ASSERT_EQ(rows.size(), points.size());
@@ -757,41 +1035,54 @@ TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
         // The band: a shaded rect from the lower edge (38.4 of an axis to
         // 80) up to the top of the frame, where it is cut.
         const std::string band = StartTag(svg, "<rect", panel);
-        const double bandTop = std::stod(Attribute(band, "y"));
-        const double bandBottom = bandTop + std::stod(Attribute(band, "height"));
+        const double bandTop = std::stod(XmlAttribute(band, "y"));
+        const double bandBottom = bandTop + std::stod(XmlAttribute(band, "height"));
         EXPECT_DOUBLE_EQ(f.top, bandTop);
         EXPECT_NEAR(f.bottom - 38.396451159394802 / 80 * (f.bottom - f.top), bandBottom, 0.006);
         // The crest at 5 m of a level axis to 8 m (as many divisions as
         // the outflow axis: 8 of 1 m and of 10 m3/s).
         const std::string crest =
             StartTag(svg, "<line", svg.find("<g id=\"krone" + suffix + "\">"));
-        EXPECT_NEAR(f.bottom - 5.0 / 8 * (f.bottom - f.top), std::stod(Attribute(crest, "y1")),
+        EXPECT_NEAR(f.bottom - 5.0 / 8 * (f.bottom - f.top), std::stod(XmlAttribute(crest, "y1")),
                     0.006);
         // The marker is a point of the outflow curve, and none lies higher.
         const std::string marker =
             StartTag(svg, "<circle", svg.find("<g id=\"spitze" + suffix + "\">"));
-        const std::pair<double, double> peak(std::stod(Attribute(marker, "cx")),
-                                             std::stod(Attribute(marker, "cy")));
+        const std::pair<double, double> peak(std::stod(XmlAttribute(marker, "cx")),
+                                             std::stod(XmlAttribute(marker, "cy")));
         const auto outflow = PolylinePoints(svg, "abfluss" + suffix);
         EXPECT_NE(outflow.end(), std::find(outflow.begin(), outflow.end(), peak));
         for (const auto& p : outflow) ASSERT_GE(p.second, peak.second);
     }
 }
 
-// The peak's label beside its dot and inside the frame (80 to 880), its
-// width estimated as a generous 7.2 px a character of 13 px sans-serif:
-// peaks on the left, in the middle and on the right of a panel.
-TEST(HydrographSvg, ThePeakLabelStaysInTheFrameBesideItsDot) {
+std::size_t Utf8Length(const std::string& text) {
+    std::size_t n = 0;
+    for (const char ch : text) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return n;
+}
+
+std::string WithBlanks(std::string text) {
+    for (std::size_t at; (at = text.find("\u00A0")) != std::string::npos;) text.replace(at, 2, " ");
+    return text;
+}
+
+// The peak's label, its two lines' width estimated as a generous 7.2 px a
+// character of 13 px sans-serif: inside its panel's frame, its time in the
+// unit of the panel's time axis, no point of a curve of the panel inside it,
+// and beside its dot or joined to it by a leader. The five cases of the
+// examples, a peak late in the run, peaks half-way and one panel.
+TEST(HydrographSvg, ThePeakLabelKeepsClearOfTheCurves) {
     const HydrographInput cases[] = {
-        HydrographInput{{10000, 5, 3, 2, 0}},  // early: on the right of the dot
-        HydrographInput{{10, 10, 2, 2, 5}},    // late: on the left
-        // Half-way, the label too long for either side: moved inwards.
-        HydrographInput{{100, 10, 2, 2, 5}},
-        HydrographInput{{100, 5, 2, 2, 5}},
-        HydrographInput{{500, 8, 0.5, 1, 20}},  // one panel
+        HydrographInput{{500, 1, 0.5, 1, 0}},          HydrographInput{{10000, 5, 3, 2, 0}},
+        HydrographInput{{200000, 10, 12, 4, 25}},      HydrographInput{{200000, 1, 12, 4, 25}},
+        HydrographInput{{515, 1.32, 5.2, 1.33, 18.1}}, HydrographInput{{10, 10, 2, 2, 5}},
+        HydrographInput{{100, 10, 2, 2, 5}},           HydrographInput{{100, 5, 2, 2, 5}},
+        HydrographInput{{500, 8, 0.5, 1, 20}},
     };
     for (const HydrographInput& in : cases) {
-        SCOPED_TRACE(in.values.Vw);
+        SCOPED_TRACE(testing::Message()
+                     << in.values.Vw << " " << in.values.HD << " " << in.values.Qin);
         const HydrographResult r = ComputeHydrograph(in, nullptr);
         std::ostringstream out;
         WriteHydrographSvg(out, in, r);
@@ -800,22 +1091,56 @@ TEST(HydrographSvg, ThePeakLabelStaysInTheFrameBesideItsDot) {
             const std::size_t group = svg.find("<g id=\"spitze" + suffix + "\">");
             if (group == std::string::npos) continue;
             SCOPED_TRACE(suffix);
-            const double dot = std::stod(Attribute(StartTag(svg, "<circle", group), "cx"));
+            const Frame f = PanelFrame(svg, svg.find("<g id=\"band" + suffix + "\">"));
+            const std::vector<std::string> lines = SvgTextsIn(svg, "spitze" + suffix);
+            ASSERT_EQ(2u, lines.size());
+            // The time of the peak in the unit of the panel's axis, whose
+            // label comes before the peak.
+            const std::size_t axis =
+                svg.find(">Zeit t [", svg.find("<g id=\"band" + suffix + "\">"));
+            ASSERT_LT(axis, group);
+            const std::string unit = " " + svg.substr(axis + 9, svg.find(']', axis) - axis - 9);
+            const std::string& first = lines[0];
+            EXPECT_EQ(0u, first.find("QBmax = ")) << first;
+            ASSERT_GT(first.size(), unit.size());
+            EXPECT_EQ(unit, first.substr(first.size() - unit.size())) << first;
+            EXPECT_EQ(0u, lines[1].find("Breschenanteil ")) << lines[1];
+
+            const std::string dotTag = StartTag(svg, "<circle", group);
+            const double dotX = std::stod(XmlAttribute(dotTag, "cx"));
+            const double dotY = std::stod(XmlAttribute(dotTag, "cy"));
             const std::string tag = StartTag(svg, "<text", group);
-            const std::size_t textStart = svg.find(tag, group) + tag.size();
-            const std::string text = svg.substr(textStart, svg.find("</text>", textStart) - textStart);
-            EXPECT_EQ(0u, text.find("QBmax = "));
-            const double width = 7.2 * static_cast<double>(text.size());
-            const double x = std::stod(Attribute(tag, "x"));
-            const bool end = Attribute(tag, "text-anchor") == "end";
-            const double left = end ? x - width : x;
-            const double right = end ? x : x + width;
-            EXPECT_GE(left, 80) << text;
-            EXPECT_LE(right, 880) << text;
-            // Beside the dot, or above it.
-            EXPECT_TRUE((left <= dot && dot <= right) || std::fabs(left - dot) <= 10.01 ||
-                        std::fabs(right - dot) <= 10.01)
-                << left << " " << dot << " " << right;
+            const double x = std::stod(XmlAttribute(tag, "x"));
+            const double y = std::stod(XmlAttribute(tag, "y"));
+            const double width =
+                7.2 * static_cast<double>(std::max(Utf8Length(lines[0]), Utf8Length(lines[1])));
+            const Frame box{x, y - 12, x + width, y + 17 + 4};
+            EXPECT_GE(box.left, f.left);
+            EXPECT_LE(box.right, f.right);
+            EXPECT_GE(box.top, f.top);
+            EXPECT_LE(box.bottom, f.bottom);
+            for (const char* id : {"abfluss", "zufluss", "wasserstand", "sohle"}) {
+                for (const auto& p : PolylinePoints(svg, id + suffix))
+                    ASSERT_FALSE(p.first > box.left && p.first < box.right && p.second > box.top &&
+                                 p.second < box.bottom)
+                        << id << " at " << p.first << "," << p.second;
+            }
+            // Nor does the crest's dotted line run through it.
+            const std::string crest = StartTag(svg, "<line", svg.find("<g id=\"krone" + suffix));
+            const double crestY = std::stod(XmlAttribute(crest, "y1"));
+            EXPECT_FALSE(crestY > box.top && crestY < box.bottom) << "crest at " << crestY;
+            // Beside the dot, its nearest corner within 30 px of it, or
+            // farther off with a leader line.
+            double nearest = 1e9;
+            for (const double cx : {box.left, box.right})
+                for (const double cy : {box.top, box.bottom})
+                    nearest = std::min(nearest, std::hypot(cx - dotX, cy - dotY));
+            const bool beside =
+                std::fabs(box.left - dotX) <= 10.01 || std::fabs(box.right - dotX) <= 10.01;
+            const bool leader = svg.find("<line", group) < svg.find("<text", group);
+            EXPECT_TRUE(beside && (nearest <= 30 || leader))
+                << box.left << " " << box.right << " " << dotX << " " << box.top << " "
+                << box.bottom << " " << dotY;
         }
     }
 }
@@ -829,11 +1154,18 @@ TEST(HydrographSvg, OnePanelAndTheNotesWhereTheyApply) {
     std::ostringstream out;
     WriteHydrographSvg(out, in, r);
     EXPECT_NE(std::string::npos, out.str().find("<g id=\"band-phase\">"));
-    EXPECT_NE(std::string::npos, out.str().find(">Die Bresche erreicht die Dammbasis nicht: "));
-    EXPECT_NE(std::string::npos, out.str().find(">Warnung: a &lt; b &amp; c<"));
+    std::vector<std::string> notes;
+    for (const std::string& line : SvgTextsIn(out.str(), "hinweise"))
+        notes.push_back(WithBlanks(line));
+    EXPECT_EQ((std::vector<std::string>{
+                  "Warnung: a < b & c",
+                  "Hinweis: Die Bresche erreicht die Dammbasis nicht: sie ist am Ende 7.911 m tief "
+                  "statt HD = 10 m, daher BB = 0."}),
+              notes);
     EXPECT_EQ("", XmlFault(out.str()));
 
-    // Three times the peak is most of the run: no enlarged phase.
+    // Three times the peak is most of the run: no enlarged phase. A long
+    // note is broken into lines that fit the frame.
     const HydrographInput shortRun = HydrographInput{{500, 8, 0.5, 1, 20}};
     r = ComputeHydrograph(shortRun, nullptr);
     std::ostringstream single;
@@ -841,6 +1173,17 @@ TEST(HydrographSvg, OnePanelAndTheNotesWhereTheyApply) {
     EXPECT_EQ("", XmlFault(single.str()));
     EXPECT_NE(std::string::npos, single.str().find("<g id=\"band\">"));
     EXPECT_EQ(std::string::npos, single.str().find("-phase"));
+    const std::vector<std::string> lines = SvgTextsIn(single.str(), "hinweise");
+    ASSERT_GE(lines.size(), 2u);
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_LE(7.2 * static_cast<double>(Utf8Length(line)), 800) << line;
+        joined += (joined.empty() ? "" : " ") + WithBlanks(line);
+    }
+    std::string expected;
+    for (const std::string& note : NoteLines(HydrographNotes(shortRun, r)))
+        expected += (expected.empty() ? "" : " ") + note;
+    EXPECT_EQ(expected, joined);
 }
 
 TEST(XmlFault, FindsTheFaultsItIsFor) {

@@ -112,6 +112,57 @@ TEST(CaseWarnings, PerValueInCaseOrderAlsoForUncheckedValues) {
     EXPECT_EQ(0u, warnings[2].find("Hochwasserzufluss Qin ausserhalb"));
 }
 
+// A case's line counts its warnings and its notes apart, and the counts of
+// an inventory, the same for standard output and the picture, count cases.
+TEST(InventoryCounts, WarningsAndNotesApartAndCasesCounted) {
+    InventoryCase noted;
+    noted.input = HydrographInput{{10000, 5, 3, 2, 10}};
+    noted.result = ComputeHydrograph(noted.input, nullptr);
+    ASSERT_TRUE(noted.result.HasResult());
+    const std::string head =
+        "Fall 001: QBmax = 41.94 m³/s, Breschenanteil 31.94 m³/s unterhalb der Spannweite der "
+        "Regressionen";
+    const struct {
+        std::vector<NoteSubject> subjects;
+        std::string tail;
+    } lines[] = {
+        {{}, ""},
+        {{NoteSubject::Value}, "; 1 Warnung"},
+        {{NoteSubject::CrestRise}, "; 1 Hinweis"},
+        {{NoteSubject::Value, NoteSubject::Value, NoteSubject::CrestRise,
+          NoteSubject::InflowDominates},
+         "; 2 Warnungen, 2 Hinweise"},
+    };
+    for (const auto& l : lines) {
+        InventoryCase c = noted;
+        for (const NoteSubject subject : l.subjects) c.notes.push_back({subject, "x"});
+        EXPECT_EQ(head + l.tail, InventoryCaseLine(1, 3, c));
+    }
+
+    InventoryCase without;
+    without.input = HydrographInput{{0, 5, 3, 2, 0}};
+    without.result = ComputeHydrograph(without.input, nullptr);
+    without.notes = InventoryNotes(without.input, without.result);
+    ASSERT_EQ(1u, without.notes.size());
+    EXPECT_EQ(NoteKind::NoResult, without.notes[0].Kind());
+    EXPECT_EQ(
+        "Fall 003: ohne Ergebnis, ungültige Werte: Vw, HD, BK und mD müssen größer als 0 sein, Qin "
+        "darf nicht negativ sein",
+        InventoryCaseLine(3, 3, without));
+
+    InventoryCase both = noted;
+    both.notes = {{NoteSubject::Value, "x"},
+                  {NoteSubject::BaseNotReached, "y"},
+                  {NoteSubject::CrestRise, "z"}};
+    const InventoryCounts counts = CountInventory({noted, both, without});
+    EXPECT_EQ(3u, counts.cases);
+    EXPECT_EQ(2u, counts.positions[static_cast<std::size_t>(BandPosition::Below)]);
+    EXPECT_EQ(1u, counts.withoutResult);
+    EXPECT_EQ(1u, counts.warned);
+    EXPECT_EQ(1u, counts.noted);
+    EXPECT_EQ("Fälle mit Warnungen: 1, mit Hinweisen: 1", NoteCountsText(counts));
+}
+
 TEST(CaseFileName, WidthFromTheNumberOfCases) {
     EXPECT_EQ("fall-001.csv", CaseFileName(1, 5, ".csv"));
     EXPECT_EQ("fall-042.svg", CaseFileName(42, 999, ".svg"));

@@ -174,6 +174,35 @@ TEST(SimulateBreachCase, PeakStepAndInflowRamp) {
     EXPECT_NEAR(1325.01, lastT, 1e-6);
 }
 
+// The outcome names the first step with the largest outflow and that
+// step's inflow, as an observer of every step sees them: after the ramp,
+// during it, and without inflow.
+TEST(SimulateBreachCase, PeakStepAndItsInflow) {
+    const BreachCase cases[] = {
+        {10000, 5, 3, 2, 10}, {500, 5, 0.5, 1, 5}, {500, 1, 0.5, 1, 0}, {200000, 10, 12, 4, 25}};
+    for (const BreachCase& c : cases) {
+        SCOPED_TRACE(c.Vw);
+        double largest = 0;
+        std::int64_t n = 0, step = -1;
+        double inflow = -1;
+        const BreachOutcome out = SimulateBreachCase(
+            c, BreachRunControl{},
+            [&](double, double Qi, double Q, double, double) {
+                if (Q > largest) {
+                    largest = Q;
+                    step = n;
+                    inflow = Qi;
+                }
+                ++n;
+            },
+            IgnoreBreachEnd);
+        ASSERT_EQ(BreachStatus::Computed, out.status);
+        EXPECT_EQ(step, out.peakStep);
+        EXPECT_EQ(inflow, out.peakInflow);
+        EXPECT_EQ(largest, out.QBmax);
+    }
+}
+
 TEST(SimulateBreachCase, EndObserverSeesTheStateAfterTheLastStep) {
     double lastT = -1, lastH = -1, lastZ = -1;
     int endCalls = 0;

@@ -132,3 +132,77 @@ std::string XmlFault(const std::string& s) {
     if (roots == 0) return "no root element";
     return "";
 }
+
+namespace {
+
+std::string Decoded(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        if (s[i] != '&') {
+            out += s[i++];
+            continue;
+        }
+        const std::size_t end = s.find(';', i);
+        const std::string ref = s.substr(i + 1, end - i - 1);
+        i = end + 1;
+        if (ref == "lt")
+            out += '<';
+        else if (ref == "gt")
+            out += '>';
+        else if (ref == "amp")
+            out += '&';
+        else if (ref == "quot")
+            out += '"';
+        else if (ref == "apos")
+            out += '\'';
+        else if (ref == "#10")
+            out += '\n';
+        else
+            out += "&" + ref + ";";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string XmlAttribute(const std::string& tag, const std::string& name) {
+    const std::string key = " " + name + "=\"";
+    const std::size_t at = tag.find(key);
+    if (at == std::string::npos) return "";
+    const std::size_t value = at + key.size();
+    return tag.substr(value, tag.find('"', value) - value);
+}
+
+std::vector<SvgText> SvgTexts(const std::string& svg) {
+    std::vector<SvgText> texts;
+    std::vector<std::string> ids;  // of the open elements, "" for none
+    for (std::size_t i = svg.find('<'); i != std::string::npos; i = svg.find('<', i)) {
+        const std::size_t close = svg.find('>', i);
+        const std::string tag = svg.substr(i, close + 1 - i);
+        i = close + 1;
+        if (tag.compare(0, 2, "<?") == 0 || tag.compare(0, 4, "<!--") == 0) continue;
+        if (tag.compare(0, 2, "</") == 0) {
+            if (!ids.empty()) ids.pop_back();
+            continue;
+        }
+        if (tag.compare(0, 5, "<text") == 0 && (tag[5] == ' ' || tag[5] == '>')) {
+            const std::size_t end = svg.find("</text>", i);
+            std::string group;
+            for (auto id = ids.rbegin(); id != ids.rend() && group.empty(); ++id) group = *id;
+            const std::string own = XmlAttribute(tag, "id");
+            texts.push_back({own.empty() ? group : own, Decoded(svg.substr(i, end - i))});
+            i = end + 7;
+            continue;
+        }
+        if (tag[tag.size() - 2] == '/') continue;  // empty element
+        ids.push_back(XmlAttribute(tag, "id"));
+    }
+    return texts;
+}
+
+std::vector<std::string> SvgTextsIn(const std::string& svg, const std::string& id) {
+    std::vector<std::string> texts;
+    for (const SvgText& t : SvgTexts(svg))
+        if (t.group == id) texts.push_back(t.text);
+    return texts;
+}

@@ -19,6 +19,7 @@
 #include "input/quantity.h"
 #include "input/value_check.h"
 #include "platform/file_identity.h"
+#include "quarvenik_version.h"
 
 namespace {
 
@@ -44,10 +45,12 @@ const char* const kUsage =
     "                        uebersicht.csv und uebersicht.svg schreiben\n"
     "  --jobs N              Faelle auf N Threads rechnen (Vorgabe: Zahl der Kerne)\n"
     "  -h, --hilfe, --help   diesen Text zeigen\n"
-    "Rueckgabewerte: 0 Erfolg, 2 Aufruffehler oder Fehler der Eingabedatei (nichts\n"
-    "  geschrieben), 3 Rechnung ohne Ergebnis (nichts geschrieben), 4 Datei nicht\n"
-    "  schreibbar (keine Datei ersetzt), 5 Arbeitsspeicher reicht nicht (keine halbe\n"
-    "  Datei)\n";
+    "  --version             Programmname und Version zeigen\n"
+    "Rueckgabewerte: 0 Erfolg (mit --eingabe auch mit Faellen ohne Ergebnis, die die\n"
+    "  Schlusszeile zaehlt), 2 Aufruffehler oder Fehler der Eingabedatei (nichts\n"
+    "  geschrieben), 3 der eine Fall blieb ohne Ergebnis (nichts geschrieben), 4 eine\n"
+    "  Datei nicht schreibbar (die Meldung nennt, was ersetzt ist), 5 Arbeitsspeicher\n"
+    "  reicht nicht (keine halbe Datei), 128 + Signal abgebrochen\n";
 
 struct Arguments {
     std::vector<std::string> values;
@@ -59,6 +62,7 @@ struct Arguments {
     std::optional<std::string> folder;
     std::optional<std::string> jobs;
     bool help = false;
+    bool version = false;
 };
 
 // The most threads --jobs may ask for: more than any machine this runs on
@@ -71,6 +75,10 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--hilfe" || arg == "--help") {
             parsed.help = true;
+            return "";
+        }
+        if (arg == "--version") {
+            parsed.version = true;
             return "";
         }
         // "-2" is a value, to be rejected by the value rules; "-x" an option.
@@ -130,9 +138,14 @@ public:
         Arguments parsed;
         const std::string problem = ParseArguments(args, parsed);
         if (!problem.empty()) return UsageError(problem);
-        if (parsed.help) {
-            out_ << kUsage;
-            return 0;
+        if (parsed.help || parsed.version) {
+            // The help names the release too, so that a result can be cited.
+            out_ << "quarvenik-ganglinie " QUARVENIK_VERSION "\n";
+            if (parsed.help) out_ << kUsage;
+            out_.flush();
+            if (out_) return 0;
+            ReportStandardOutputFailed(err_, false);
+            return kExitFile;
         }
         NumberFormat format = NumberFormat::Point;
         if (parsed.format) {

@@ -13,6 +13,7 @@
 #include "inventory/inventory.h"
 #include "inventory/overview.h"
 #include "platform/file_identity.h"
+#include "text/escape.h"
 
 namespace fs = std::filesystem;
 
@@ -65,7 +66,6 @@ public:
                                          " Werte der Eingabedatei ergeben")
                  << " keinen vollstaendigen Fall (5 Werte) und "
                  << (leftOver == 1 ? "wird" : "werden") << " nicht berechnet.\n";
-            ++warnings_;
         }
         if (!PrepareFolder()) return kExitFile;
         int code;
@@ -199,9 +199,7 @@ private:
     // On the calling thread, in case order.
     void Report(std::size_t i) {
         const InventoryCase& c = cases_[i];
-        out_ << InventoryCaseLine(i + 1, count_, c) << std::endl;
-        if (!c.result.HasResult()) ++withoutResult_;
-        warnings_ += c.notes.size() - (c.result.HasResult() ? 0 : 1);
+        out_ << AsciiText(InventoryCaseLine(i + 1, count_, c)) << std::endl;
     }
 
     int WriteOverviewAndCommit() {
@@ -235,10 +233,13 @@ private:
             ++committed;
         }
 
+        // The counts as the overview picture gives them.
+        const InventoryCounts counts = CountInventory(cases_);
         out_ << count_ << (count_ == 1 ? " Fall" : " Faelle");
-        if (withoutResult_ > 0) out_ << ", davon " << withoutResult_ << " ohne Ergebnis";
-        out_ << "; " << warnings_ << (warnings_ == 1 ? " Warnung" : " Warnungen")
-             << ". Geschrieben in \"" << o_.folder << "\": " << kOverviewCsv << ", " << kOverviewSvg
+        if (counts.withoutResult > 0)
+            out_ << ", davon " << counts.withoutResult << " ohne Ergebnis";
+        out_ << "; " << AsciiText(NoteCountsText(counts)) << ". Geschrieben in \"" << o_.folder
+             << "\": " << kOverviewCsv << ", " << kOverviewSvg
              << " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
         if (out_) return EndAfterTheRenames(err_, true);
         ReportStandardOutputFailed(err_, true);
@@ -267,8 +268,6 @@ private:
     std::vector<fs::path> madeFolders_;
     std::vector<InventoryCase> cases_;
     std::vector<PendingFiles> pending_;
-    std::size_t withoutResult_ = 0;
-    std::size_t warnings_ = 0;
 };
 
 }  // namespace

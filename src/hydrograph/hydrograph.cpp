@@ -207,7 +207,7 @@ public:
         }
         r.inflowVolume = vin_;
         r.outflowVolume = vout_;
-        r.regressions = CompareWithRegressions(in, BreachEnd{r.QBmax, r.BB, r.endApex});
+        r.regressions = CompareWithRegressions(in, BreachEnd{r.QBmax, r.BB, r.endApex, peak_.Qi});
         Balance(in, r);
         TakeSeries(r);
     }

@@ -1,14 +1,20 @@
+#include "hydrograph/picture.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <locale>
 #include <ostream>
 #include <sstream>
 #include <string>
 
-#include "hydrograph/picture.h"
 #include "hydrograph/summary.h"
+#include "quarvenik_version.h"
 #include "text/escape.h"
 #include "text/number_text.h"
+
+const char kSvgMetadata[] =
+    "<metadata>Erzeugt von quarvenik-ganglinie " QUARVENIK_VERSION "</metadata>\n";
 
 double NiceTickStep(double maxValue, int divisions) {
     if (!(maxValue > 0) || !std::isfinite(maxValue) || divisions < 1) return 1;
@@ -39,6 +45,7 @@ const char* const kInflowColour = "#2a9d3f";
 const char* const kLevelColour = "#d9730d";
 const char* const kPeakColour = "#c62828";
 const char* const kBandColour = "#7e57c2";
+const char* const kSoleColour = "#6d4c41";
 
 // A white outline under a label keeps it legible where it crosses a curve.
 const char* const kHalo =
@@ -73,15 +80,16 @@ struct ValueAxis {
     double Top() const { return step * divisions; }
 };
 
-// The outflow axis: room for the hydrograph and its peak label, and for the
-// span of the regressions up to twice the largest flow, so that a wide span
-// does not squeeze the hydrograph flat.
-ValueAxis OutflowAxis(double largestFlow, const RegressionFigures& g) {
+// The outflow axis: room for the hydrograph and, above its peak, for the
+// peak's label of two lines (a sixth of the panel), and for the span of the
+// regressions up to twice the largest flow, so that a wide span does not
+// squeeze the hydrograph flat.
+ValueAxis OutflowAxis(double largestFlow, double peak, const RegressionFigures& g) {
     // A span that begins a little above the flows still shows its lower
     // part; one that begins far above is only named.
     const double reach = std::max(2 * largestFlow, std::min(1.25 * g.bandLow, 3 * largestFlow));
     const double shown = std::max(largestFlow, std::min(g.bandHigh, reach));
-    const double need = shown * 1.1;
+    const double need = std::max(shown * 1.1, peak * 1.2);
     ValueAxis axis;
     axis.step = NiceTickStep(need, 6);
     axis.divisions = std::max(1, static_cast<int>(std::ceil(need / axis.step - 1e-9)));
@@ -120,6 +128,69 @@ TimeUnit UnitFor(double duration) {
     return {1, "s"};
 }
 
+// The time of a step in the unit of an axis: exact in s, else to four
+// digits.
+std::string TimeText(std::int64_t step, const TimeUnit& unit) {
+    if (unit.seconds == 1) return StepTimeText(step) + " s";
+    return FourDigits(static_cast<double>(step) * kBreachStep / unit.seconds) + " " + unit.name;
+}
+
+double Count(const std::string& text) { return static_cast<double>(CharacterCount(text)); }
+
+// A box in pixels.
+struct Box {
+    double left, top, right, bottom;
+    bool Inside(const Box& frame) const {
+        return left >= frame.left && right <= frame.right && top >= frame.top &&
+               bottom <= frame.bottom;
+    }
+    bool Meets(const Box& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+struct Point {
+    double x, y;
+};
+
+// True if the segment from a to b runs through `box` (Liang-Barsky).
+bool Crosses(const Point& a, const Point& b, const Box& box) {
+    double t0 = 0;
+    double t1 = 1;
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// How many of the curves run through `box`.
+std::size_t CurvesThrough(const std::vector<std::vector<Point>>& curves, const Box& box) {
+    std::size_t n = 0;
+    for (const std::vector<Point>& curve : curves) {
+        for (std::size_t i = 1; i < curve.size(); ++i) {
+            if (Crosses(curve[i - 1], curve[i], box)) {
+                ++n;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
 double Largest(const std::vector<HydrographRow>& rows, double HydrographRow::*member) {
     double largest = 0;
     for (const HydrographRow& row : rows) largest = std::max(largest, row.*member);
@@ -142,7 +213,7 @@ public:
     SvgWriter(std::ostream& out, const HydrographInput& in, const HydrographResult& r)
         : out_(out), in_(in), r_(r) {
         const double largestFlow = std::max(r.QBmax, Largest(r.plot, &HydrographRow::Qi));
-        q_ = OutflowAxis(largestFlow, r.regressions);
+        q_ = OutflowAxis(largestFlow, r.QBmax, r.regressions);
         h_ = LevelAxis(std::max(r.maxLevel, in.values.HD) * 1.05, q_.divisions);
     }
 
@@ -155,6 +226,8 @@ public:
         top_ = p.top;
         bottom_ = p.bottom;
         tTop_ = tTop * unit.seconds;
+        labels_.clear();
+        curves_.clear();
 
         out_ << "<text x=\"" << kLeft << "\" y=\"" << PixelText(p.top - 10)
              << "\" font-weight=\"bold\">" << p.title << "</text>\n";
@@ -164,13 +237,16 @@ public:
         const std::string suffix = p.idSuffix;
         // The level under the flows, wide and pale, so that where it runs
         // along the outflow both stay visible; the dashed inflow on top.
-        Polyline(*p.rows, &HydrographRow::h, h_, "wasserstand" + suffix, kLevelColour,
+        Polyline(Points(*p.rows, &HydrographRow::h, h_), "wasserstand" + suffix, kLevelColour,
                  " stroke-width=\"4\" stroke-opacity=\"0.55\"");
-        Polyline(*p.rows, &HydrographRow::Q, q_, "abfluss" + suffix, kOutflowColour,
+        // The breach bottom lies on the base once the apex is below it.
+        Polyline(Points(*p.rows, &HydrographRow::z, h_, 0), "sohle" + suffix, kSoleColour,
+                 " stroke-width=\"1.5\"");
+        Polyline(Points(*p.rows, &HydrographRow::Q, q_), "abfluss" + suffix, kOutflowColour,
                  " stroke-width=\"2\"");
-        Polyline(*p.rows, &HydrographRow::Qi, q_, "zufluss" + suffix, kInflowColour,
+        Polyline(Points(*p.rows, &HydrographRow::Qi, q_), "zufluss" + suffix, kInflowColour,
                  " stroke-width=\"2\" stroke-dasharray=\"7 4\"");
-        Peak(suffix);
+        Peak(suffix, unit);
     }
 
     double X(double seconds) const { return kLeft + seconds / tTop_ * (kRight - kLeft); }
@@ -179,18 +255,28 @@ public:
     }
 
 private:
+    // The box of a label of `characters` at `x` with `anchor`, its
+    // baseline at `y`.
+    static Box LabelBox(double x, double y, double characters, const char* anchor) {
+        const double width = kCharWidth * characters;
+        const double left = std::string(anchor) == "end" ? x - width : x;
+        return {left, y - 12, left + width, y + 4};
+    }
+
     void Band(const char* suffix) {
         const RegressionFigures& g = r_.regressions;
         const std::string text =
             "Spannweite der drei Regressionen, ohne deren Streuung: " + FourDigits(g.bandLow) +
-            " bis " + FourDigits(g.bandHigh) + " m3/s";
+            " bis " + FourDigits(g.bandHigh) + " m³/s";
         out_ << "<g id=\"band" << suffix << "\">\n";
         bandLabelY_ = top_ + 16;
         if (g.bandLow >= q_.Top()) {
             // Above the whole axis: a note at its top edge says where.
+            const std::string label = text + " (oberhalb)";
+            labels_.push_back(LabelBox(kRight - 8, top_ + 16, Count(label), "end"));
             out_ << "<text x=\"" << kRight - 8 << "\" y=\"" << PixelText(top_ + 16)
-                 << "\" text-anchor=\"end\"" << kHalo << " fill=\"" << kBandColour << "\">" << text
-                 << " (oberhalb)</text>\n</g>\n";
+                 << "\" text-anchor=\"end\"" << kHalo << " fill=\"" << kBandColour << "\">" << label
+                 << "</text>\n</g>\n";
             return;
         }
         const double yLow = Y(g.bandLow, q_);
@@ -210,9 +296,11 @@ private:
                               : yHigh - top_ >= 20 ? yHigh - 5
                                                    : yLow + 15;
         bandLabelY_ = labelY;
+        const std::string label = text + (g.bandHigh > q_.Top() ? " (reicht höher)" : "");
+        labels_.push_back(LabelBox(kRight - 8, labelY, Count(label), "end"));
         out_ << "<text x=\"" << kRight - 8 << "\" y=\"" << PixelText(labelY)
-             << "\" text-anchor=\"end\"" << kHalo << " fill=\"" << kBandColour << "\">" << text
-             << (g.bandHigh > q_.Top() ? " (reicht hoeher)" : "") << "</text>\n</g>\n";
+             << "\" text-anchor=\"end\"" << kHalo << " fill=\"" << kBandColour << "\">" << label
+             << "</text>\n</g>\n";
     }
 
     void Grid(double tStep, double tTop, const TimeUnit& unit) {
@@ -258,10 +346,10 @@ private:
              << "] ab Beginn der Bresche</text>\n";
         const std::string middle = PixelText((top_ + bottom_) / 2);
         out_ << "<text transform=\"translate(24," << middle
-             << ") rotate(-90)\" text-anchor=\"middle\">Abfluss Q, Zufluss Qi [m3/s]</text>\n";
+             << ") rotate(-90)\" text-anchor=\"middle\">Abfluss Q, Zufluss Qi [m³/s]</text>\n";
         out_ << "<text transform=\"translate(" << kWidth - 20 << "," << middle
              << ") rotate(90)\" text-anchor=\"middle\" fill=\"" << kLevelColour
-             << "\">Wasserstand h [m]</text>\n";
+             << "\">Wasserstand h, Höhe der Breschensohle [m]</text>\n";
         out_ << "</g>\n";
     }
 
@@ -269,58 +357,127 @@ private:
         const double y = Y(in_.values.HD, h_);
         // On the right like the band's label, unless the two would meet.
         const bool left = std::fabs(y - 5 - bandLabelY_) < 16;
+        const std::string label = "Dammkrone HD = " + RoundTripText(in_.values.HD) + " m";
+        const double x = left ? kLeft + 8 : kRight - 8;
+        const char* anchor = left ? "start" : "end";
+        labels_.push_back(LabelBox(x, y - 5, Count(label), anchor));
+        // The peak's label keeps clear of the crest's line as of a curve.
+        curves_.push_back({{kLeft, y}, {kRight, y}});
         out_ << "<g id=\"krone" << suffix << "\">\n"
              << "<line x1=\"" << kLeft << "\" y1=\"" << PixelText(y) << "\" x2=\"" << kRight
              << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kLevelColour
              << "\" stroke-width=\"1.5\" "
              << "stroke-dasharray=\"2 3\"/>\n"
-             << "<text x=\"" << (left ? kLeft + 8 : kRight - 8) << "\" y=\"" << PixelText(y - 5)
-             << "\" text-anchor=\"" << (left ? "start" : "end") << "\"" << kHalo << " fill=\""
-             << kLevelColour << "\">Dammkrone HD = " << RoundTripText(in_.values.HD)
-             << " m</text>\n</g>\n";
+             << "<text x=\"" << x << "\" y=\"" << PixelText(y - 5) << "\" text-anchor=\"" << anchor
+             << "\"" << kHalo << " fill=\"" << kLevelColour << "\">" << label << "</text>\n</g>\n";
     }
 
-    void Polyline(const std::vector<HydrographRow>& rows, double HydrographRow::*member,
-                  const ValueAxis& axis, const std::string& id, const char* colour,
+    // The rows as points of the panel, by `member` on `axis`, no lower than
+    // `floor`.
+    std::vector<Point> Points(const std::vector<HydrographRow>& rows, double HydrographRow::*member,
+                              const ValueAxis& axis,
+                              double floor = -std::numeric_limits<double>::infinity()) const {
+        std::vector<Point> points;
+        points.reserve(rows.size());
+        for (const HydrographRow& row : rows)
+            points.push_back({X(static_cast<double>(row.step) * kBreachStep),
+                              Y(std::max(row.*member, floor), axis)});
+        return points;
+    }
+
+    // Draws a curve and keeps it, so that the peak's label can keep clear of it.
+    void Polyline(std::vector<Point> points, const std::string& id, const char* colour,
                   const char* style) {
-        std::string points;
-        points.reserve(rows.size() * 16);
-        for (const HydrographRow& row : rows) {
-            if (!points.empty()) points += ' ';
-            points += PixelText(X(static_cast<double>(row.step) * kBreachStep));
-            points += ',';
-            points += PixelText(Y(row.*member, axis));
+        std::string text;
+        text.reserve(points.size() * 16);
+        for (const Point& point : points) {
+            if (!text.empty()) text += ' ';
+            text += PixelText(point.x);
+            text += ',';
+            text += PixelText(point.y);
         }
         out_ << "<polyline id=\"" << id << "\" fill=\"none\" stroke=\"" << colour << "\"" << style
-             << " stroke-linejoin=\"round\" points=\"" << points << "\"/>\n";
+             << " stroke-linejoin=\"round\" points=\"" << text << "\"/>\n";
+        curves_.push_back(std::move(points));
     }
 
-    void Peak(const std::string& suffix) {
+    // The peak: its dot, the breach share below it where the inflow makes
+    // them differ, and a label of two lines at the first corner of the dot
+    // where no curve and no other label runs.
+    void Peak(const std::string& suffix, const TimeUnit& unit) {
+        const RegressionFigures& g = r_.regressions;
         const double x = X(static_cast<double>(r_.peakStep) * kBreachStep);
         const double y = Y(r_.QBmax, q_);
-        const std::string label = "QBmax = " + FourDigits(r_.QBmax) + " m3/s bei t = " +
-                                  StepTimeText(r_.peakStep) + " s, " +
-                                  BandPositionText(r_.regressions.position) + " der Spannweite";
-        // Beside the dot, on the side with more room; where the label is too
-        // long for that side, moved inwards so that it stays in the frame.
-        const double width = kCharWidth * static_cast<double>(label.size());
-        const bool left = x > (kLeft + kRight) / 2;
-        const double first = kLeft + 4;
-        const double last = kRight - 4;
-        const char* anchor = "start";
-        double textX = x + 10;
-        if (left && x - 10 - width >= first) {
-            anchor = "end";
-            textX = x - 10;
-        } else if (left || textX + width > last) {
-            textX = std::max(first, std::min(left ? x - 10 - width : textX, last - width));
+        const std::string lines[] = {
+            "QBmax = " + FourDigits(r_.QBmax) + " m³/s bei t = " + TimeText(r_.peakStep, unit),
+            "Breschenanteil " + FourDigits(g.breachShare) +
+                " m³/s: " + BandPositionText(g.position) + " der Spannweite"};
+        const double width = kCharWidth * std::max(Count(lines[0]), Count(lines[1]));
+        const double height = 34;
+        const Box frame{kLeft + 4, top_ + 2, kRight - 4, bottom_ - 2};
+        // The four corners of the dot, above first and on the side with more
+        // room first; then the same farther off, up to the height of four
+        // labels. The first where no curve and no other label runs, with a
+        // margin for the width of the lines; if there is none, the nearest
+        // corner with the fewest. A label off the dot gets a leader line.
+        const bool leftFirst = x > (kLeft + kRight) / 2;
+        const double margin = 5;
+        Box box{};
+        Point corner{x, y};
+        bool found = false;
+        std::size_t fewest = 0;
+        for (double gap = 8; gap <= 136 && !(found && fewest == 0); gap += 16) {
+            for (int k = 0; k < 4 && !(found && fewest == 0); ++k) {
+                const bool above = k < 2;
+                const bool left = (k % 2 == 0) == leftFirst;
+                const double l = left ? x - 10 - width : x + 10;
+                const double t = above ? y - gap - height : y + gap;
+                const Box candidate{l, t, l + width, t + height};
+                if (!candidate.Inside(frame)) continue;
+                const Box wide{l - margin, t - margin, l + width + margin, t + height + margin};
+                std::size_t hits = CurvesThrough(curves_, wide);
+                for (const Box& label : labels_) hits += label.Meets(wide);
+                // Farther corners only where they are free.
+                if (hits > 0 && gap > 8) continue;
+                if (!found || hits < fewest) {
+                    box = candidate;
+                    corner = {left ? candidate.right : candidate.left,
+                              above ? candidate.bottom : candidate.top};
+                    fewest = hits;
+                    found = true;
+                }
+            }
+        }
+        if (!found) {
+            // No corner fits in the frame: above the dot, moved inwards.
+            box.left = std::max(frame.left, std::min(x + 10, frame.right - width));
+            box.top = std::max(frame.top, y - 8 - height);
+            box.right = box.left + width;
+            box.bottom = box.top + height;
+            corner = {x, y};
         }
         out_ << "<g id=\"spitze" << suffix << "\">\n"
              << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(y)
-             << "\" r=\"5\" fill=\"" << kPeakColour << "\"/>\n"
-             << "<text x=\"" << PixelText(textX) << "\" y=\"" << PixelText(y - 8)
-             << "\" text-anchor=\"" << anchor << "\"" << kHalo << " fill=\"" << kPeakColour
-             << "\">" << label << "</text>\n"
+             << "\" r=\"5\" fill=\"" << kPeakColour << "\"/>\n";
+        // A leader to a label below starts at the ring of the breach share.
+        const double ring = Y(std::max(g.breachShare, 0.0), q_);
+        const double from = g.inflowAtPeak > 0 && corner.y > y ? ring : y;
+        const double dx = corner.x - x;
+        const double dy = corner.y - from;
+        const double distance = std::sqrt(dx * dx + dy * dy);
+        if (distance > 30)
+            out_ << "<line x1=\"" << PixelText(x + dx / distance * 7) << "\" y1=\""
+                 << PixelText(from + dy / distance * 7) << "\" x2=\"" << PixelText(corner.x)
+                 << "\" y2=\"" << PixelText(corner.y) << "\" stroke=\"" << kPeakColour
+                 << "\" stroke-width=\"1\"/>\n";
+        if (g.inflowAtPeak > 0)
+            out_ << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(ring)
+                 << "\" r=\"4.5\" fill=\"#ffffff\" stroke=\"" << kPeakColour
+                 << "\" stroke-width=\"2\"/>\n";
+        out_ << "<text x=\"" << PixelText(box.left) << "\" y=\"" << PixelText(box.top + 13) << "\""
+             << kHalo << " fill=\"" << kPeakColour << "\">" << lines[0] << "</text>\n"
+             << "<text x=\"" << PixelText(box.left) << "\" y=\"" << PixelText(box.top + 30) << "\""
+             << kHalo << " fill=\"" << kPeakColour << "\">" << lines[1] << "</text>\n"
              << "</g>\n";
     }
 
@@ -333,28 +490,36 @@ private:
     double bottom_ = 0;
     double bandLabelY_ = -100;
     double tTop_ = 1;
+    // What the peak's label must keep clear of in the panel being drawn.
+    std::vector<std::vector<Point>> curves_;
+    std::vector<Box> labels_;
 };
 
 // The legend under the title, where no curve can cover it: entries flow
 // left to right and wrap. Returns the y of its last row.
-double Legend(std::ostream& out, double y) {
+double Legend(std::ostream& out, double y, bool shareMarked) {
     struct Entry {
         const char* label;
         const char* colour;
-        const char* style;  // a line's style; "" for a shaded box
+        const char* style;  // a line's style; "" for a shaded box, "o" for a ring
     };
     const Entry entries[] = {
         {"Abfluss Q durch die Bresche", kOutflowColour, " stroke-width=\"2\""},
         {"Zufluss Qi", kInflowColour, " stroke-width=\"2\" stroke-dasharray=\"7 4\""},
         {"Wasserstand h (rechts)", kLevelColour, " stroke-width=\"4\" stroke-opacity=\"0.55\""},
+        {"Höhe der Breschensohle (rechts)", kSoleColour, " stroke-width=\"1.5\""},
         {"Dammkrone HD (rechts)", kLevelColour, " stroke-width=\"1.5\" stroke-dasharray=\"2 3\""},
-        {"Spannweite der drei Regressionen (Spitzenabfluss)", kBandColour, ""},
         {"Maximum QBmax", kPeakColour, nullptr},
+        {"Breschenanteil QBmax − Qi", kPeakColour, "o"},
+        {"Spannweite der drei Regressionen (Spitzenabfluss); Froehlich 1995 und Webby 1996 "
+         "beruhen auf denselben Daten",
+         kBandColour, ""},
     };
     double x = kLeft;
     out << "<g id=\"legende\">\n";
     for (const Entry& e : entries) {
-        const double width = 34 + kCharWidth * std::string(e.label).size();
+        if (!shareMarked && e.style != nullptr && std::string(e.style) == "o") continue;
+        const double width = 34 + kCharWidth * Count(e.label);
         if (x > kLeft && x + width > kRight + 40) {
             x = kLeft;
             y += 20;
@@ -367,6 +532,10 @@ double Legend(std::ostream& out, double y) {
                 << "\" width=\"28\" height=\"12\" fill=\"" << e.colour
                 << "\" fill-opacity=\"0.13\" stroke=\"" << e.colour
                 << "\" stroke-opacity=\"0.5\"/>\n";
+        } else if (std::string(e.style) == "o") {
+            out << "<circle cx=\"" << PixelText(x + 14) << "\" cy=\"" << PixelText(y)
+                << "\" r=\"4.5\" fill=\"#ffffff\" stroke=\"" << e.colour
+                << "\" stroke-width=\"2\"/>\n";
         } else {
             out << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(y) << "\" x2=\""
                 << PixelText(x + 28) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << e.colour
@@ -380,6 +549,16 @@ double Legend(std::ostream& out, double y) {
     return y;
 }
 
+// The notes beneath the panels, each broken into lines that fit the
+// frame, the lines after the first indented.
+std::vector<std::vector<std::string>> NoteLines(const std::vector<HydrographNote>& notes) {
+    const auto width = static_cast<std::size_t>((kRight - kLeft) / kCharWidth);
+    std::vector<std::vector<std::string>> lines;
+    for (const HydrographNote& note : notes)
+        lines.push_back(WrappedLines(NoteLine(note), width, 0));
+    return lines;
+}
+
 }  // namespace
 
 void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
@@ -389,27 +568,30 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
     // The breach phase gets its own panel only where it is a part of the
     // run worth enlarging.
     const bool phasePanel = result.breachPhaseEnd * 10 < lastStep * 7;
-    const std::vector<std::string> notes = HydrographNotes(input, result);
+    const std::vector<std::vector<std::string>> notes = NoteLines(HydrographNotes(input, result));
+    std::size_t noteLines = 0;
+    for (const auto& lines : notes) noteLines += lines.size();
 
     std::ostringstream legend;
     legend.imbue(std::locale::classic());
-    const double legendEnd = Legend(legend, 70);
+    const double legendEnd = Legend(legend, 70, result.regressions.inflowAtPeak > 0);
 
     const double panelHeight = 300;
     const double firstTop = legendEnd + 44;
     const double secondTop = firstTop + panelHeight + 86;
     const double panelsEnd = (phasePanel ? secondTop : firstTop) + panelHeight + 44;
-    const double height = std::ceil(panelsEnd + 20 * notes.size() + 16);
+    const double height = std::ceil(panelsEnd + 18 * noteLines + 4 * notes.size() + 16);
 
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
         << height << "\" viewBox=\"0 0 " << kWidth << " " << height
         << "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" font-size=\"13\">\n";
-    const std::string caseText =
-        "Vw = " + RoundTripText(input.values.Vw) + " m3, HD = " + RoundTripText(input.values.HD) +
-        " m, BK = " + RoundTripText(input.values.BK) + " m, mD = " + RoundTripText(input.values.mD) +
-        ", Qin = " + RoundTripText(input.values.Qin) + " m3/s";
-    out << "<title>Breschenganglinie QUARVENIK: " << caseText << "</title>\n";
+    const std::string caseText = "Vw = " + GroupedDigits(RoundTripText(input.values.Vw)) +
+                                 " m³, HD = " + RoundTripText(input.values.HD) +
+                                 " m, BK = " + RoundTripText(input.values.BK) +
+                                 " m, mD = " + RoundTripText(input.values.mD) +
+                                 ", Qin = " + RoundTripText(input.values.Qin) + " m³/s";
+    out << "<title>Breschenganglinie QUARVENIK: " << caseText << "</title>\n" << kSvgMetadata;
     out << "<rect width=\"" << kWidth << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
     out << "<text x=\"" << kLeft << "\" y=\"26\" font-size=\"17\" font-weight=\"bold\">"
         << "Breschenganglinie QUARVENIK</text>\n";
@@ -418,7 +600,8 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
 
     SvgWriter writer(out, input, result);
     writer.Panel({&result.plot, lastStep, firstTop, firstTop + panelHeight, "",
-                  "Ganze Rechnung, bis der Abfluss wieder nahe am Zufluss liegt"});
+                  "Ganze Rechnung, bis der Abfluss nach dem Maximum höchstens 0.1 m³/s über dem "
+                  "Zufluss liegt"});
     if (phasePanel)
         writer.Panel({&result.breachPhase, result.breachPhaseEnd, secondTop,
                       secondTop + panelHeight, "-phase",
@@ -426,10 +609,13 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
 
     out << "<g id=\"hinweise\" fill=\"#7a1f1f\">\n";
     double y = panelsEnd + 16;
-    for (const std::string& note : notes) {
-        out << "<text x=\"" << kLeft << "\" y=\"" << PixelText(y) << "\">" << XmlText(note)
-            << "</text>\n";
-        y += 20;
+    for (const auto& lines : notes) {
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            out << "<text x=\"" << (k == 0 ? kLeft : kLeft + 16) << "\" y=\"" << PixelText(y)
+                << "\">" << XmlText(lines[k]) << "</text>\n";
+            y += 18;
+        }
+        y += 4;
     }
     out << "</g>\n</svg>\n";
 }

@@ -5,6 +5,10 @@
 
 #include "hydrograph/hydrograph.h"
 
+// The metadata element of every picture of the tool: the program and the
+// release that drew it, with its line end.
+extern const char kSvgMetadata[];
+
 // A step of 1, 2 or 5 times a power of ten that divides [0, maxValue] into
 // about `divisions` parts (1 for a maxValue that is not positive).
 double NiceTickStep(double maxValue, int divisions);

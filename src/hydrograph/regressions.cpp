@@ -43,6 +43,12 @@ double FormationTimeFroehlich2008(double Vw, double hb) {
 
 double BreachDepth(double HD, double endApex) { return HD - std::max(endApex, 0.0); }
 
+BandPosition PositionInBand(double value, double low, double high) {
+    return value < low    ? BandPosition::Below
+           : value > high ? BandPosition::Above
+                          : BandPosition::Inside;
+}
+
 RegressionFigures CompareWithRegressions(const BreachCase& input, const BreachEnd& end) {
     RegressionFigures g;
     g.hb = BreachDepth(input.HD, end.apex);
@@ -53,9 +59,10 @@ RegressionFigures CompareWithRegressions(const BreachCase& input, const BreachEn
     g.peakWebby1996 = PeakWebby1996(input.Vw, g.hw);
     g.bandLow = std::min({g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996});
     g.bandHigh = std::max({g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996});
-    g.position = end.QBmax < g.bandLow    ? BandPosition::Below
-                 : end.QBmax > g.bandHigh ? BandPosition::Above
-                                          : BandPosition::Inside;
+    g.inflowAtPeak = end.inflowAtPeak;
+    g.breachShare = BreachShare(end.QBmax, end.inflowAtPeak);
+    g.inflowDominates = InflowDominates(end.QBmax, end.inflowAtPeak);
+    g.position = PositionInBand(g.breachShare, g.bandLow, g.bandHigh);
     g.widthFroehlich2008 = WidthFroehlich2008(input.Vw, g.hb, kFroehlichOvertopping);
     g.widthModel = end.BB + g.hb * std::tan(kBreachSideAngle);
     g.formationFroehlich2008 = FormationTimeFroehlich2008(input.Vw, g.hb);

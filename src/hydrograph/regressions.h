@@ -5,7 +5,8 @@
 
 #include "model/breach_case.h"
 
-// Where QBmax lies against the span of the three peak regressions.
+// Where the breach share lies against the span of the three peak
+// regressions.
 enum class BandPosition : unsigned char { Below = 0, Inside = 1, Above = 2 };
 
 // "unterhalb", "innerhalb" or "oberhalb", as the texts say "... der Spannweite".
@@ -29,6 +30,21 @@ double FormationTimeFroehlich2008(double Vw, double hb);
 // Breach depth after the run: crest to breach bottom, HD - max(z, 0).
 double BreachDepth(double HD, double endApex);
 
+// The regressions estimate the peak released from storage; the model's
+// QBmax also carries the inflow that passes through. The breach share is
+// what the reservoir gives at the peak, QBmax minus the inflow Qi of the
+// step with the largest outflow, and it is what the span judges.
+inline double BreachShare(double QBmax, double inflowAtPeak) { return QBmax - inflowAtPeak; }
+
+// The inflow dominates the peak when there is inflow and it is at least
+// half of QBmax: the comparison then says little about the breach.
+inline bool InflowDominates(double QBmax, double inflowAtPeak) {
+    return inflowAtPeak > 0 && inflowAtPeak >= 0.5 * QBmax;
+}
+
+// Where `value` lies against [low, high], both edges inside.
+BandPosition PositionInBand(double value, double low, double high);
+
 // The figures of the regressions for a case and the model's results.
 struct RegressionFigures {
     double hb = 0;  // breach depth after the run, crest to breach bottom [m]
@@ -38,9 +54,12 @@ struct RegressionFigures {
     double peakWebby1996 = 0;
     double bandLow = 0;   // the smallest of the three peaks
     double bandHigh = 0;  // the largest
-    BandPosition position = BandPosition::Inside;  // of QBmax against the span
+    double inflowAtPeak = 0;                       // Qi of the step with the largest outflow [m3/s]
+    double breachShare = 0;                        // BreachShare(QBmax, inflowAtPeak) [m3/s]
+    bool inflowDominates = false;                  // InflowDominates(QBmax, inflowAtPeak)
+    BandPosition position = BandPosition::Inside;  // of the breach share against the span
     double widthFroehlich2008 = 0;                 // average breach width [m]
-    double widthModel = 0;                         // BB + hb tan(beta) [m]
+    double widthModel = 0;                         // BB + hb tan(beta), beta = 20 degrees [m]
     double formationFroehlich2008 = 0;             // breach formation time [s]
 };
 
@@ -48,7 +67,8 @@ struct RegressionFigures {
 struct BreachEnd {
     double QBmax = 0;
     double BB = 0;
-    double apex = 0;  // breach apex elevation after the last step [m]
+    double apex = 0;          // breach apex elevation after the last step [m]
+    double inflowAtPeak = 0;  // Qi of the step with the largest outflow [m3/s]
 };
 
 RegressionFigures CompareWithRegressions(const BreachCase& input, const BreachEnd& end);

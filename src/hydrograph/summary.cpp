@@ -1,31 +1,70 @@
 #include "hydrograph/summary.h"
 
+#include <algorithm>
 #include <locale>
 #include <ostream>
 
+#include "quarvenik_version.h"
+#include "text/escape.h"
 #include "text/number_text.h"
 
-std::vector<std::string> HydrographNotes(const HydrographInput& input,
-                                         const HydrographResult& result) {
-    std::vector<std::string> notes;
-    for (const std::string& warning : input.warnings) notes.push_back("Warnung: " + warning);
+std::string NoteLine(const HydrographNote& note) {
+    const NoteKind k = note.Kind();
+    const char* const kind = k == NoteKind::Warning  ? "Warnung: "
+                             : k == NoteKind::Notice ? "Hinweis: "
+                                                     : "Ohne Ergebnis: ";
+    return kind + note.text;
+}
+
+namespace {
+
+// A no-break space, which the ASCII summary holds apart while it breaks
+// its lines.
+const std::string kNoBreak = "\u00A0";
+
+// "t = 116.15 s" that stays on one line.
+std::string AtTime(std::int64_t step) { return "t\u00A0=\u00A0" + StepTimeText(step) + "\u00A0s"; }
+
+}  // namespace
+
+std::vector<HydrographNote> HydrographNotes(const HydrographInput& input,
+                                            const HydrographResult& result) {
+    std::vector<HydrographNote> notes;
+    for (const std::string& warning : input.warnings)
+        notes.push_back({NoteSubject::Value, WithUmlauts(warning)});
     if (!result.HasResult()) return notes;
-    // Below a millimetre the rise is the first seconds' inflow ahead of the
-    // small notch's outflow, and means nothing for the comparison.
+    // A no-break space (\u00A0) between a figure and its unit, so that no
+    // line breaks there.
     const double rise = result.maxLevel - input.values.HD;
     if (rise >= kCrestRiseNoted)
-        notes.push_back("Der Wasserstand steigt ueber die Dammkrone: bis " +
-                        FourDigits(result.maxLevel) +
-                        " m bei t = " + StepTimeText(result.maxLevelStep) + " s, " +
-                        FourDigits(rise) + " m ueber der Krone.");
+        notes.push_back({NoteSubject::CrestRise,
+                         "Der Wasserstand steigt über die Dammkrone: bis " +
+                             FourDigits(result.maxLevel) + "\u00A0m bei " +
+                             AtTime(result.maxLevelStep) + ", " + FourDigits(rise * 100) +
+                             "\u00A0cm über der Krone. Das Modell kennt keinen Abfluss über die "
+                             "übrige Krone; steigt der Wasserstand deutlich über sie, ist QBmax "
+                             "eine untere Schätzung."});
     if (FormationStep(result) < 0)
-        notes.push_back("Die Bresche erreicht die Dammbasis nicht: sie ist am Ende " +
-                        FourDigits(result.regressions.hb) +
-                        " m tief statt HD = " + RoundTripText(input.values.HD) + " m, daher BB = 0.");
+        notes.push_back({NoteSubject::BaseNotReached,
+                         "Die Bresche erreicht die Dammbasis nicht: sie ist am Ende " +
+                             FourDigits(result.regressions.hb) +
+                             "\u00A0m tief statt HD\u00A0=\u00A0" + RoundTripText(input.values.HD) +
+                             "\u00A0m, daher BB\u00A0=\u00A00."});
+    const RegressionFigures& g = result.regressions;
+    if (g.inflowDominates)
+        notes.push_back({NoteSubject::InflowDominates,
+                         "Der Zufluss bestimmt den Scheitel: zur Zeit des Maximums fließen " +
+                             FourDigits(g.inflowAtPeak) + "\u00A0m³/s zu, " +
+                             FixedSignificant(g.inflowAtPeak / result.QBmax * 100, 3) +
+                             "\u00A0% von QBmax, und der Vergleich mit den Regressionen sagt "
+                             "wenig über die Bresche."});
     return notes;
 }
 
 namespace {
+
+// The width of the summary's prose lines.
+constexpr std::size_t kSummaryWidth = 88;
 
 void Pad(std::ostream& out, std::size_t used, std::size_t width) {
     out << std::string(used < width ? width - used : 0, ' ');
@@ -44,6 +83,28 @@ void Line(std::ostream& out, const std::string& label, const std::string& value,
     }
     out << '\n';
 }
+
+// A note in ASCII, its lines after the first indented under its text; a
+// value warning, the calculator's own text, whole on one line as the
+// calculator writes it. The no-break spaces are held apart as a control
+// character while the ASCII text is broken into lines.
+void WriteNote(std::ostream& out, const HydrographNote& note) {
+    if (note.Kind() == NoteKind::Warning) {
+        out << AsciiText(NoteLine(note)) << '\n';
+        return;
+    }
+    std::string line = NoteLine(note);
+    for (std::size_t at; (at = line.find(kNoBreak)) != std::string::npos;)
+        line.replace(at, kNoBreak.size(), "\x01");
+    line = AsciiText(line);
+    const std::size_t indent = line.find(": ") + 2;
+    for (std::string part : WrappedLines(line, kSummaryWidth, indent)) {
+        std::replace(part.begin(), part.end(), '\x01', ' ');
+        out << part << '\n';
+    }
+}
+
+std::string Volume(double x) { return GroupedDigits(FourDigits(x)) + " m3"; }
 
 // A duration in seconds, exact, and in minutes or hours where that reads
 // better.
@@ -86,10 +147,55 @@ void WriteTableSection(std::ostream& out, const HydrographInput& input, const Hy
     if (r.tableMaxOutflow == r.QBmax) {
         largest += "gleich QBmax (das Maximum liegt auf einer Zeile)";
     } else {
-        largest +=
-            SignificantText((r.QBmax - r.tableMaxOutflow) / r.QBmax * 100, 3) + " % unter QBmax";
+        largest += PercentText((r.QBmax - r.tableMaxOutflow) / r.QBmax * 100) + " unter QBmax";
     }
     Line(out, "Groesster Abfluss der Tabelle", largest);
+}
+
+// The peak against the regressions: the span, what of QBmax is compared
+// with it and where that lies.
+void WritePeakComparison(std::ostream& out, const HydrographResult& r,
+                         const std::vector<HydrographNote>& notes) {
+    const RegressionFigures& g = r.regressions;
+    out << "  Spitzenabfluss Qp\n";
+    Line(out, "  Froehlich (1995)", FourDigits(g.peakFroehlich1995) + " m3/s",
+         "0.607 Vw^0.295 hw^1.24");
+    Line(out, "  MacDonald und Langridge-Monopolis (1984)",
+         FourDigits(g.peakMacDonald1984) + " m3/s", "1.154 (Vw hw)^0.412");
+    Line(out, "  Webby (1996)", FourDigits(g.peakWebby1996) + " m3/s",
+         "0.0443 g^0.5 Vw^0.365 hw^1.405");
+    out << "  Spannweite der drei Regressionen, ohne deren Streuung: " << FourDigits(g.bandLow)
+        << " bis " << FourDigits(g.bandHigh)
+        << " m3/s;\n"
+           "  Froehlich 1995 und Webby 1996 beruhen auf denselben Daten.\n"
+           "  Die Regressionen schaetzen den Abfluss aus dem Speicher; QBmax enthaelt auch den\n"
+           "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil:\n";
+    Line(out, "  QBmax des Modells", FourDigits(r.QBmax) + " m3/s",
+         "groesster Abfluss eines Zeitschritts");
+    Line(out, "  Zufluss zur Zeit des Maximums Qi", FourDigits(g.inflowAtPeak) + " m3/s",
+         "im Zeitschritt von QBmax");
+    Line(out, "  Breschenanteil QBmax - Qi", FourDigits(g.breachShare) + " m3/s",
+         "was der Speicher beim Maximum abgibt");
+    out << "  Der Breschenanteil liegt " << BandPositionText(g.position) << " der Spannweite.\n";
+    // The sentence that the inflow dominates belongs to the verdict it
+    // qualifies.
+    for (const HydrographNote& note : notes)
+        if (note.subject == NoteSubject::InflowDominates) WriteNote(out, note);
+}
+
+// The two formation times, each with its definition, and the peak's time.
+void WriteFormationTimes(std::ostream& out, const HydrographResult& r) {
+    const RegressionFigures& g = r.regressions;
+    out << "  Breschenbildungszeit, verschieden definiert\n";
+    Line(out, "  nach Froehlich (2008)", FourDigits(g.formationFroehlich2008) + " s",
+         "63.2 (Vw / (g hb^2))^0.5");
+    out << "      bis die Bresche ihre endgueltige Groesse erreicht hat\n";
+    const std::int64_t formation = FormationStep(r);
+    Line(out, "  des Modells", formation < 0 ? "-" : StepTimeText(formation) + " s");
+    out << (formation < 0 ? "      die Breschensohle erreicht die Dammbasis nicht\n"
+                          : "      bis die Breschensohle die Dammbasis erreicht; die Bresche "
+                            "wird danach breiter\n");
+    Line(out, "  Zeitpunkt des Maximums im Modell", StepTimeText(r.peakStep) + " s");
 }
 
 }  // namespace
@@ -98,11 +204,16 @@ void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
                             const HydrographResult& r) {
     out.imbue(std::locale::classic());
     const RegressionFigures& g = r.regressions;
-    out << "QUARVENIK Ganglinie: Breschenabfluss ueber die Zeit\n\n";
-    out << "Eingabe: Vw = " << RoundTripText(input.values.Vw) << " m3, HD = " << RoundTripText(input.values.HD)
-        << " m, BK = " << RoundTripText(input.values.BK) << " m, mD = " << RoundTripText(input.values.mD)
+    const std::vector<HydrographNote> notes = HydrographNotes(input, r);
+    out << "QUARVENIK Ganglinie: Breschenabfluss ueber die Zeit (Version " QUARVENIK_VERSION
+           ")\n\n";
+    out << "Eingabe: Vw = " << GroupedDigits(RoundTripText(input.values.Vw))
+        << " m3, HD = " << RoundTripText(input.values.HD)
+        << " m, BK = " << RoundTripText(input.values.BK)
+        << " m, mD = " << RoundTripText(input.values.mD)
         << " [-], Qin = " << RoundTripText(input.values.Qin) << " m3/s\n";
-    for (const std::string& warning : input.warnings) out << "Warnung: " << warning << '\n';
+    for (const HydrographNote& note : notes)
+        if (note.Kind() == NoteKind::Warning) WriteNote(out, note);
 
     out << "\nDie Rechnung:\n"
            "  Zeit 0 ist der Beginn der Bresche: der Stausee steht an der Dammkrone, die\n"
@@ -111,7 +222,10 @@ void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
            "  Speicherkurve V(h) = alpha h^m mit alpha = "
         << FourDigits(r.calibration.alpha) << " und m = " << FourDigits(r.calibration.m)
         << ".\n"
-           "  Ende: der Abfluss liegt nach dem Maximum wieder innerhalb von 0.1 m3/s am Zufluss.\n";
+           "  z ist die Hoehe der Breschensohle ueber der Dammbasis. Unter 0 liegt die Sohle auf\n"
+           "  der Basis; z ist dann die gedachte Spitze der Kerbe, und die Bresche wird breiter.\n"
+           "  Die Rechnung laeuft, bis der Abfluss nach dem Maximum hoechstens 0.1 m3/s ueber\n"
+           "  dem Zufluss liegt.\n";
 
     out << "\nErgebnis des Modells (vier signifikante Stellen):\n";
     Line(out, "Maximaler Breschenabfluss QBmax", FourDigits(r.QBmax) + " m3/s");
@@ -123,15 +237,16 @@ void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
     Line(out, "Ende der Rechnung (" + std::to_string(r.steps) + " Schritte zu 0.01 s)",
          DurationText(r.steps));
     Line(out, "Wasserstand am Ende", FourDigits(r.endLevel) + " m");
-    Line(out, "Durch die Bresche abgeflossenes Volumen", FourDigits(r.outflowVolume) + " m3");
-    Line(out, "Zugeflossenes Volumen", FourDigits(r.inflowVolume) + " m3");
-    Line(out, "Speichervolumen am Anfang alpha HD^m", FourDigits(r.startVolume) + " m3");
-    Line(out, "Speichervolumen am Ende alpha h^m", FourDigits(r.endVolume) + " m3");
-    Line(out, "Massenbilanz (Anfang - Ende + Zufluss - Abfluss)",
-         SignificantText(r.balance, 3) + " m3 = " + SignificantText(r.relativeBalance * 100, 3) +
-             " % des Abflussvolumens");
-    for (const std::string& note : HydrographNotes(input, r))
-        if (note.rfind("Warnung: ", 0) != 0) out << "Hinweis: " << note << '\n';
+    Line(out, "Durch die Bresche abgeflossenes Volumen", Volume(r.outflowVolume));
+    Line(out, "Zugeflossenes Volumen", Volume(r.inflowVolume));
+    Line(out, "Speichervolumen am Anfang alpha HD^m", Volume(r.startVolume));
+    Line(out, "Speichervolumen am Ende alpha h^m", Volume(r.endVolume));
+    Line(out, "Volumenbilanz Anfang - Ende + Zufluss - Abfluss",
+         FixedSignificant(r.balance, 3) + " m3 (" + PercentText(r.relativeBalance * 100) +
+             " des Abflussvolumens)");
+    for (const HydrographNote& note : notes)
+        if (note.Kind() == NoteKind::Notice && note.subject != NoteSubject::InflowDominates)
+            WriteNote(out, note);
 
     out << "\nVergleich mit empirischen Regressionen anderer Dammbrueche (keine Ergebnisse\n"
            "des Modells; g = 9.81 m/s2):\n";
@@ -139,31 +254,13 @@ void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
         << " m: Breschentiefe am Ende der Rechnung, Dammkrone bis Breschensohle.\n";
     out << "  hw = " << FourDigits(g.hw)
         << " m: Wassertiefe ueber der endgueltigen Breschensohle zu Beginn der Bresche.\n";
-    out << "  Spitzenabfluss Qp\n";
-    Line(out, "  Froehlich (1995)", FourDigits(g.peakFroehlich1995) + " m3/s",
-         "0.607 Vw^0.295 hw^1.24");
-    Line(out, "  MacDonald und Langridge-Monopolis (1984)",
-         FourDigits(g.peakMacDonald1984) + " m3/s", "1.154 (Vw hw)^0.412");
-    Line(out, "  Webby (1996)", FourDigits(g.peakWebby1996) + " m3/s",
-         "0.0443 g^0.5 Vw^0.365 hw^1.405");
-    out << "  Spannweite der drei Regressionen, ohne deren Streuung: " << FourDigits(g.bandLow)
-        << " bis " << FourDigits(g.bandHigh) << " m3/s.\n";
-    out << "  QBmax des Modells, " << FourDigits(r.QBmax) << " m3/s, liegt "
-        << BandPositionText(g.position) << " der Spannweite.\n";
+    WritePeakComparison(out, r, notes);
     out << "  Mittlere Breschenbreite\n";
     Line(out, "  nach Froehlich (2008), Ueberstroemen", FourDigits(g.widthFroehlich2008) + " m",
          "0.27 K0 Vw^0.32 hb^0.04 mit K0 = 1.3");
-    Line(out, "  des Modells", FourDigits(g.widthModel) + " m", "BB + hb tan(beta)");
-    out << "  Breschenbildungszeit\n";
-    Line(out, "  nach Froehlich (2008)", FourDigits(g.formationFroehlich2008) + " s",
-         "63.2 (Vw / (g hb^2))^0.5");
-    const std::int64_t formation = FormationStep(r);
-    if (formation < 0) {
-        Line(out, "  des Modells", "-", "der Scheitel erreicht die Dammbasis nicht");
-    } else {
-        Line(out, "  des Modells", StepTimeText(formation) + " s",
-             "bis der Scheitel die Dammbasis erreicht");
-    }
+    Line(out, "  des Modells", FourDigits(g.widthModel) + " m",
+         "BB + hb tan(beta), beta = 20 Grad");
+    WriteFormationTimes(out, r);
 
     if (r.tableStride > 0) WriteTableSection(out, input, r);
 }

@@ -8,15 +8,48 @@
 
 #include "hydrograph/hydrograph.h"
 
-// The plain sentences about a run that an engineer must not miss: the
-// warnings of the input, a level above the crest (by kCrestRiseNoted or
-// more), a breach that did not reach the base.
-constexpr double kCrestRiseNoted = 0.001;  // [m]
-std::vector<std::string> HydrographNotes(const HydrographInput& input,
-                                         const HydrographResult& result);
+// What a note is about: a value outside its application range, the level
+// above the crest, a breach short of the base, a peak that the inflow
+// dominates, or why a case of an inventory has no result.
+enum class NoteSubject : unsigned char {
+    Value,
+    CrestRise,
+    BaseNotReached,
+    InflowDominates,
+    NoResult
+};
+
+// What a note is called: a value outside its range is a "Warnung", what the
+// run says about the comparison or the model a "Hinweis".
+enum class NoteKind : unsigned char { Warning, Notice, NoResult };
+
+// One note; its text in UTF-8 for the pictures, AsciiText of it for the
+// console and the tables.
+struct HydrographNote {
+    NoteSubject subject = NoteSubject::Value;
+    std::string text;
+    NoteKind Kind() const {
+        return subject == NoteSubject::Value      ? NoteKind::Warning
+               : subject == NoteSubject::NoResult ? NoteKind::NoResult
+                                                  : NoteKind::Notice;
+    }
+};
+
+// The note with its kind in front: "Hinweis: Der Wasserstand ...", UTF-8.
+std::string NoteLine(const HydrographNote& note);
+
+// A rise of the level above the crest by less than this is the first
+// seconds' inflow ahead of the small notch's outflow, numerical noise.
+constexpr double kCrestRiseNoted = 0.01;  // [m]
+
+// The notes of a run, in this order: the warnings of the input, a level
+// above the crest by kCrestRiseNoted or more, a breach that did not reach
+// the base, a peak that the inflow dominates.
+std::vector<HydrographNote> HydrographNotes(const HydrographInput& input,
+                                            const HydrographResult& result);
 
 // The German summary: the assumptions of the run, the model's results, the
-// volumes and mass balance, the comparison with the regressions and, if a
+// volumes and volume balance, the comparison with the regressions and, if a
 // table was made, its spacing and largest outflow.
 void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
                             const HydrographResult& result);

@@ -7,8 +7,8 @@
 
 std::string HydrographCsvHeader(NumberFormat format) {
     const char* const names[] = {
-        "Zeit t [s]",        "Zufluss Qi [m3/s]",      "Abfluss Q [m3/s]",
-        "Wasserstand h [m]", "Breschenscheitel z [m]", "Breschensohlbreite [m]"};
+        "Zeit t [s]",        "Zufluss Qi [m3/s]",             "Abfluss Q [m3/s]",
+        "Wasserstand h [m]", "Hoehe der Breschensohle z [m]", "Breschensohlbreite [m]"};
     const char separator = CsvSeparator(format);
     std::string header;
     for (const char* name : names) {

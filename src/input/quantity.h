@@ -50,6 +50,22 @@ inline constexpr QuantityRules kQuantityRules[] = {
      "Hochwasserzufluss Qin ausserhalb der vorgesehenen Anwendungsgrenzen (Qin < 25 m3/s)."},
 };
 
+// The rows follow the enumeration: a row added or moved out of turn breaks
+// the build here rather than giving a quantity another's bounds.
+constexpr bool KeyIs(const char* key, const char* expected) {
+    while (*key != '\0' && *key == *expected) {
+        ++key;
+        ++expected;
+    }
+    return *key == *expected;
+}
+static_assert(sizeof kQuantityRules / sizeof kQuantityRules[0] == kCaseValues);
+static_assert(KeyIs(kQuantityRules[static_cast<std::size_t>(Quantity::Vw)].key, "StauV") &&
+              KeyIs(kQuantityRules[static_cast<std::size_t>(Quantity::HD)].key, "StauH") &&
+              KeyIs(kQuantityRules[static_cast<std::size_t>(Quantity::BK)].key, "DammB") &&
+              KeyIs(kQuantityRules[static_cast<std::size_t>(Quantity::mD)].key, "Boeschung") &&
+              KeyIs(kQuantityRules[static_cast<std::size_t>(Quantity::Qin)].key, "Zufluss"));
+
 constexpr const QuantityRules& RulesOf(Quantity quantity) {
     return kQuantityRules[static_cast<std::size_t>(quantity)];
 }

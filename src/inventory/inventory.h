@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hydrograph/hydrograph.h"
+#include "hydrograph/summary.h"
 #include "input/input_file.h"
 
 // Reads the cases of the inventory `path`. Each accepted value outside its
@@ -31,25 +32,44 @@ std::vector<std::string> CaseWarnings(const BreachCase& values);
 std::string CaseFileName(std::size_t number, std::size_t count, const std::string& extension);
 
 // A case of the inventory after its run: its input, the figures of its
-// result (without the series of the picture) and its warnings and notes
-// (the value warnings, a level above the crest, a breach short of the
-// base, and for a case without result the reason).
+// result (without the series of the picture) and its notes (HydrographNotes,
+// and for a case without result the reason).
 struct InventoryCase {
     HydrographInput input;
     HydrographResult result;
-    std::vector<std::string> notes;
+    std::vector<HydrographNote> notes;
 };
 
-// Why a run has no result, in German, as a sentence: the model's reason
-// with what it means for the values or the steps run.
+// Why a run has no result, in German (UTF-8), as a sentence: the model's
+// reason with what it means for the values or the steps run.
 std::string NoResultExplanation(const HydrographResult& result);
 
 // The notes of a case after its run: HydrographNotes, and the reason for a
 // run without result.
-std::vector<std::string> InventoryNotes(const HydrographInput& input,
-                                        const HydrographResult& result);
+std::vector<HydrographNote> InventoryNotes(const HydrographInput& input,
+                                           const HydrographResult& result);
 
-// The line of standard output for case `number` of `count`: its number,
-// QBmax and where it lies against the regressions, or the reason it has no
-// result, and the count of its notes.
+// The line for case `number` of `count`, UTF-8 (standard output takes its
+// AsciiText): its number, QBmax, the breach share and where that lies
+// against the regressions, or the reason it has no result, and the counts
+// of its warnings and notes.
 std::string InventoryCaseLine(std::size_t number, std::size_t count, const InventoryCase& c);
+
+// The counts of an inventory that standard output and the overview picture
+// both give: the cases by where their breach share lies, those without
+// result, and the cases with warnings and with notes ("Hinweis").
+struct InventoryCounts {
+    std::size_t cases = 0;
+    std::size_t positions[3] = {0, 0, 0};  // by BandPosition
+    std::size_t withoutResult = 0;
+    std::size_t warned = 0;
+    std::size_t noted = 0;
+};
+InventoryCounts CountInventory(const std::vector<InventoryCase>& cases);
+
+// The cases with warnings and with notes, as both outputs say it (UTF-8):
+// "Fälle mit Warnungen: 2, mit Hinweisen: 1".
+std::string NoteCountsText(const InventoryCounts& counts);
+
+// The number of notes of `kind` of a case.
+std::size_t CountNotes(const InventoryCase& c, NoteKind kind);

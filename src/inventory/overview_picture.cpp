@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "hydrograph/picture.h"
 #include "inventory/overview.h"
 #include "text/escape.h"
 #include "text/number_text.h"
@@ -13,12 +14,13 @@ namespace {
 const double kWidth = 960;
 const double kPlotLeft = 110;
 const double kPlotRight = 810;
-const double kPlotTop = 128;
+const double kPlotTop = 168;
 
 const char* const kBandColour = "#7e57c2";
 const char* const kNoteColour = "#7a1f1f";
 // Below all three regressions is the case to look at first.
 const char* const kPositionColours[] = {"#c62828", "#1f5fa8", "#d9730d"};
+const char* const kQBmaxColour = "#555555";
 
 // A logarithmic discharge axis over whole decades.
 struct LogAxis {
@@ -36,7 +38,7 @@ LogAxis AxisFor(const std::vector<InventoryCase>& cases) {
     for (const InventoryCase& c : cases) {
         if (!c.result.HasResult()) continue;
         const RegressionFigures& g = c.result.regressions;
-        for (const double v : {c.result.QBmax, g.bandLow, g.bandHigh}) {
+        for (const double v : {c.result.QBmax, g.breachShare, g.bandLow, g.bandHigh}) {
             if (!(v > 0) || !std::isfinite(v)) continue;
             lowest = lowest == 0 ? v : std::min(lowest, v);
             highest = std::max(highest, v);
@@ -76,10 +78,13 @@ public:
              << height << "\" viewBox=\"0 0 " << kWidth << " " << height
              << "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" "
                 "font-size=\"13\">\n";
-        out_ << "<title>QUARVENIK Uebersicht: QBmax und Spannweite der Regressionen</title>\n";
+        out_ << "<title>QUARVENIK Übersicht: Breschenanteil und Spannweite der "
+                "Regressionen</title>\n"
+             << kSvgMetadata;
         out_ << "<rect width=\"" << kWidth << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
         out_ << "<text x=\"20\" y=\"26\" font-size=\"17\" font-weight=\"bold\">QUARVENIK "
-                "Uebersicht: QBmax jedes Falls und die Spannweite der drei Regressionen</text>\n";
+                "Übersicht: Breschenanteil jedes Falls und die Spannweite der drei "
+                "Regressionen</text>\n";
         out_ << "<text x=\"20\" y=\"46\" fill=\"#444444\">" << Counts() << "</text>\n";
         Legend(70);
         Stripes();
@@ -94,27 +99,16 @@ public:
 
 private:
     std::string Counts() const {
-        std::size_t positions[3] = {0, 0, 0};
-        std::size_t without = 0;
-        std::size_t noted = 0;
-        for (const InventoryCase& c : cases_) {
-            if (c.result.HasResult()) {
-                ++positions[static_cast<std::size_t>(c.result.regressions.position)];
-            } else {
-                ++without;
-            }
-            if (c.notes.size() > (c.result.HasResult() ? 0u : 1u)) ++noted;
-        }
-        std::string text = std::to_string(cases_.size()) +
-                           (cases_.size() == 1 ? " Fall" : " Faelle") + ": QBmax bei " +
-                           std::to_string(positions[0]) + " " +
+        const InventoryCounts counts = CountInventory(cases_);
+        std::string text = std::to_string(counts.cases) + (counts.cases == 1 ? " Fall" : " Fälle") +
+                           ": Breschenanteil " + std::to_string(counts.positions[0]) + " " +
                            BandPositionText(BandPosition::Below) + ", " +
-                           std::to_string(positions[1]) + " " +
+                           std::to_string(counts.positions[1]) + " " +
                            BandPositionText(BandPosition::Inside) + ", " +
-                           std::to_string(positions[2]) + " " +
+                           std::to_string(counts.positions[2]) + " " +
                            BandPositionText(BandPosition::Above) + " der Spannweite";
-        if (without > 0) text += ", " + std::to_string(without) + " ohne Ergebnis";
-        text += "; " + std::to_string(noted) + " mit Warnungen oder Hinweisen (!)";
+        if (counts.withoutResult > 0)
+            text += ", " + std::to_string(counts.withoutResult) + " ohne Ergebnis";
         return text;
     }
 
@@ -123,18 +117,32 @@ private:
         out_ << "<rect x=\"20\" y=\"" << y - 6 << "\" width=\"28\" height=\"12\" fill=\""
              << kBandColour << "\" fill-opacity=\"0.3\"/>\n"
              << "<text x=\"54\" y=\"" << y + 4
-             << "\">Spannweite der drei Regressionen, ohne deren Streuung</text>\n";
-        double x = 470;
+             << "\">Spannweite der drei Regressionen, ohne deren Streuung; Froehlich 1995 und "
+                "Webby 1996 beruhen auf denselben Daten</text>\n";
+        y += 22;
+        double x = 20;
         for (int p = 0; p < 3; ++p) {
             out_ << "<circle cx=\"" << x + 6 << "\" cy=\"" << y << "\" r=\"5\" fill=\""
                  << kPositionColours[p] << "\"/>\n<text x=\"" << x + 16 << "\" y=\"" << y + 4
-                 << "\">QBmax " << BandPositionText(static_cast<BandPosition>(p)) << "</text>\n";
-            x += 135;
+                 << "\">" << BandPositionText(static_cast<BandPosition>(p)) << "</text>\n";
+            x += 100;
         }
-        out_ << "<text x=\"20\" y=\"" << y + 24 << "\" fill=\"" << kNoteColour
-             << "\">! Warnungen oder Hinweise des Falls (in uebersicht.csv)</text>\n"
-             << "<text x=\"470\" y=\"" << y + 24
+        out_ << "<text x=\"" << x << "\" y=\"" << y + 4
+             << "\">Breschenanteil QBmax − Qi, mit der Spannweite verglichen</text>\n";
+        y += 22;
+        out_ << "<circle cx=\"26\" cy=\"" << y << "\" r=\"4\" fill=\"#ffffff\" stroke=\""
+             << kQBmaxColour << "\" stroke-width=\"1.5\"/>\n"
+             << "<text x=\"36\" y=\"" << y + 4
+             << "\">QBmax mit dem Zufluss Qi zur Zeit des Maximums</text>\n"
+             << "<text x=\"470\" y=\"" << y + 4 << "\" fill=\"" << kNoteColour << "\">! "
+             << NoteCountsText(CountInventory(cases_)) << " (in uebersicht.csv)</text>\n";
+        y += 22;
+        out_ << "<text x=\"470\" y=\"" << y + 4
              << "\" fill=\"#777777\">x ohne Ergebnis (Grund in uebersicht.csv)</text>\n";
+        // The head of the column of figures beside the plot.
+        out_ << "<text x=\"" << kPlotRight + 26 << "\" y=\"" << kPlotTop - 22
+             << "\">Anteil / QBmax</text>\n<text x=\"" << kPlotRight + 26 << "\" y=\""
+             << kPlotTop - 8 << "\">[m³/s]</text>\n";
         out_ << "</g>\n";
     }
 
@@ -186,7 +194,7 @@ private:
         }
         out_ << "<text x=\"" << (kPlotLeft + kPlotRight) / 2 << "\" y=\""
              << PixelText(plotBottom_ + 40)
-             << "\" text-anchor=\"middle\">Spitzenabfluss [m3/s], logarithmisch</text>\n";
+             << "\" text-anchor=\"middle\">Spitzenabfluss [m³/s], logarithmisch</text>\n";
         out_ << "</g>\n";
     }
 
@@ -198,7 +206,7 @@ private:
         const std::string name = InventoryCaseLine(number, cases_.size(), c);
         out_ << "<g id=\"" << CaseFileName(number, cases_.size(), "") << "\">\n<title>"
              << XmlText(name);
-        for (const std::string& note : c.notes) out_ << "&#10;" << XmlText(note);
+        for (const HydrographNote& note : c.notes) out_ << "&#10;" << XmlText(NoteLine(note));
         out_ << "</title>\n";
         const bool big = rowHeight_ >= 14;
         if (number % labelEvery_ == 0 || number == 1) {
@@ -217,19 +225,30 @@ private:
                  << "\" width=\"" << PixelText(std::max(1.0, x2 - x1)) << "\" height=\""
                  << PixelText(bar) << "\" fill=\"" << kBandColour << "\" fill-opacity=\"0.3\"/>\n";
             const auto p = static_cast<std::size_t>(g.position);
-            const double x = axis_.X(c.result.QBmax);
+            // A share of nothing or less lies left of any log axis: at its edge.
+            const double x = g.breachShare > 0 ? axis_.X(g.breachShare) : kPlotLeft;
+            if (g.inflowAtPeak > 0) {
+                // QBmax, hollow, joined to the share by the inflow between them.
+                const double xq = axis_.X(c.result.QBmax);
+                out_ << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(middle)
+                     << "\" x2=\"" << PixelText(xq) << "\" y2=\"" << PixelText(middle)
+                     << "\" stroke=\"" << kQBmaxColour << "\" stroke-width=\"1\"/>\n"
+                     << "<circle cx=\"" << PixelText(xq) << "\" cy=\"" << PixelText(middle)
+                     << "\" r=\"" << PixelText(radius * 0.8) << "\" fill=\"#ffffff\" stroke=\""
+                     << kQBmaxColour << "\" stroke-width=\"1.5\"/>\n";
+            }
             out_ << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(middle) << "\" r=\""
                  << PixelText(radius) << "\" fill=\"" << kPositionColours[p] << "\"/>\n";
             if (big)
                 out_ << "<text x=\"" << kPlotRight + 26 << "\" y=\"" << PixelText(middle + 4.5)
-                     << "\" fill=\"" << kPositionColours[p] << "\">" << FourDigits(c.result.QBmax)
-                     << " m3/s</text>\n";
+                     << "\" fill=\"" << kPositionColours[p] << "\">" << FourDigits(g.breachShare)
+                     << " / " << FourDigits(c.result.QBmax) << "</text>\n";
         } else {
             out_ << "<text x=\"" << kPlotLeft + 8 << "\" y=\"" << PixelText(middle + 4.5)
                  << "\" fill=\"#777777\"" << (big ? "" : " font-size=\"9\"") << ">x"
                  << (big ? " ohne Ergebnis" : "") << "</text>\n";
         }
-        if (c.notes.size() > (c.result.HasResult() ? 0u : 1u))
+        if (CountNotes(c, NoteKind::Warning) + CountNotes(c, NoteKind::Notice) > 0)
             out_ << "<text x=\"" << kPlotRight + 10 << "\" y=\"" << PixelText(middle + 4.5)
                  << "\" font-weight=\"bold\" fill=\"" << kNoteColour << "\""
                  << (big ? "" : " font-size=\"9\"") << ">!</text>\n";

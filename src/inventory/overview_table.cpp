@@ -6,11 +6,12 @@
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& notes) {
+// The notes with their kinds, in ASCII, as the summary has them.
+std::string Joined(const std::vector<HydrographNote>& notes) {
     std::string text;
-    for (const std::string& note : notes) {
+    for (const HydrographNote& note : notes) {
         if (!text.empty()) text += " | ";
-        text += note;
+        text += AsciiText(NoteLine(note));
     }
     return text;
 }
@@ -36,7 +37,9 @@ void WriteInventoryCsv(std::ostream& out, const std::vector<InventoryCase>& case
                                  "Qp Webby 1996 [m3/s]",
                                  "Mittlere Breschenbreite Froehlich 2008 [m]",
                                  "Breschenbildungszeit Froehlich 2008 [s]",
-                                 "QBmax zur Spannweite der Regressionen",
+                                 "Zufluss zur Zeit des Maximums Qi [m3/s]",
+                                 "Breschenanteil QBmax - Qi [m3/s]",
+                                 "Breschenanteil zur Spannweite der Regressionen",
                                  "Warnungen und Hinweise"};
     const char separator = CsvSeparator(format);
     const char point = CsvDecimalPoint(format);
@@ -64,13 +67,14 @@ void WriteInventoryCsv(std::ostream& out, const std::vector<InventoryCase>& case
             number(r.maxLevel);
             line += separator;
             if (FormationStep(r) >= 0) line += StepTimeText(FormationStep(r), point);
-            for (const double x : {g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996,
-                                   g.widthFroehlich2008, g.formationFroehlich2008})
+            for (const double x :
+                 {g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996, g.widthFroehlich2008,
+                  g.formationFroehlich2008, g.inflowAtPeak, g.breachShare})
                 number(x);
             line += separator;
             line += BandPositionText(g.position);
         } else {
-            line += std::string(11, separator);
+            line += std::string(13, separator);
             line += separator;
             line += "ohne Ergebnis";
         }

@@ -55,4 +55,8 @@ struct BreachOutcome {
     BreachStatus status = BreachStatus::InvalidInputs;
     std::int64_t steps = 0;
     std::int64_t stepsBeforeTrapezoidal = 0;
+    // Computed only: the first step with the outflow QBmax (it starts at
+    // peakStep * 0.01 s) and the inflow of that step.
+    std::int64_t peakStep = 0;
+    double peakInflow = 0;
 };

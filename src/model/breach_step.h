@@ -47,6 +47,9 @@ struct State {
     double Qmax;     // largest outflow so far [m3/s]
     bool peak;       // the outflow has fallen once
     std::int64_t n;  // steps run
+    // The first step with the largest outflow so far and its inflow.
+    std::int64_t QmaxStep;
+    double QmaxInflow;
 };
 
 // What one stage hands to the next within a step.
@@ -72,7 +75,9 @@ inline Constants MakeConstants(const BreachCase& c) {
     return {c.HD, c.BK, c.mD, c.Qin, c.Qin / 100, cal.K, 1 - cal.m, cal.alpha * cal.m};
 }
 
-inline State StartState(const Constants& c) { return {0, c.HD, c.HD * 0.99, 0, 1, 0, false, 0}; }
+inline State StartState(const Constants& c) {
+    return {0, c.HD, c.HD * 0.99, 0, 1, 0, false, 0, 0, 0};
+}
 
 // Stage 1: the inflow of the ramp and the common term S.
 inline void BeginStep(const Constants& c, const State& s, Work& w) {
@@ -130,7 +135,11 @@ inline void TrapezoidalFinish(const Constants& c, const State& s, Work& w) {
 // Stage 5: the bookkeeping of the step. False if the new state is not
 // finite: the run must stop there.
 inline bool EndStep(State& s, const Work& w) {
-    if (s.Qmax < w.Q) s.Qmax = w.Q;
+    if (s.Qmax < w.Q) {
+        s.Qmax = w.Q;
+        s.QmaxStep = s.n;
+        s.QmaxInflow = w.Qi;
+    }
     s.t = s.t + 0.01;
     s.E = std::fabs(w.Q - w.Qi);
     if (s.Qprev > w.Q) s.peak = true;
@@ -158,6 +167,8 @@ inline BreachOutcome Conclude(const State& s, bool ok, std::int64_t triangularSt
     } else {
         out.status = BreachStatus::Computed;
         out.QBmax = s.Qmax;
+        out.peakStep = s.QmaxStep;
+        out.peakInflow = s.QmaxInflow;
         out.BB = BreachBottomWidth(s.z);
     }
     return out;

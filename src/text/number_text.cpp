@@ -67,6 +67,39 @@ std::string FourDigits(double x) {
     return Chars(buffer, std::to_chars(buffer, end, x, std::chars_format::fixed, 3 - exponent).ptr);
 }
 
+std::string FixedSignificant(double x, int digits) {
+    if (x == 0 || !std::isfinite(x)) return SignificantText(x, digits);
+    char buffer[400];
+    char* const end = buffer + sizeof buffer;
+    // The exponent after rounding to `digits` digits: 9.996e-4 is 0.001.
+    const auto scientific =
+        std::to_chars(buffer, end, x, std::chars_format::scientific, digits < 1 ? 0 : digits - 1);
+    const std::string mantissa(buffer, scientific.ptr);
+    const int exponent = std::atoi(mantissa.c_str() + mantissa.find('e') + 1);
+    const int decimals = std::max(0, std::min(digits - 1 - exponent, 300));
+    std::string text =
+        Chars(buffer, std::to_chars(buffer, end, x, std::chars_format::fixed, decimals).ptr);
+    TrimFraction(text);
+    return text;
+}
+
+std::string PercentText(double percent) {
+    if (percent != 0 && std::fabs(percent) < 0.001) return "< 0.001 %";
+    return FixedSignificant(percent, 3) + " %";
+}
+
+std::string GroupedDigits(const std::string& number) {
+    if (number.find_first_of("eE") != std::string::npos) return number;
+    const std::size_t first = number.find_first_of("0123456789");
+    if (first == std::string::npos) return number;
+    std::size_t last = number.find_first_not_of("0123456789", first);
+    if (last == std::string::npos) last = number.size();
+    if (last - first < 5) return number;
+    std::string grouped = number;
+    for (std::size_t at = last; at > first + 3; at -= 3) grouped.insert(at - 3, 1, '\'');
+    return grouped;
+}
+
 std::string ShortFourDigits(double x) {
     std::string text = FourDigits(x);
     if (text.find('e') == std::string::npos) TrimFraction(text);

@@ -33,6 +33,21 @@ std::string FourDigits(double x);
 // an axis (0.5, 10, 200).
 std::string ShortFourDigits(double x);
 
+// Text with `digits` significant digits in fixed notation, never with an
+// exponent, trailing zeros dropped: -0.038, 0.000232, 12346 (more digits
+// rather than an exponent).
+std::string FixedSignificant(double x, int digits);
+
+// A percentage in prose: three significant digits, "< 0.001 %" for a
+// magnitude below 0.001 % but not zero, no exponent.
+std::string PercentText(double percent);
+
+// `number` (as FourDigits or RoundTripText write it) with its whole part
+// grouped by apostrophes from five digits on, as the calculator's texts
+// group large volumes: 812'000, 13'802.5; 1019 and texts with an exponent
+// stay as they are.
+std::string GroupedDigits(const std::string& number);
+
 // Start time of a step, step * 0.01 s, written exactly from the index with
 // at most two decimals: 14509 as "145.09", 1000 as "10".
 std::string StepTimeText(std::int64_t step, char decimalPoint = '.');
