@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -366,19 +365,15 @@ TEST_F(EarlierReport, ASignalDuringTheWriteLeavesNoTemporaryFile) {
     for (std::size_t k = 1; k < 5 * cases; ++k) line += " 0";
     WriteFile(dir_ + "/InputFile.txt", line + " 0\n");
     const std::string report = "OutputFile4FileInput.txt";
-    const struct {
-        const char* name;
-        int number;
-    } signals[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}, {"USR1", SIGUSR1}};
-    for (const auto& s : signals) {
-        SCOPED_TRACE(s.name);
+    for (const std::string name : {"TERM", "HUP", "INT", "USR1"}) {
+        SCOPED_TRACE(name);
         WriteFile(dir_ + "/" + report, kEarlier);
         const std::string script =
             "{ until set -- " + report + ".tmp-*; [ -e \"$1\" ] || ! kill -0 $$; do :; done; "
-            "kill -" + s.name + " $$; } >/dev/null 2>&1 & exec \"$0\" >/dev/null";
+            "kill -" + name + " $$; } >/dev/null 2>&1 & exec \"$0\" >/dev/null";
         before_ = Files();
         const ProgramRun run = RunProgram("/bin/sh", {"-c", script, QUARVENIK_BINARY}, "j\n", dir_);
-        EXPECT_EQ(s.number, run.signal) << "ended by the signal itself";
+        EXPECT_EQ(SignalNumber(name), run.signal) << "ended by the signal itself";
         EXPECT_EQ(before_, Files()) << "no temporary file left";
         EXPECT_EQ(kEarlier, Content(report));
     }

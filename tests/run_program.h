@@ -49,6 +49,10 @@ std::string PosixUnavailable();
 // True if the tests run as root (POSIX), whom file permissions do not bind.
 bool StartedByRoot();
 
+// The number of the POSIX signal SIG`name` ("TERM", "HUP", "INT", "USR1"),
+// for tests that send it by name; 0 where there is none (Windows).
+int SignalNumber(const std::string& name);
+
 // A user id that no account of the system has, and no group its number,
 // for a user made for a test; -1 if there is none (or no such users).
 long long FreeUserId();

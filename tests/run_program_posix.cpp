@@ -142,6 +142,16 @@ std::string PosixUnavailable() { return ""; }
 
 bool StartedByRoot() { return geteuid() == 0; }
 
+int SignalNumber(const std::string& name) {
+    const struct {
+        const char* name;
+        int number;
+    } known[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}, {"USR1", SIGUSR1}};
+    for (const auto& signal : known)
+        if (name == signal.name) return signal.number;
+    return 0;
+}
+
 // Above the ids that systems hand out to people and services, below
 // nobody's 65534.
 long long FreeUserId() {
