@@ -586,11 +586,7 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
         << height << "\" viewBox=\"0 0 " << kWidth << " " << height
         << "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" font-size=\"13\">\n";
-    const std::string caseText = "Vw = " + GroupedDigits(RoundTripText(input.values.Vw)) +
-                                 " m³, HD = " + RoundTripText(input.values.HD) +
-                                 " m, BK = " + RoundTripText(input.values.BK) +
-                                 " m, mD = " + RoundTripText(input.values.mD) +
-                                 ", Qin = " + RoundTripText(input.values.Qin) + " m³/s";
+    const std::string caseText = CaseValuesText(input.values);
     out << "<title>Breschenganglinie QUARVENIK: " << caseText << "</title>\n" << kSvgMetadata;
     out << "<rect width=\"" << kWidth << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
     out << "<text x=\"" << kLeft << "\" y=\"26\" font-size=\"17\" font-weight=\"bold\">"
