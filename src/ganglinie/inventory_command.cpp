@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -9,7 +10,7 @@
 #include "ganglinie/inventory_command.h"
 #include "ganglinie/messages.h"
 #include "hydrograph/case_files.h"
-#include "inventory/case_pool.h"
+#include "hydrograph/case_pool.h"
 #include "inventory/inventory.h"
 #include "inventory/overview.h"
 #include "platform/file_identity.h"
@@ -67,6 +68,7 @@ public:
                  << " keinen vollstaendigen Fall (5 Werte) und "
                  << (leftOver == 1 ? "wird" : "werden") << " nicht berechnet.\n";
         }
+        if (!SpreadsHold(cases)) return kExitUsage;
         if (!PrepareFolder()) return kExitFile;
         int code;
         try {
@@ -82,6 +84,25 @@ public:
 private:
     std::string Path(const std::string& name) const {
         return (fs::path(o_.folder) / name).string();
+    }
+
+    // With --unsicherheit: every case whose values the model takes keeps
+    // them positive within its ranges; else the message, before anything is
+    // computed or written.
+    bool SpreadsHold(const std::vector<InputCase>& cases) {
+        if (!o_.uncertainty) return true;
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const BreachCase& v = cases[k].values;
+            // Unchecked values of zero or below give no result and no samples.
+            if (!(v.Vw > 0 && v.HD > 0 && v.BK > 0 && v.mD > 0)) continue;
+            const std::string problem = SpreadProblem(o_.uncertainty->spreads, v);
+            if (problem.empty()) continue;
+            err_ << kMessagePrefix << CaseFileName(k + 1, count_, "").replace(0, 5, "Fall ")
+                 << " (Zeile " << cases[k].line << "): " << problem
+                 << " Es wurde nichts geschrieben.\n";
+            return false;
+        }
+        return true;
     }
 
     bool PrepareFolder() {
@@ -191,9 +212,31 @@ private:
         c.result.plot = std::vector<HydrographRow>();
         c.result.breachPhase = std::vector<HydrographRow>();
         c.notes = InventoryNotes(c.input, c.result);
+        if (o_.uncertainty) Sample(c);
         // A case without result has no files, as a single call writes none;
         // its temporary files go now.
         if (c.result.HasResult()) pending_[i] = std::move(files);
+    }
+
+    // The Monte Carlo run of a case, on its worker. The threads are shared
+    // out among the cases that run at once, so that a small inventory uses
+    // the cores too; the results do not depend on how many each gets.
+    void Sample(InventoryCase& c) {
+        c.uncertainty.requested = true;
+        if (!c.result.HasResult()) return;
+        const std::size_t perCase = std::max<std::size_t>(1, o_.jobs / std::min(o_.jobs, count_));
+        const UncertaintyResult u = RunUncertainty(c.input.values, *o_.uncertainty,
+                                                   ParallelRun{perCase, StopIfInterrupted});
+        if (u.computed < u.samples.size())
+            c.notes.push_back({NoteSubject::SamplesWithoutResult,
+                               "Unsicherheit: " + std::to_string(u.samples.size() - u.computed) +
+                                   " von " + std::to_string(u.samples.size()) +
+                                   " Stichproben ohne Ergebnis."});
+        if (u.computed == 0) return;
+        c.uncertainty.computed = true;
+        c.uncertainty.p5 = u.QBmax.p5;
+        c.uncertainty.p50 = u.QBmax.p50;
+        c.uncertainty.p95 = u.QBmax.p95;
     }
 
     // On the calling thread, in case order.

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
+#include "hydrograph/uncertainty.h"
 #include "text/number_text.h"
 
 // An inventory run: the cases of `input` into the folder `folder`.
@@ -15,6 +17,9 @@ struct InventoryOptions {
     double intervalSeconds = 0;  // 0: the default spacing for every case
     NumberFormat format = NumberFormat::Point;
     std::size_t jobs = 1;
+    // With --unsicherheit: the same Monte Carlo run for every case, whose
+    // P5, P50 and P95 of QBmax the overview table gains.
+    std::optional<UncertaintyRequest> uncertainty;
 };
 
 // Reads the inventory, computes its cases on `jobs` threads and writes the

@@ -31,13 +31,23 @@ std::vector<std::string> CaseWarnings(const BreachCase& values);
 // `count` has, so that the names sort in case order.
 std::string CaseFileName(std::size_t number, std::size_t count, const std::string& extension);
 
+// With --unsicherheit: P5, P50 and P95 of QBmax over a case's samples.
+struct CaseUncertainty {
+    bool requested = false;  // the run has it: the overview gains its columns
+    bool computed = false;   // the case and at least one of its samples have a result
+    double p5 = 0;
+    double p50 = 0;
+    double p95 = 0;
+};
+
 // A case of the inventory after its run: its input, the figures of its
-// result (without the series of the picture) and its notes (HydrographNotes,
-// and for a case without result the reason).
+// result (without the series of the picture), its notes (HydrographNotes,
+// and for a case without result the reason) and its uncertainty.
 struct InventoryCase {
     HydrographInput input;
     HydrographResult result;
     std::vector<HydrographNote> notes;
+    CaseUncertainty uncertainty;
 };
 
 // Why a run has no result, in German (UTF-8), as a sentence: the model's

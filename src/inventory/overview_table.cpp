@@ -16,6 +16,26 @@ std::string Joined(const std::vector<HydrographNote>& notes) {
     return text;
 }
 
+// The columns of a run with --unsicherheit, after all others.
+void AppendUncertaintyNames(std::string& line, char separator) {
+    for (const char* name : {"QBmax P5 [m3/s]", "QBmax P50 [m3/s]", "QBmax P95 [m3/s]"}) {
+        line += separator;
+        line += name;
+    }
+}
+
+void AppendUncertainty(std::string& line, const CaseUncertainty& u, NumberFormat format) {
+    const char separator = CsvSeparator(format);
+    if (!u.computed) {
+        line += std::string(3, separator);
+        return;
+    }
+    for (const double x : {u.p5, u.p50, u.p95}) {
+        line += separator;
+        AppendCsvNumber(line, x, format);
+    }
+}
+
 }  // namespace
 
 void WriteInventoryCsv(std::ostream& out, const std::vector<InventoryCase>& cases,
@@ -48,6 +68,8 @@ void WriteInventoryCsv(std::ostream& out, const std::vector<InventoryCase>& case
         if (!line.empty()) line += separator;
         line += name;
     }
+    const bool uncertainty = !cases.empty() && cases.front().uncertainty.requested;
+    if (uncertainty) AppendUncertaintyNames(line, separator);
     out << line << '\n';
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const HydrographInput& in = cases[k].input;
@@ -80,6 +102,7 @@ void WriteInventoryCsv(std::ostream& out, const std::vector<InventoryCase>& case
         }
         line += separator;
         AppendCsvText(line, Joined(cases[k].notes), separator);
+        if (uncertainty) AppendUncertainty(line, cases[k].uncertainty, format);
         out << line << '\n';
     }
 }
