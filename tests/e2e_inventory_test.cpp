@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -596,6 +597,41 @@ TEST_F(Inventory, NamesWithUmlauts) {
     EXPECT_EQ(0u, refused.err.find("quarvenik-ganglinie: Eingabedatei \"" + ConsoleBytes(input) +
                                    "\", Zeile 1: "))
         << refused.err;
+}
+
+// A SIGTERM once the first case file is in place, while the others are
+// renamed: the renames were completed and the run ended with exit code 0,
+// the signal swallowed. They are still completed, so that no set of files
+// is half old, half new, and then the process ends by the signal.
+TEST_F(Inventory, ASignalDuringTheRenamesEndsTheRunByItAfterThem) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
+    const int count = 600;  // 1202 renames: some milliseconds
+    std::string inventory;
+    std::set<std::string> names = {"uebersicht.csv", "uebersicht.svg"};
+    for (int k = 1; k <= count; ++k) {
+        inventory += "500 1 0.5 1 0\n";
+        char name[16];
+        std::snprintf(name, sizeof name, "fall-%03d", k);
+        names.insert(std::string(name) + ".csv");
+        names.insert(std::string(name) + ".svg");
+    }
+    fs::create_directory(Path("aus"));
+    WriteFile(Path("faelle.txt"), inventory);
+    WriteFile(Path("aus/uebersicht.csv"), "alt\n");
+    // Slowly while the cases are computed, at once from the overview on.
+    const std::string script =
+        "{ until set -- aus/uebersicht.svg.tmp-*; [ -e \"$1\" ] || ! kill -0 $$; do sleep 0.01; "
+        "done; until [ -e aus/fall-001.csv ] || ! kill -0 $$; do :; done; kill -TERM $$; } "
+        ">/dev/null 2>&1 & exec \"$0\" \"$@\"";
+    const ProgramRun run =
+        RunInShell(script, {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "4"});
+    EXPECT_EQ(SIGTERM, run.signal) << "exit code " << run.exitCode;
+    EXPECT_EQ("quarvenik-ganglinie: Abgebrochen, als die Dateien schon ersetzt wurden: sie sind "
+              "alle geschrieben.\n",
+              run.err);
+    EXPECT_EQ(names, Files("aus")) << "every file in place, no temporary one";
+    EXPECT_EQ(0u, ReadFile(Path("aus/uebersicht.csv")).find("Fall,"));
 }
 
 TEST_F(Inventory, TheOverviewPictureHasARowForEveryCase) {

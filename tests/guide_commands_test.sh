@@ -33,8 +33,10 @@ for doc in "$@"; do
         cp -R "$work/$folder" "$copy"
         # From a batch file in the OEM code page, which cmd reads as it reads
         # what is typed: wine would pass quotes in its own command line on
-        # as \", and umlauts as UTF-8.
-        printf '@echo off\r\n%s\r\n' "$command" | iconv -f UTF-8 -t CP850 >"$copy/befehl.bat"
+        # as \", and umlauts as UTF-8. A % that names no variable, as in
+        # Vw=20%, stays itself when typed; in a batch file it is %%.
+        batch=$(printf '%s' "$command" | perl -pe 's/(%[A-Za-z_]+%)|%/defined $1 ? $1 : "%%"/ge')
+        printf '@echo off\r\n%s\r\n' "$batch" | iconv -f UTF-8 -t CP850 >"$copy/befehl.bat"
         code=0
         (cd "$copy" && "$wine_run" cmd /c befehl.bat) <"$work/answers" >"$copy.out" 2>"$copy.err" ||
             code=$?

@@ -37,7 +37,7 @@ TEST(ReportInterruption, ASignalDuringTheWriteLeavesNoNewFile) {
             SCOPED_TRACE(std::to_string(signal) + (earlier ? ", earlier report" : ", new report"));
             if (earlier) WriteFile(report, "alt\n");
             const std::set<std::string> before = Files(dir);
-            EXPECT_EXIT(WriteReport(report,
+            EXPECT_EXIT(WriteReport(report, dir + "/InputFile.txt",
                                     [&](std::ostream& file) {
                                         file << "neu\n";
                                         std::raise(signal);

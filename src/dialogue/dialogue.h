@@ -27,7 +27,7 @@ ReportResult RunInteractiveCase(CaseFunction compute = ComputeBreachCase,
 // The files of the batch run: the fixed names in the working directory,
 // other paths only for tests and fuzzers.
 struct BatchFiles {
-    std::filesystem::path input = "InputFile.txt";
+    std::filesystem::path input = kInputFile;
     std::filesystem::path report = "OutputFile4FileInput.txt";
 };
 

@@ -6,6 +6,8 @@
 // it.
 #pragma once
 
+#include <iosfwd>
+
 #include "hydrograph/hydrograph.h"
 
 // Thrown where a run notices the interruption.
@@ -16,3 +18,11 @@ void StopIfInterrupted();
 
 // The options of a hydrograph run that stops soon after an interruption.
 HydrographRunOptions InterruptibleRun();
+
+// The end of a run whose files are all in place. Once the renames have
+// begun they are completed, so that no set of files is left half old, half
+// new; a watched signal that came meanwhile is told on `err` and the run
+// ends with kExitInterrupted, after which main ends the process as the
+// interruption would have (EndIfInterrupted). 0 where none came. Without
+// `files` the message says only that the run was stopped.
+int EndAfterTheRenames(std::ostream& err, bool files);

@@ -283,7 +283,7 @@ private:
         out_ << "; " << AsciiText(NoteCountsText(counts)) << ". Geschrieben in \""
              << PathText(o_.folder) << "\": " << kOverviewCsv << ", " << kOverviewSvg
              << " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
-        if (out_) return 0;
+        if (out_) return EndAfterTheRenames(err_, true);
         ReportStandardOutputFailed(err_, true);
         return kExitFile;
     }

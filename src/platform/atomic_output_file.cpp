@@ -75,14 +75,23 @@ bool AtomicOutputFile::Open() {
         if (!stream_.is_open()) failure_ = OpenFailure::CannotCreate;
         return stream_.is_open();
     }
+    // Links that lead round in a circle name no file: the rename would put
+    // a file in the place of the link.
+    std::error_code ignored;
+    if (fs::is_symlink(fs::symlink_status(chain.back(), ignored))) {
+        failure_ = OpenFailure::CannotCreate;
+        return false;
+    }
     // The temporary file goes beside the file the links lead to, also to a
     // file that a dangling link names.
     target_ = chain.back();
     if (fs::is_regular_file(status)) {
         // Renaming needs only the right to write the folder: a file that
-        // its owner protected would be replaced all the same.
+        // its owner protected would be replaced all the same. A folder
+        // such as /tmp may refuse the rename of another's file although it
+        // may be written: known now, nothing is written in vain.
         const FileAccess access = ProbeWriteAccess(target_);
-        if (access != FileAccess::Done) {
+        if (access != FileAccess::Done || !FolderLetsReplace(target_)) {
             failure_ = access == FileAccess::InUse ? OpenFailure::InUse : OpenFailure::NotWritable;
             return false;
         }
@@ -94,7 +103,6 @@ bool AtomicOutputFile::Open() {
         if (stream_.is_open()) return true;
         Discard();
     }
-    std::error_code ignored;
     if (newInPlace_ && !fs::exists(fs::symlink_status(path_, ignored))) {
         stream_.open(path_, Mode());
         if (stream_.is_open()) {
@@ -166,7 +174,7 @@ bool AtomicOutputFile::Replaceable() {
     }
     if (!fs::is_regular_file(status)) return true;
     const FileAccess access = ProbeWriteAccess(target_);
-    if (access == FileAccess::Done) return true;
+    if (access == FileAccess::Done && FolderLetsReplace(target_)) return true;
     failure_ = access == FileAccess::InUse ? OpenFailure::InUse : OpenFailure::NotWritable;
     return false;
 }
@@ -176,6 +184,11 @@ bool AtomicOutputFile::Commit() {
     createdInPlace_ = false;  // complete: it stays
     if (direct_) return true;
     if (keepPermissions_) {
+        // The earlier file's owner too, where this process may give it (as
+        // root in another user's folder): else that user could no longer
+        // replace the file. Before the permissions, which a change of owner
+        // may clear in part.
+        TakeOwnerOf(target_, temporary_);
         std::error_code ignored;  // a file system without them keeps its own
         fs::permissions(temporary_, permissions_, ignored);
     }
@@ -186,6 +199,10 @@ bool AtomicOutputFile::Commit() {
     }
     temporary_.clear();
     return true;
+}
+
+fs::path AtomicOutputFile::UncommittedFile() const {
+    return createdInPlace_ ? path_ : temporary_;
 }
 
 void AtomicOutputFile::Discard() {

@@ -41,3 +41,15 @@ FileAccess ReplaceFile(const std::filesystem::path& source, const std::filesyste
 // the file that a shell redirected it to. Writing that file through a
 // second handle would overwrite what the stream writes, or be overwritten.
 bool IsStandardStreamFile(const std::filesystem::path& path, int stream);
+
+// False if the folder of `file`, an existing file, lets only the owner of a
+// file (or of the folder) remove or replace it, as the sticky bit does on
+// /tmp, and this process is none of them and has no privilege: a rename
+// onto `file` would be refused, however the file's own permissions read.
+bool FolderLetsReplace(const std::filesystem::path& file);
+
+// Gives `file` the owner and group of `model` where this process may (as
+// root; a group alone where the process is one of its members); where it
+// may not, or the platform has no owners of this kind, nothing changes. A
+// link put in the place of `file` is changed itself, never what it leads to.
+void TakeOwnerOf(const std::filesystem::path& model, const std::filesystem::path& file);

@@ -15,7 +15,15 @@
 // told to ignore (a job started with nohup) stays ignored. One at a time.
 class InterruptWatch {
 public:
-    InterruptWatch();
+    // What is watched besides the Windows console events.
+    enum class Signals {
+        Watched,
+        // Left to an EndingSignalGuard (platform/system.h), which removes a
+        // file at once on POSIX. On Windows no such guard can remove a file
+        // that is still open, so the console events are always watched.
+        LeftAlone,
+    };
+    explicit InterruptWatch(Signals signals = Signals::Watched);
     // Restores the earlier handling; a request that came stays noted.
     ~InterruptWatch();
     InterruptWatch(const InterruptWatch&) = delete;

@@ -13,9 +13,11 @@ void Catch(int signal) { caught.store(signal); }
 
 }  // namespace
 
-InterruptWatch::InterruptWatch() {
+InterruptWatch::InterruptWatch(Signals watched) {
+    if (watched == Signals::LeftAlone) return;
     std::vector<int> signals = {SIGINT, SIGTERM};
     for (const int signal : LostOutputSignals()) signals.push_back(signal);
+    previous_.reserve(signals.size());  // nothing to allocate once a handler is in place
     for (const int signal : signals) {
         const Handler previous = std::signal(signal, Catch);
         previous_.emplace_back(signal, previous);

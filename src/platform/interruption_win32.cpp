@@ -40,7 +40,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 // A process started with Ctrl-C ignored (CREATE_NEW_PROCESS_GROUP) is not
 // asked about it: Windows keeps that.
-InterruptWatch::InterruptWatch() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+InterruptWatch::InterruptWatch(Signals) { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 InterruptWatch::~InterruptWatch() { SetConsoleCtrlHandler(OnConsoleEvent, FALSE); }
 

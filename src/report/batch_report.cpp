@@ -4,9 +4,10 @@
 #include "report/report_common.h"
 
 ReportResult WriteOutputFile4FileInput(const std::vector<ReportRow>& rows,
-                                       const std::filesystem::path& path) {
+                                       const std::filesystem::path& path,
+                                       const std::filesystem::path& input) {
     const std::string created = DateTimeText();
-    return WriteReport(path, [&](std::ostream& file) {
+    return WriteReport(path, input, [&](std::ostream& file) {
         file << kReportRule;
         file << "Output file erstellt am: " << created;
         file << kReportRule << std::endl;

@@ -36,11 +36,17 @@ struct ReportResult {
     bool heldOpen = false;
 };
 
-// Writes the report of one interactive case, replacing any earlier one.
+// The input file of the calculator, which no report may replace.
+inline const char* const kInputFile = "InputFile.txt";
+
+// Writes the report of one interactive case, replacing any earlier one
+// unless the report's path leads to `input`.
 ReportResult WriteOutputFile(const ReportRow& row,
-                             const std::filesystem::path& path = "OutputFile.txt");
+                             const std::filesystem::path& path = "OutputFile.txt",
+                             const std::filesystem::path& input = kInputFile);
 
 // Writes the batch report, one tab-separated row per case, replacing any
-// earlier one.
+// earlier one unless the report's path leads to `input`.
 ReportResult WriteOutputFile4FileInput(const std::vector<ReportRow>& rows,
-                                       const std::filesystem::path& path = "OutputFile4FileInput.txt");
+                                       const std::filesystem::path& path = "OutputFile4FileInput.txt",
+                                       const std::filesystem::path& input = kInputFile);
