@@ -27,7 +27,7 @@ const char* const kUsage =
     "Aufruf: quarvenik-ganglinie Vw HD BK mD Qin [--intervall SEKUNDEN] [--csv DATEI]\n"
     "                            [--svg DATEI] [--format de]\n"
     "        quarvenik-ganglinie --eingabe DATEI --ausgabe ORDNER [--intervall SEKUNDEN]\n"
-    "                            [--format de] [--jobs N]\n"
+    "                            [--format de] [--jobs N] [--koordinaten EPSG:NNNN]\n"
     "  Vw   Stauvolumen [m3]\n"
     "  HD   Dammhoehe [m]\n"
     "  BK   Dammkronenbreite [m]\n"
@@ -40,10 +40,16 @@ const char* const kUsage =
     "  --csv DATEI           Ganglinie als CSV-Tabelle schreiben\n"
     "  --svg DATEI           Ganglinie als SVG-Bild schreiben\n"
     "  --format de           CSV mit Semikolon und Dezimalkomma (Vorgabe: Komma und Punkt)\n"
-    "  --eingabe DATEI       alle Faelle einer Datei im Format des InputFile.txt rechnen\n"
-    "  --ausgabe ORDNER      dorthin je Fall fall-001.csv und fall-001.svg sowie\n"
-    "                        uebersicht.csv und uebersicht.svg schreiben\n"
+    "  --eingabe DATEI       alle Faelle einer Datei rechnen: im Format des InputFile.txt\n"
+    "                        oder eine Liste mit Kopfzeile (ID;Name;Vw;HD;BK;mD;Qin ...)\n"
+    "                        wie Excel sie als CSV speichert\n"
+    "  --ausgabe ORDNER      dorthin je Fall fall-001.csv und fall-001.svg (mit ID:\n"
+    "                        fall-001-ID.csv) sowie uebersicht.csv, rangliste.csv,\n"
+    "                        uebersicht.svg und mit Koordinaten uebersicht.geojson\n"
+    "                        schreiben\n"
     "  --jobs N              Faelle auf N Threads rechnen (Vorgabe: Zahl der Kerne)\n"
+    "  --koordinaten EPSG:NNNN  Bezugssystem der Spalten Ost/Nord oder X/Y einer Liste,\n"
+    "                        etwa EPSG:2056 oder EPSG:25832, fuer uebersicht.geojson\n"
     "  -h, --hilfe, --help   diesen Text zeigen\n"
     "  --version             Programmname und Version zeigen\n"
     "Rueckgabewerte: 0 Erfolg (mit --eingabe auch mit Faellen ohne Ergebnis, die die\n"
@@ -61,6 +67,7 @@ struct Arguments {
     std::optional<std::string> input;
     std::optional<std::string> folder;
     std::optional<std::string> jobs;
+    std::optional<std::string> crs;
     bool help = false;
     bool version = false;
 };
@@ -96,6 +103,7 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
                                            : arg == "--eingabe" ? &parsed.input
                                            : arg == "--ausgabe" ? &parsed.folder
                                            : arg == "--jobs"    ? &parsed.jobs
+                                           : arg == "--koordinaten" ? &parsed.crs
                                                                 : nullptr;
         if (slot == nullptr) return "Unbekannte Option \"" + arg + "\".";
         if (slot->has_value()) return "Die Option " + arg + " ist mehrfach angegeben.";
@@ -123,6 +131,20 @@ bool ParseJobs(const std::string& token, std::size_t& jobs) {
     if (first == last || *first < '0' || *first > '9') return false;
     const auto result = std::from_chars(first, last, jobs);
     return result.ec == std::errc() && result.ptr == last && jobs >= 1 && jobs <= kMaxJobs;
+}
+
+// "EPSG:2056" from "EPSG:2056" or "epsg:2056": the prefix and one to six
+// digits without a leading zero; "" for anything else.
+std::string CrsName(const std::string& token) {
+    const std::string prefix = "epsg:";
+    if (token.size() <= prefix.size() || token.size() > prefix.size() + 6) return "";
+    for (std::size_t k = 0; k < prefix.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(token[k])) != prefix[k]) return "";
+    const std::string digits = token.substr(prefix.size());
+    if (digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+        return "";
+    return "EPSG:" + digits;
 }
 
 std::size_t DefaultJobs() {
@@ -158,7 +180,7 @@ public:
         if (parsed.interval && !ParseInterval(*parsed.interval, interval))
             return UsageError("Ungueltiges Intervall \"" + *parsed.interval +
                               "\": erwartet wird eine positive endliche Zahl von Sekunden.");
-        if (parsed.input || parsed.folder || parsed.jobs)
+        if (parsed.input || parsed.folder || parsed.jobs || parsed.crs)
             return RunWithInventory(parsed, interval, format);
         if (parsed.values.size() != 5)
             return UsageError("Erwartet werden genau fuenf Werte (Vw HD BK mD Qin), angegeben " +
@@ -221,7 +243,8 @@ private:
         if (!parsed.input || !parsed.folder)
             return UsageError(parsed.input    ? "Zu --eingabe fehlt --ausgabe ORDNER."
                               : parsed.folder ? "Zu --ausgabe fehlt --eingabe DATEI."
-                                              : "--jobs gilt nur mit --eingabe.");
+                              : parsed.jobs   ? "--jobs gilt nur mit --eingabe."
+                                              : "--koordinaten gilt nur mit --eingabe.");
         if (!parsed.values.empty() || parsed.csv || parsed.svg)
             return UsageError(
                 "Mit --eingabe werden keine Werte, --csv oder --svg angegeben: die Dateien "
@@ -236,6 +259,13 @@ private:
             return UsageError("Ungueltige Zahl von Threads \"" + *parsed.jobs +
                               "\": erwartet wird eine ganze Zahl von 1 bis " +
                               std::to_string(kMaxJobs) + ".");
+        if (parsed.crs) {
+            options.crs = CrsName(*parsed.crs);
+            if (options.crs.empty())
+                return UsageError("Ungueltiges Bezugssystem \"" + *parsed.crs +
+                                  "\": erwartet wird EPSG: und die Nummer, etwa EPSG:2056 oder "
+                                  "EPSG:25832.");
+        }
         return RunInventory(options, out_, err_);
     }
 

@@ -1,5 +1,7 @@
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <string>
@@ -20,7 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kOverviewCsv = "uebersicht.csv";
+const char* const kRankingCsv = "rangliste.csv";
 const char* const kOverviewSvg = "uebersicht.svg";
+const char* const kOverviewGeoJson = "uebersicht.geojson";
 
 // An output file that failed; thrown by a worker, reported by the run.
 struct FileFailure {
@@ -30,8 +34,11 @@ struct FileFailure {
     OpenFailure why = OpenFailure::None;
 };
 
-// A case's two files, complete but not yet renamed into place.
-struct PendingFiles {
+// A case computed on a worker and not yet reported: what the overview
+// keeps of it and its two files, complete but not yet renamed into place.
+struct FinishedCase {
+    InventoryCase kept;
+    std::vector<HydrographNote> notes;
     std::unique_ptr<AtomicOutputFile> csv;
     std::unique_ptr<AtomicOutputFile> svg;
 };
@@ -48,11 +55,11 @@ public:
         : o_(options), out_(out), err_(err) {}
 
     int Run() {
-        std::optional<InputFileRead> read = ReadInventory(o_.input, kMessagePrefix, err_);
+        std::optional<InventoryInput> read = ReadInventory(o_.input, kMessagePrefix, err_);
         if (!read) return kExitUsage;
-        const std::vector<InputCase>& cases = read->cases;
-        count_ = cases.size();
-        const std::size_t leftOver = read->leftOver;
+        input_ = std::move(*read);
+        count_ = input_.cases.size();
+        const std::size_t leftOver = input_.leftOver;
         if (count_ == 0) {
             err_ << kMessagePrefix << "Die Eingabedatei enthaelt keinen vollstaendigen Fall (5 "
                  << "Werte), nur " << leftOver << (leftOver == 1 ? " Wert" : " Werte")
@@ -67,10 +74,15 @@ public:
                  << " keinen vollstaendigen Fall (5 Werte) und "
                  << (leftOver == 1 ? "wird" : "werden") << " nicht berechnet.\n";
         }
+        if (!ChooseMap()) return kExitUsage;
+        naming_ = ChooseCaseNaming(input_);
+        if (!naming_.why.empty())
+            err_ << kMessagePrefix << "Hinweis: Die Dateien der Faelle heissen fall-NNN ohne ID: "
+                 << naming_.why << ".\n";
         if (!PrepareFolder()) return kExitFile;
         int code;
         try {
-            code = RunCases(cases);
+            code = RunCases();
         } catch (...) {
             Discard();
             throw;
@@ -82,6 +94,58 @@ public:
 private:
     std::string Path(const std::string& name) const {
         return (fs::path(o_.folder) / name).string();
+    }
+
+    std::string CasePath(std::size_t number, const char* extension) const {
+        const std::string& id = naming_.withIds ? input_.dams[number - 1].id : std::string();
+        return Path(CaseFileName(number, count_, id, extension));
+    }
+
+    // The overview files of this run, in the order they are committed.
+    std::vector<const char*> OverviewNames() const {
+        std::vector<const char*> names = {kOverviewCsv, kRankingCsv, kOverviewSvg};
+        if (map_) names.push_back(kOverviewGeoJson);
+        return names;
+    }
+
+    // Whether the run writes a map layer, and in which reference system;
+    // false after the message if --koordinaten does not fit the list.
+    bool ChooseMap() {
+        const CoordinateColumns columns = input_.coordinates;
+        if (columns == CoordinateColumns::None) {
+            if (!o_.crs.empty())
+                err_ << kMessagePrefix << "Warnung: Die Eingabedatei hat keine Koordinaten; "
+                     << "--koordinaten bleibt ohne Wirkung.\n";
+            return true;
+        }
+        if (columns == CoordinateColumns::LongitudeLatitude) {
+            if (!o_.crs.empty() && o_.crs != "EPSG:4326") {
+                err_ << kMessagePrefix << "Die Spalten Laenge und Breite sind Koordinaten nach "
+                     << "WGS84 (EPSG:4326), --koordinaten nennt " << o_.crs
+                     << ". Fuer projizierte Koordinaten heissen die Spalten Ost und Nord oder X "
+                        "und Y. Es wurde nichts geschrieben.\n";
+                return false;
+            }
+            map_ = true;
+            return true;
+        }
+        if (o_.crs.empty()) {
+            err_ << kMessagePrefix << "Hinweis: Ohne --koordinaten EPSG:NNNN ist das "
+                 << "Bezugssystem der Spalten " << EastColumnName(columns) << " und "
+                 << NorthColumnName(columns) << " unbekannt; " << kOverviewGeoJson
+                 << " wird nicht geschrieben.\n";
+            return true;
+        }
+        if (o_.crs == "EPSG:4326") {
+            err_ << kMessagePrefix << "Die Spalten " << EastColumnName(columns) << " und "
+                 << NorthColumnName(columns) << " sind projizierte Koordinaten, EPSG:4326 ist "
+                 << "WGS84; fuer Laengen und Breiten heissen die Spalten Laenge und Breite. Es "
+                    "wurde nichts geschrieben.\n";
+            return false;
+        }
+        map_ = true;
+        mapCrs_ = o_.crs;
+        return true;
     }
 
     bool PrepareFolder() {
@@ -107,7 +171,11 @@ private:
     // After a failure: the temporary files go, and so do the folders that
     // this run created if nothing else is in them.
     void Discard() {
-        pending_.clear();
+        {
+            const std::lock_guard<std::mutex> lock(finishedMutex_);
+            finished_.clear();
+        }
+        pending_.Discard();
         std::error_code ignored;
         for (const fs::path& folder : madeFolders_) fs::remove(folder, ignored);
     }
@@ -118,11 +186,10 @@ private:
         std::set<std::string> places;
         for (std::size_t k = 1; k <= count_; ++k) {
             for (const char* extension : {".csv", ".svg"}) {
-                if (!places.insert(OutputPlace(Path(CaseFileName(k, count_, extension)))).second)
-                    return false;
+                if (!places.insert(OutputPlace(CasePath(k, extension))).second) return false;
             }
         }
-        for (const char* name : {kOverviewCsv, kOverviewSvg})
+        for (const char* name : OverviewNames())
             if (!places.insert(OutputPlace(Path(name))).second) return false;
         return true;
     }
@@ -132,16 +199,16 @@ private:
     std::string OutputThatIsTheInput() const {
         for (std::size_t k = 1; k <= count_; ++k) {
             for (const char* extension : {".csv", ".svg"}) {
-                const std::string path = Path(CaseFileName(k, count_, extension));
+                const std::string path = CasePath(k, extension);
                 if (SameOutputFile(path, o_.input)) return path;
             }
         }
-        for (const char* name : {kOverviewCsv, kOverviewSvg})
+        for (const char* name : OverviewNames())
             if (SameOutputFile(Path(name), o_.input)) return Path(name);
         return "";
     }
 
-    int RunCases(const std::vector<InputCase>& cases) {
+    int RunCases() {
         if (const std::string output = OutputThatIsTheInput(); !output.empty()) {
             err_ << kMessagePrefix << "Die Eingabedatei \"" << o_.input
                  << "\" waere zugleich die Ausgabedatei \"" << output
@@ -154,11 +221,9 @@ private:
                     "wurde nichts geschrieben.\n";
             return kExitUsage;
         }
-        cases_.resize(count_);
-        pending_.resize(count_);
         try {
             RunInCaseOrder(
-                count_, o_.jobs, [&](std::size_t i) { Compute(i, cases[i].values); },
+                count_, o_.jobs, [&](std::size_t i) { Compute(i); },
                 [&](std::size_t i) { Report(i); });
             return WriteOverviewAndCommit();
         } catch (const FileFailure& failure) {
@@ -171,90 +236,116 @@ private:
         }
     }
 
-    // On a worker thread: touches only case i.
-    void Compute(std::size_t i, const BreachCase& values) {
+    // On a worker thread: touches only case i, and the finished cases
+    // under their lock.
+    void Compute(std::size_t i) {
         StopIfInterrupted();
-        InventoryCase& c = cases_[i];
-        c.input.values = values;
-        c.input.intervalSeconds = o_.intervalSeconds;
-        c.input.warnings = CaseWarnings(values);
-        PendingFiles files;
-        files.csv = Create(Path(CaseFileName(i + 1, count_, ".csv")), "CSV-Datei");
-        files.svg = Create(Path(CaseFileName(i + 1, count_, ".svg")), "SVG-Datei");
-        CaseOutputs outputs =
-            ComputeIntoFiles(c.input, o_.format, files.csv.get(), files.svg.get(), InterruptibleRun());
+        const BreachCase& values = input_.cases[i].values;
+        HydrographInput input;
+        input.values = values;
+        input.intervalSeconds = o_.intervalSeconds;
+        input.warnings = CaseWarnings(values);
+        FinishedCase finished;
+        finished.csv = Create(CasePath(i + 1, ".csv"), "CSV-Datei");
+        finished.svg = Create(CasePath(i + 1, ".svg"), "SVG-Datei");
+        const CaseOutputs outputs = ComputeIntoFiles(input, o_.format, finished.csv.get(),
+                                                     finished.svg.get(), InterruptibleRun());
         if (outputs.failed != nullptr)
-            throw FileFailure{outputs.failed == files.csv.get() ? "CSV-Datei" : "SVG-Datei",
+            throw FileFailure{outputs.failed == finished.csv.get() ? "CSV-Datei" : "SVG-Datei",
                               outputs.failed->Path(), true};
-        c.result = std::move(outputs.result);
         // The overview needs the figures only; the series are the bulk.
-        c.result.plot = std::vector<HydrographRow>();
-        c.result.breachPhase = std::vector<HydrographRow>();
-        c.notes = InventoryNotes(c.input, c.result);
+        finished.kept = KeptOfCase(values, outputs.result);
+        finished.notes = InventoryNotes(input, outputs.result);
         // A case without result has no files, as a single call writes none;
         // its temporary files go now.
-        if (c.result.HasResult()) pending_[i] = std::move(files);
+        if (!outputs.result.HasResult()) {
+            finished.csv.reset();
+            finished.svg.reset();
+        }
+        const std::lock_guard<std::mutex> lock(finishedMutex_);
+        finished_.emplace(i, std::move(finished));
     }
 
-    // On the calling thread, in case order.
+    // On the calling thread, in case order: the case's line, and what is
+    // kept of it; its files join the pending ones by their names only.
     void Report(std::size_t i) {
-        const InventoryCase& c = cases_[i];
-        out_ << AsciiText(InventoryCaseLine(i + 1, count_, c)) << std::endl;
+        FinishedCase finished;
+        {
+            const std::lock_guard<std::mutex> lock(finishedMutex_);
+            const auto found = finished_.find(i);
+            finished = std::move(found->second);
+            finished_.erase(found);
+        }
+        results_.Add(finished.kept, finished.notes);
+        for (AtomicOutputFile* file : {finished.csv.get(), finished.svg.get()})
+            if (file != nullptr) pending_.Add(*file);
+        out_ << EscapedLine(AsciiText(InventoryCaseLine(i + 1, count_, input_.Label(i), results_, i)))
+             << std::endl;
     }
 
     int WriteOverviewAndCommit() {
-        const std::unique_ptr<AtomicOutputFile> csv = Create(Path(kOverviewCsv), "CSV-Datei");
-        const std::unique_ptr<AtomicOutputFile> svg = Create(Path(kOverviewSvg), "SVG-Datei");
-        WriteInventoryCsv(csv->Stream(), cases_, o_.format);
-        if (!csv->Close()) throw FileFailure{"CSV-Datei", csv->Path(), true};
-        WriteInventorySvg(svg->Stream(), cases_);
-        if (!svg->Close()) throw FileFailure{"SVG-Datei", svg->Path(), true};
+        const InventoryOverview overview{input_, results_, RankByPeak(results_)};
+        std::vector<std::unique_ptr<AtomicOutputFile>> files;
+        const auto write = [&](const char* name, const char* what, auto body) {
+            files.push_back(Create(Path(name), what));
+            body(files.back()->Stream());
+            if (!files.back()->Close()) throw FileFailure{what, files.back()->Path(), true};
+        };
+        write(kOverviewCsv, "CSV-Datei",
+              [&](std::ostream& out) { WriteInventoryCsv(out, overview, o_.format); });
+        write(kRankingCsv, "CSV-Datei",
+              [&](std::ostream& out) { WriteRankingCsv(out, overview, o_.format); });
+        write(kOverviewSvg, "SVG-Datei",
+              [&](std::ostream& out) { WriteInventorySvg(out, overview); });
+        if (map_)
+            write(kOverviewGeoJson, "GeoJSON-Datei",
+                  [&](std::ostream& out) { WriteInventoryGeoJson(out, overview, mapCrs_); });
 
         StopIfInterrupted();
         // None is renamed unless all can be, as far as that can be known.
-        for (const PendingFiles& files : pending_) {
-            for (const AtomicOutputFile* file : {files.csv.get(), files.svg.get()}) {
-                if (file != nullptr && !file->Replaceable()) return NotReplaceable(*file);
-            }
-        }
-        for (const AtomicOutputFile* file : {csv.get(), svg.get()})
-            if (!file->Replaceable()) return NotReplaceable(*file);
+        for (std::size_t k = 0; k < pending_.Size(); ++k)
+            if (!pending_.Replaceable(k)) return NotReplaceable(pending_.Path(k));
+        for (const auto& file : files)
+            if (!file->Replaceable()) return NotReplaceable(file->Path());
         // The overview last: a new overview means that every case file is new.
         std::size_t committed = 0;
-        for (PendingFiles& files : pending_) {
-            for (AtomicOutputFile* file : {files.csv.get(), files.svg.get()}) {
-                if (file == nullptr) continue;
-                if (!file->Commit()) return CommitFailed(*file, committed);
-                ++committed;
-            }
+        for (std::size_t k = 0; k < pending_.Size(); ++k) {
+            if (!pending_.Commit(k)) return CommitFailed(pending_.Path(k), committed);
+            ++committed;
         }
-        for (AtomicOutputFile* file : {csv.get(), svg.get()}) {
-            if (!file->Commit()) return CommitFailed(*file, committed);
+        for (const auto& file : files) {
+            if (!file->Commit()) return CommitFailed(file->Path(), committed);
             ++committed;
         }
 
         // The counts as the overview picture gives them.
-        const InventoryCounts counts = CountInventory(cases_);
+        const InventoryCounts counts = CountInventory(results_);
         out_ << count_ << (count_ == 1 ? " Fall" : " Faelle");
         if (counts.withoutResult > 0)
             out_ << ", davon " << counts.withoutResult << " ohne Ergebnis";
         out_ << "; " << AsciiText(NoteCountsText(counts)) << ". Geschrieben in \"" << o_.folder
-             << "\": " << kOverviewCsv << ", " << kOverviewSvg
-             << " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
+             << "\": ";
+        for (const char* name : OverviewNames()) out_ << name << ", ";
+        out_ << "und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
         if (out_) return 0;
         ReportStandardOutputFailed(err_, true);
         return kExitFile;
     }
 
-    int NotReplaceable(const AtomicOutputFile& file) {
-        const std::string& path = file.Path();
-        const bool table = path.size() >= 4 && path.compare(path.size() - 4, 4, ".csv") == 0;
-        ReportNotReplaceable(err_, table ? "CSV-Datei" : "SVG-Datei", path);
+    int NotReplaceable(const std::string& path) {
+        const auto endsWith = [&](const std::string& end) {
+            return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+        };
+        ReportNotReplaceable(err_,
+                             endsWith(".csv")       ? "CSV-Datei"
+                             : endsWith(".geojson") ? "GeoJSON-Datei"
+                                                    : "SVG-Datei",
+                             path);
         return kExitFile;
     }
 
-    int CommitFailed(const AtomicOutputFile& file, std::size_t committed) {
-        err_ << kMessagePrefix << "Die Datei \"" << file.Path()
+    int CommitFailed(const std::string& path, std::size_t committed) {
+        err_ << kMessagePrefix << "Die Datei \"" << path
              << "\" konnte nicht an ihren Platz gebracht werden. " << committed
              << (committed == 1 ? " Datei davor ist" : " Dateien davor sind")
              << " ersetzt, die uebrigen nicht.\n";
@@ -266,8 +357,14 @@ private:
     std::ostream& err_;
     std::size_t count_ = 0;
     std::vector<fs::path> madeFolders_;
-    std::vector<InventoryCase> cases_;
-    std::vector<PendingFiles> pending_;
+    InventoryInput input_;
+    CaseNaming naming_;
+    bool map_ = false;
+    std::string mapCrs_;  // empty: WGS84
+    std::mutex finishedMutex_;
+    std::map<std::size_t, FinishedCase> finished_;
+    InventoryResults results_;
+    PendingOutputFiles pending_;
 };
 
 }  // namespace

@@ -15,6 +15,9 @@ struct InventoryOptions {
     double intervalSeconds = 0;  // 0: the default spacing for every case
     NumberFormat format = NumberFormat::Point;
     std::size_t jobs = 1;
+    // The reference system of projected coordinates of a list, "EPSG:2056";
+    // empty if not given.
+    std::string crs;
 };
 
 // Reads the inventory, computes its cases on `jobs` threads and writes the
