@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -129,11 +130,11 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
         "Fall 009: ohne Ergebnis, ungueltige Werte: Vw, HD, BK und mD muessen groesser als 0 "
         "sein, Qin darf nicht negativ sein; 1 Warnung\n"
         "9 Faelle, davon 1 ohne Ergebnis; Faelle mit Warnungen: 2, mit Hinweisen: 1. Geschrieben "
-        "in \"aus\": uebersicht.csv, uebersicht.svg und je Fall mit Ergebnis eine CSV- und eine "
-        "SVG-Datei.\n",
+        "in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.svg und je Fall mit Ergebnis eine "
+        "CSV- und eine SVG-Datei.\n",
         run.out);
 
-    std::set<std::string> expected = {"uebersicht.csv", "uebersicht.svg"};
+    std::set<std::string> expected = {"uebersicht.csv", "rangliste.csv", "uebersicht.svg"};
     for (int k = 1; k <= 8; ++k) {
         expected.insert("fall-00" + std::to_string(k) + ".csv");
         expected.insert("fall-00" + std::to_string(k) + ".svg");
@@ -228,7 +229,7 @@ TEST_F(Inventory, TheNumberOfThreadsChangesNothing) {
             RunInventory({"--jobs", jobs, "--format", "de", "--intervall", "7.77"});
         ASSERT_EQ(0, run.exitCode) << run.err;
         const std::map<std::string, std::string> contents = Contents("aus");
-        EXPECT_EQ(18u, contents.size());
+        EXPECT_EQ(19u, contents.size());
         if (first.empty()) {
             first = contents;
             out = run.out;
@@ -343,7 +344,8 @@ TEST_F(Inventory, OtherFilesOfTheFolderStayAndLeftOverValuesAreNamed) {
                          "\"aus\""))
         << run.out;
     EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv", "fall-002.svg",
-                                     "notizen.txt", "uebersicht.csv", "uebersicht.svg"}),
+                                     "notizen.txt", "rangliste.csv", "uebersicht.csv",
+                                     "uebersicht.svg"}),
               Files("aus"));
     EXPECT_EQ("eigene Notizen\n", ReadFile(Path("aus/notizen.txt")));
     EXPECT_EQ(0u, ReadFile(Path("aus/fall-001.csv")).find("Zeit t [s],"));
@@ -443,7 +445,7 @@ TEST_F(Inventory, ShortOfMemoryItEndsCleanlyWithCode5) {
     // failed run created goes again.
     const int short_ = RunsShortOfMemory(
         5000, 9000, 250, {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "8"},
-        {"faelle.txt"}, [&](const ProgramRun&) { EXPECT_EQ(18u, Files("aus").size()); });
+        {"faelle.txt"}, [&](const ProgramRun&) { EXPECT_EQ(19u, Files("aus").size()); });
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 
@@ -569,7 +571,9 @@ TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {
     }
 }
 
-TEST_F(Inventory, TheOverviewPictureHasARowForEveryCase) {
+// The picture ranks the largest QBmax, at most 50, and draws every case
+// with result as one point; its size does not grow with the cases.
+TEST_F(Inventory, TheOverviewPictureRanksTheLargestAndDrawsEveryCase) {
     for (const int count : {5, 200}) {
         SCOPED_TRACE(count);
         RemoveTree(Path("aus"));
@@ -579,25 +583,45 @@ TEST_F(Inventory, TheOverviewPictureHasARowForEveryCase) {
         for (int k = 0; k < count; ++k) inventory += std::string(lines[k % 5]) + "\n";
         ASSERT_EQ(0, RunInventory({}, inventory).exitCode);
         const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
-        EXPECT_EQ("", XmlFault(svg));
-        for (int k = 1; k <= count; ++k) {
-            char id[32];
-            std::snprintf(id, sizeof id, "<g id=\"fall-%03d\">", k);
-            ASSERT_TRUE(Contains(svg, id)) << id;
+        ASSERT_EQ("", XmlFault(svg));
+        const std::size_t ranked = std::min(count, 50);
+        // Rank, label, "share / QBmax" and "!" for a case with notes,
+        // largest QBmax first; equal ones in case order.
+        double previous = HUGE_VAL;
+        int previousCase = 0;
+        for (std::size_t r = 1; r <= ranked; ++r) {
+            const std::vector<std::string> row = SvgTextsIn(svg, "rang-" + std::to_string(r));
+            ASSERT_EQ(row.size() == 4 ? "!" : "", row.size() == 4 ? row[3] : "") << r;
+            ASSERT_GE(row.size(), 3u) << r;
+            EXPECT_EQ(std::to_string(r), row[0]);
+            const double QBmax = std::stod(row[2].substr(row[2].find(" / ") + 3));
+            const int number = std::stoi(row[1].substr(5));
+            EXPECT_TRUE(QBmax < previous || (QBmax == previous && number > previousCase))
+                << row[1] << ": " << row[2];
+            previous = QBmax;
+            previousCase = number;
         }
-        // One dot per case, coloured by where its breach share lies: 1, 3
-        // and 5 below, 2 and 4 within.
+        EXPECT_FALSE(Contains(svg, "<g id=\"rang-" + std::to_string(ranked + 1) + "\">"));
+        // The scatter: one point per case, coloured by where its breach
+        // share lies: 1, 3 and 5 below, 2 and 4 within.
+        const std::string scatter = svg.substr(svg.find("<g id=\"streuung\">"));
         const auto dots = [&](const char* colour) {
             std::size_t n = 0;
-            for (std::size_t at = svg.find("<circle"); at != std::string::npos;
-                 at = svg.find("<circle", at + 1))
-                if (svg.compare(svg.find("fill=\"", at) + 6, 7, colour) == 0) ++n;
+            const std::string fill = std::string("<g fill=\"") + colour + "\"";
+            const std::size_t group = scatter.find(fill);
+            if (group == std::string::npos) return n;
+            const std::size_t end = scatter.find("</g>", group);
+            for (std::size_t at = scatter.find("<circle", group); at < end;
+                 at = scatter.find("<circle", at + 1))
+                ++n;
             return n;
         };
-        EXPECT_EQ(static_cast<std::size_t>(3 * count / 5 + 1), dots("#c62828"));  // + legend
-        EXPECT_EQ(static_cast<std::size_t>(2 * count / 5 + 1), dots("#1f5fa8"));
-        // QBmax beside its share where there is inflow at the peak: case 5.
-        EXPECT_EQ(static_cast<std::size_t>(count / 5 + 1), dots("#ffffff"));
+        EXPECT_EQ(static_cast<std::size_t>(3 * count / 5), dots("#c62828"));
+        EXPECT_EQ(static_cast<std::size_t>(2 * count / 5), dots("#1f5fa8"));
+        EXPECT_EQ(0u, dots("#d9730d"));
+        // The picture stays one page high.
+        const std::string height = XmlAttribute(svg.substr(svg.find("<svg")), "height");
+        EXPECT_LT(std::stod(height), 1800) << height;
     }
 }
 

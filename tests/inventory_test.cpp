@@ -27,7 +27,7 @@ protected:
         WriteFile(path_, content);
         err_.str("");
         values_.clear();
-        const std::optional<InputFileRead> read =
+        const std::optional<InventoryInput> read =
             ReadInventory(path_, "quarvenik-ganglinie: ", err_);
         if (!read) return false;
         for (const InputCase& c : read->cases)
@@ -115,10 +115,10 @@ TEST(CaseWarnings, PerValueInCaseOrderAlsoForUncheckedValues) {
 // A case's line counts its warnings and its notes apart, and the counts of
 // an inventory, the same for standard output and the picture, count cases.
 TEST(InventoryCounts, WarningsAndNotesApartAndCasesCounted) {
-    InventoryCase noted;
-    noted.input = HydrographInput{{10000, 5, 3, 2, 10}};
-    noted.result = ComputeHydrograph(noted.input, nullptr);
-    ASSERT_TRUE(noted.result.HasResult());
+    const HydrographInput notedInput{{10000, 5, 3, 2, 10}};
+    const HydrographResult notedResult = ComputeHydrograph(notedInput, nullptr);
+    ASSERT_TRUE(notedResult.HasResult());
+    const InventoryCase noted = KeptOfCase(notedInput.values, notedResult);
     const std::string head =
         "Fall 001: QBmax = 41.94 m³/s, Breschenanteil 31.94 m³/s unterhalb der Spannweite der "
         "Regressionen";
@@ -134,27 +134,36 @@ TEST(InventoryCounts, WarningsAndNotesApartAndCasesCounted) {
          "; 2 Warnungen, 2 Hinweise"},
     };
     for (const auto& l : lines) {
-        InventoryCase c = noted;
-        for (const NoteSubject subject : l.subjects) c.notes.push_back({subject, "x"});
-        EXPECT_EQ(head + l.tail, InventoryCaseLine(1, 3, c));
+        std::vector<HydrographNote> notes;
+        for (const NoteSubject subject : l.subjects) notes.push_back({subject, "x"});
+        InventoryResults one;
+        one.Add(noted, notes);
+        EXPECT_EQ(head + l.tail, InventoryCaseLine(1, 3, DamLabel(), one, 0));
+        // The dam's ID and name after the number.
+        DamLabel label;
+        label.id = "TA-12";
+        label.name = "Mühlbach";
+        EXPECT_EQ("Fall 001 (TA-12, Mühlbach)" + head.substr(8) + l.tail,
+                  InventoryCaseLine(1, 3, label, one, 0));
     }
 
-    InventoryCase without;
-    without.input = HydrographInput{{0, 5, 3, 2, 0}};
-    without.result = ComputeHydrograph(without.input, nullptr);
-    without.notes = InventoryNotes(without.input, without.result);
-    ASSERT_EQ(1u, without.notes.size());
-    EXPECT_EQ(NoteKind::NoResult, without.notes[0].Kind());
+    const HydrographInput withoutInput{{0, 5, 3, 2, 0}};
+    const HydrographResult withoutResult = ComputeHydrograph(withoutInput, nullptr);
+    const std::vector<HydrographNote> withoutNotes = InventoryNotes(withoutInput, withoutResult);
+    ASSERT_EQ(1u, withoutNotes.size());
+    EXPECT_EQ(NoteKind::NoResult, withoutNotes[0].Kind());
+
+    InventoryResults results;
+    results.Add(noted, {});
+    results.Add(noted, {{NoteSubject::Value, "x"},
+                        {NoteSubject::BaseNotReached, "y"},
+                        {NoteSubject::CrestRise, "z"}});
+    results.Add(KeptOfCase(withoutInput.values, withoutResult), withoutNotes);
     EXPECT_EQ(
         "Fall 003: ohne Ergebnis, ungültige Werte: Vw, HD, BK und mD müssen größer als 0 sein, Qin "
         "darf nicht negativ sein",
-        InventoryCaseLine(3, 3, without));
-
-    InventoryCase both = noted;
-    both.notes = {{NoteSubject::Value, "x"},
-                  {NoteSubject::BaseNotReached, "y"},
-                  {NoteSubject::CrestRise, "z"}};
-    const InventoryCounts counts = CountInventory({noted, both, without});
+        InventoryCaseLine(3, 3, DamLabel(), results, 2));
+    const InventoryCounts counts = CountInventory(results);
     EXPECT_EQ(3u, counts.cases);
     EXPECT_EQ(2u, counts.positions[static_cast<std::size_t>(BandPosition::Below)]);
     EXPECT_EQ(1u, counts.withoutResult);
@@ -163,12 +172,41 @@ TEST(InventoryCounts, WarningsAndNotesApartAndCasesCounted) {
     EXPECT_EQ("Fälle mit Warnungen: 1, mit Hinweisen: 1", NoteCountsText(counts));
 }
 
-TEST(CaseFileName, WidthFromTheNumberOfCases) {
-    EXPECT_EQ("fall-001.csv", CaseFileName(1, 5, ".csv"));
-    EXPECT_EQ("fall-042.svg", CaseFileName(42, 999, ".svg"));
-    EXPECT_EQ("fall-0042.csv", CaseFileName(42, 1000, ".csv"));
-    EXPECT_EQ("fall-1000.csv", CaseFileName(1000, 1000, ".csv"));
-    EXPECT_EQ("fall-000007.csv", CaseFileName(7, 123456, ".csv"));
+// The value warnings, which thousands of cases share, are kept once; each
+// case gets its own back, with its kind, in its order.
+TEST(InventoryResults, NotesComeBackPerCase) {
+    InventoryResults results;
+    const InventoryCase c;
+    const std::vector<HydrographNote> first = {{NoteSubject::Value, "Vw"},
+                                               {NoteSubject::CrestRise, "Krone 1"}};
+    const std::vector<HydrographNote> second = {{NoteSubject::CrestRise, "Krone 2"},
+                                                {NoteSubject::Value, "Vw"},
+                                                {NoteSubject::InflowDominates, "Vw"}};
+    results.Add(c, first);
+    results.Add(c, {});
+    results.Add(c, second);
+    const auto same = [](const std::vector<HydrographNote>& a,
+                         const std::vector<HydrographNote>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (a[k].subject != b[k].subject || a[k].text != b[k].text) return false;
+        return true;
+    };
+    EXPECT_TRUE(same(first, results.Notes(0)));
+    EXPECT_TRUE(results.Notes(1).empty());
+    EXPECT_TRUE(same(second, results.Notes(2)));
+    EXPECT_EQ(1u, results.CountNotes(2, NoteKind::Warning));
+    EXPECT_EQ(2u, results.CountNotes(2, NoteKind::Notice));
+    EXPECT_FALSE(results.Noted(1));
+}
+
+TEST(CaseFileName, WidthFromTheNumberOfCasesAndTheId) {
+    EXPECT_EQ("fall-001.csv", CaseFileName(1, 5, "", ".csv"));
+    EXPECT_EQ("fall-042.svg", CaseFileName(42, 999, "", ".svg"));
+    EXPECT_EQ("fall-0042.csv", CaseFileName(42, 1000, "", ".csv"));
+    EXPECT_EQ("fall-1000.csv", CaseFileName(1000, 1000, "", ".csv"));
+    EXPECT_EQ("fall-000007.csv", CaseFileName(7, 123456, "", ".csv"));
+    EXPECT_EQ("fall-007-TA-12.svg", CaseFileName(7, 12, "TA-12", ".svg"));
 }
 
 }  // namespace

@@ -325,8 +325,9 @@ private:
             out_ << ", davon " << counts.withoutResult << " ohne Ergebnis";
         out_ << "; " << AsciiText(NoteCountsText(counts)) << ". Geschrieben in \"" << o_.folder
              << "\": ";
-        for (const char* name : OverviewNames()) out_ << name << ", ";
-        out_ << "und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
+        const std::vector<const char*> names = OverviewNames();
+        for (std::size_t k = 0; k < names.size(); ++k) out_ << (k > 0 ? ", " : "") << names[k];
+        out_ << " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
         if (out_) return 0;
         ReportStandardOutputFailed(err_, true);
         return kExitFile;

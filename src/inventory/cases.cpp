@@ -52,14 +52,19 @@ void InventoryResults::Add(const InventoryCase& kept, const std::vector<Hydrogra
     if (firstNote_.empty()) firstNote_.push_back(0);
     cases_.push_back(kept);
     for (const HydrographNote& note : notes) {
-        const auto found = noteIndex_.find(note.text);
-        if (found != noteIndex_.end()) {
-            noteRefs_.push_back(found->second);
-            continue;
+        // The value warnings are a few fixed texts; the other notes name
+        // the figures of their case.
+        const bool shared = note.subject == NoteSubject::Value;
+        if (shared) {
+            const auto found = warningIndex_.find(note.text);
+            if (found != warningIndex_.end()) {
+                noteRefs_.push_back(found->second);
+                continue;
+            }
         }
         const auto index = static_cast<std::uint32_t>(noteTexts_.size());
         noteTexts_.push_back(note);
-        noteIndex_.emplace(noteTexts_.back().text, index);
+        if (shared) warningIndex_.emplace(noteTexts_.back().text, index);
         noteRefs_.push_back(index);
     }
     firstNote_.push_back(static_cast<std::uint32_t>(noteRefs_.size()));

@@ -91,8 +91,8 @@ struct InventoryCase {
 };
 InventoryCase KeptOfCase(const BreachCase& values, const HydrographResult& result);
 
-// The kept cases in case order with their notes; a note that many cases
-// share (the warnings) is kept once.
+// The kept cases in case order with their notes; a value warning, which
+// many cases share, is kept once.
 class InventoryResults {
 public:
     void Add(const InventoryCase& kept, const std::vector<HydrographNote>& notes);
@@ -112,7 +112,7 @@ private:
     std::vector<std::uint32_t> firstNote_;  // of case i in noteRefs_; one more at the end
     std::vector<std::uint32_t> noteRefs_;
     std::deque<HydrographNote> noteTexts_;  // stays in place for the index's views
-    std::unordered_map<std::string_view, std::uint32_t> noteIndex_;
+    std::unordered_map<std::string_view, std::uint32_t> warningIndex_;
 };
 
 // The case indices by QBmax, largest first; equal ones and the cases
