@@ -95,8 +95,7 @@ public:
              << kSvgMetadata;
         out_ << "<rect width=\"" << kWidth << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
         out_ << "<text x=\"20\" y=\"26\" font-size=\"17\" font-weight=\"bold\">QUARVENIK "
-                "Übersicht: QBmax der Fälle, ihr Breschenanteil und die Spannweite der "
-                "drei Regressionen</text>\n";
+                "Übersicht: QBmax, Breschenanteil und die Spannweite der Regressionen</text>\n";
         out_ << "<text x=\"20\" y=\"46\" fill=\"#444444\">" << Counts() << "</text>\n";
         Legend(70);
         RankedChart();
@@ -228,7 +227,7 @@ private:
         out_ << "</g>\n";
         Decades(axis, true, rankTop_, rankBottom_, {rankTop_ - 8, rankBottom_ + 18});
         // The head of the column of figures beside the plot.
-        out_ << "<text x=\"" << kRankPlotRight + 10 << "\" y=\"" << PixelText(rankTop_ - 8)
+        out_ << "<text x=\"" << kRankPlotRight + 10 << "\" y=\"" << PixelText(rankTop_ - 24)
              << "\">Anteil / QBmax [m³/s]</text>\n";
         out_ << "<text x=\"" << (kRankPlotLeft + kRankPlotRight) / 2 << "\" y=\""
              << PixelText(rankBottom_ + 38)
@@ -338,6 +337,8 @@ private:
             out_ << "<path fill=\"none\" stroke=\"" << kPositionColours[p]
                  << "\" stroke-opacity=\"0.8\" stroke-width=\"5\" stroke-linecap=\"round\" d=\"";
         }
+        // Smaller points where many crowd together.
+        const char* radius = Count() <= 300 ? "3.5" : "2.5";
         // Beyond kPointsWithTitles, one point per half pixel.
         std::set<std::pair<long, long>> drawn;
         for (std::size_t i = 0; i < Count(); ++i) {
@@ -347,7 +348,7 @@ private:
             const double py = y.At(c.QBmax);
             if (titled) {
                 out_ << "<circle cx=\"" << PixelText(px) << "\" cy=\"" << PixelText(py)
-                     << "\" r=\"3.5\"><title>" << Title(i) << "</title></circle>\n";
+                     << "\" r=\"" << radius << "\"><title>" << Title(i) << "</title></circle>\n";
                 continue;
             }
             const long kx = std::lround(px * 2);
@@ -381,7 +382,9 @@ private:
         };
         std::vector<Box> taken;
         std::size_t named = 0;
-        out_ << "<g id=\"ausserhalb\" font-size=\"11\">\n";
+        // A white edge keeps a name readable over the points.
+        out_ << "<g id=\"ausserhalb\" font-size=\"11\" stroke=\"#ffffff\" stroke-width=\"3\" "
+                "stroke-linejoin=\"round\" paint-order=\"stroke\">\n";
         for (const auto& [distance, i] : outside) {
             if (named == kNamedOutside) break;
             const InventoryCase& c = results_[i];
