@@ -101,6 +101,195 @@ TEST_F(InventoryReader, WarningsWithTheirLineAndAllValuesInFileOrder) {
     EXPECT_EQ(1u, leftOver_);
 }
 
+// The lists as Excel saves them: the German "CSV (Trennzeichen-getrennt)"
+// (semicolons, decimal comma, Windows-1252), "CSV UTF-8" (with its
+// byte-order mark) and comma-separated with decimal points, with quotes as
+// Excel writes them. Names come out in UTF-8.
+TEST_F(InventoryReader, ListsAsExcelWritesThem) {
+    const struct {
+        const char* what;
+        std::string file;
+        ListEncoding encoding;
+        std::vector<std::string> ids;
+        std::vector<std::string> names;
+        std::vector<double> values;  // of all dams in order
+        std::vector<std::string> extraColumns;
+        std::vector<std::string> extra;  // of all dams in order
+        CoordinateColumns coordinates;
+    } cases[] = {
+        {"CSV (Trennzeichen-getrennt)",
+         "ID;Name;Vw [m3];HD [m];BK [m];mD [-];Qin [m3/s]\r\n"
+         "TA-1;M\xfc" "hlbach;10000;5,5;3;2;0\r\n"
+         "TA-2;Stau\xdf" "ee \x80;20000;4;2;1,5;10,25\r\n",
+         ListEncoding::Windows1252, {"TA-1", "TA-2"}, {"Mühlbach", "Staußee €"},
+         {10000, 5.5, 3, 2, 0, 20000, 4, 2, 1.5, 10.25}, {}, {}, CoordinateColumns::None},
+        {"CSV UTF-8 with coordinates and a column of its own",
+         "\xEF\xBB\xBFName;Gemeinde;Vw;HD;BK;mD;Qin;Ost;Nord\n"
+         "Grünsee;Köniz;500;1;0,5;1;0;2600000,5;1200000\n",
+         ListEncoding::Utf8WithMark, {""}, {"Grünsee"}, {500, 1, 0.5, 1, 0}, {"Gemeinde"},
+         {"Köniz"}, CoordinateColumns::EastNorth},
+        {"comma-separated, decimal points, quotes with separators and doubled quotes",
+         "id,NAME,vw,hd,bk,md,qin,Laenge,Breite\n"
+         "A.1,\"Weiher \"\"Alt\"\", oben\",10000,5,3,2,0,7.25,46.5\n"
+         "A.2,\"Zwei\nZeilen\",10000,5,3,2,0,,\n",
+         ListEncoding::Utf8, {"A.1", "A.2"}, {"Weiher \"Alt\", oben", "Zwei\nZeilen"},
+         {10000, 5, 3, 2, 0, 10000, 5, 3, 2, 0}, {}, {}, CoordinateColumns::LongitudeLatitude},
+        {"German names of the columns in another order, blank rows and trailing separators",
+         "Dammhöhe [m];Stauvolumen;Dammkronenbreite;Böschungsneigung;Zufluss;X;Y;;\n"
+         ";;;;;;;;\n"
+         "5;10000;3;2;0;1;2;;\n",
+         ListEncoding::Utf8, {""}, {""}, {10000, 5, 3, 2, 0}, {}, {}, CoordinateColumns::XY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(path_, c.file);
+        err_.str("");
+        const std::optional<InventoryInput> read = ReadInventory(path_, "q: ", err_);
+        ASSERT_TRUE(read) << err_.str();
+        EXPECT_EQ("", err_.str());
+        EXPECT_TRUE(read->list);
+        EXPECT_EQ(c.encoding, read->encoding);
+        EXPECT_EQ(c.coordinates, read->coordinates);
+        EXPECT_EQ(c.extraColumns, read->extraColumns);
+        std::vector<std::string> ids, names, extra;
+        std::vector<double> values;
+        for (const DamLabel& dam : read->dams) {
+            ids.push_back(dam.id);
+            names.push_back(dam.name);
+            extra.insert(extra.end(), dam.extra.begin(), dam.extra.end());
+        }
+        for (const InputCase& dam : read->cases)
+            for (const double v :
+                 {dam.values.Vw, dam.values.HD, dam.values.BK, dam.values.mD, dam.values.Qin})
+                values.push_back(v);
+        EXPECT_EQ(c.ids, ids);
+        EXPECT_EQ(c.names, names);
+        EXPECT_EQ(c.values, values);
+        EXPECT_EQ(c.extra, extra);
+    }
+    // Coordinates as written, a dam without them unplaced.
+    WriteFile(path_, "Name,Vw,HD,BK,mD,Qin,X,Y\na,500,1,1,1,0,-12.5,+3\nb,500,1,1,1,0,,\n");
+    const std::optional<InventoryInput> placed = ReadInventory(path_, "q: ", err_);
+    ASSERT_TRUE(placed);
+    EXPECT_TRUE(placed->dams[0].located);
+    EXPECT_EQ(-12.5, placed->dams[0].east);
+    EXPECT_EQ(3, placed->dams[0].north);
+    EXPECT_FALSE(placed->dams[1].located);
+}
+
+// A fault of a list names its row (as Excel numbers them) and its column
+// (letter and header) and the rule; nothing is read.
+TEST_F(InventoryReader, ListProblemsNameRowColumnAndRule) {
+    const std::string header = "ID;Name;Vw;HD;BK;mD;Qin\n";
+    const struct {
+        const char* what;
+        std::string file;
+        std::string message;  // after the head
+    } cases[] = {
+        {"missing column", "ID;Name;Vw;HD;BK;mD\nA;a;10000;5;3;2\n",
+         ": Die Kopfzeile hat keine Spalte Zufluss Qin; erwartet werden die Spalten "
+         "Vw, HD, BK, mD und Qin, dazu wahlweise ID, Name und Ost/Nord, X/Y oder Laenge/Breite."},
+        {"duplicate column", "ID;Vw;HD;Dammhoehe;BK;mD;Qin\n",
+         ", Zeile 1: Die Spalte C (HD) und die Spalte D (Dammhoehe) nennen dieselbe Spalte; jede "
+         "darf nur einmal vorkommen."},
+        {"one coordinate column", "Vw;HD;BK;mD;Qin;Ost\n",
+         ": Zur Spalte F (Ost) fehlt in der Kopfzeile die Spalte der anderen Koordinate (Ost und "
+         "Nord, X und Y oder Laenge und Breite)."},
+        {"bad value", header + "A;a;10000;5;3;2;0\nB;b;10000;5;drei;2;0\n",
+         ", Zeile 3, Spalte E (BK): Wert \"drei\" (Dammkronenbreite BK) abgelehnt: Negative "
+         "Zahlen, Buchstaben oder Zeichen sind nicht erlaubt!"},
+        {"zero", header + "A;a;10000;0;3;2;0\n",
+         ", Zeile 2, Spalte D (HD): Wert \"0\" (Dammhoehe HD) abgelehnt: Eine Dammhoehe HD von "
+         "0.0 m macht keinen Sinn!"},
+        {"two decimal commas", header + "A;a;10000;5;3;2,5,1;0\n",
+         ", Zeile 2, Spalte F (mD): Wert \"2,5,1\" (Dammboeschungsneigung mD) abgelehnt: Bitte "
+         "nur ein Dezimaltrennzeichen (,) verwenden."},
+        {"thousands point", header + "A;a;10.000;5;3;2;0\n",
+         ", Zeile 2, Spalte C (Vw): Wert \"10.000\" abgelehnt: In einer Liste mit Semikolon ist "
+         "das Komma das Dezimaltrennzeichen; ein Punkt (etwa als Tausendertrennung) ist nicht "
+         "erlaubt."},
+        {"decimal comma in a comma list", "Vw,HD,BK,mD,Qin\n10000,\"5,5\",3,2,0\n",
+         ", Zeile 2, Spalte B (HD): Wert \"5,5\" (Dammhoehe HD) abgelehnt: Bitte einen Punkt (.) "
+         "als Dezimaltrennzeichen verwenden."},
+        {"empty value", header + "A;a;10000;5;;2;0\n",
+         ", Zeile 2, Spalte E (BK): Der Wert Dammkronenbreite BK fehlt."},
+        {"unclosed quote", header + "A;\"a;10000;5;3;2;0\n",
+         ", Zeile 2, Spalte B (Name): Das Anfuehrungszeichen des Feldes wird bis zum Ende der "
+         "Datei nicht geschlossen."},
+        {"text after a quote", header + "A;\"a\"b;10000;5;3;2;0\n",
+         ", Zeile 2, Spalte B (Name): Nach dem schliessenden Anfuehrungszeichen des Feldes folgt "
+         "weiterer Text; ein Anfuehrungszeichen im Feld wird verdoppelt (\"\")."},
+        {"field beyond the header", header + "A;a;10000;5;3;2;0;\x1b[2J\n",
+         ", Zeile 2, Spalte H: Der Wert \"\\x1B[2J\" steht ausserhalb der Spalten der "
+         "Kopfzeile."},
+        {"one coordinate of two", "Vw;HD;BK;mD;Qin;Laenge;Breite\n10000;5;3;2;0;7,5;\n",
+         ", Zeile 2, Spalte G (Breite): Die Koordinate fehlt; ein Damm hat beide Koordinaten "
+         "oder keine."},
+        {"latitude beyond 90", "Vw;HD;BK;mD;Qin;Laenge;Breite\n10000;5;3;2;0;7,5;91\n",
+         ", Zeile 2, Spalte G (Breite): Koordinate \"91\" abgelehnt: Eine Laenge nach WGS84 "
+         "liegt zwischen -180 und 180 Grad, eine Breite zwischen -90 und 90 Grad."},
+        {"no dam", header + ";;;;;;\n", " hat eine Kopfzeile, aber keinen Damm."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Read(c.file));
+        EXPECT_EQ(Head() + c.message + kNothing, err_.str());
+    }
+}
+
+TEST_F(InventoryReader, ListWarningsNameRowAndColumn) {
+    EXPECT_TRUE(Read("ID;Name;Vw;HD;BK;mD;Qin\nA;a;300;5;3;2;0\nB;b;10000;5;3;2;30\n"));
+    EXPECT_EQ(Head() +
+                  ", Zeile 2, Spalte C (Vw): Warnung: Stauvolumen Vw ausserhalb der vorgesehenen "
+                  "Anwendungsgrenzen (500 < Vw < 200'000 m3). Es wird trotzdem gerechnet.\n" +
+                  Head() +
+                  ", Zeile 3, Spalte G (Qin): Warnung: Hochwasserzufluss Qin ausserhalb der "
+                  "vorgesehenen Anwendungsgrenzen (Qin < 25 m3/s). Es wird trotzdem gerechnet.\n",
+              err_.str());
+    EXPECT_EQ((std::vector<double>{300, 5, 3, 2, 0, 10000, 5, 3, 2, 30}), values_);
+}
+
+// The IDs name the case files only if every dam has one, all differ and
+// each is safe in a file name on every system.
+TEST(CaseNaming, SafeAndUniqueIdsOnly) {
+    const auto naming = [](const std::vector<std::string>& ids, bool hasIds = true) {
+        InventoryInput input;
+        input.list = true;
+        input.hasIds = hasIds;
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            InputCase c;
+            c.line = k + 2;
+            input.cases.push_back(c);
+            DamLabel dam;
+            dam.id = ids[k];
+            input.dams.push_back(dam);
+        }
+        return ChooseCaseNaming(input);
+    };
+    EXPECT_TRUE(naming({"TA-12", "b.2", "C_3"}).withIds);
+    EXPECT_TRUE(naming({std::string(40, 'x')}).withIds);
+    const struct {
+        std::vector<std::string> ids;
+        std::string why;
+    } unsafe[] = {
+        {{"A", ""}, "der Damm in Zeile 3 hat keine ID"},
+        {{"A", "B", "A"}, "die ID \"A\" in Zeile 4 kommt mehrfach vor"},
+        {{"Mühle"}, "die ID \"Muehle\" in Zeile 2 enthaelt andere Zeichen als Buchstaben (A-Z, "
+                    "a-z), Ziffern, Punkt, Unterstrich und Bindestrich"},
+        {{"a/b"}, "die ID \"a/b\" in Zeile 2 enthaelt andere Zeichen als Buchstaben (A-Z, a-z), "
+                  "Ziffern, Punkt, Unterstrich und Bindestrich"},
+        {{std::string(41, 'x')},
+         "die ID \"" + std::string(41, 'x') + "\" in Zeile 2 ist laenger als 40 Zeichen"},
+    };
+    for (const auto& u : unsafe) {
+        const CaseNaming n = naming(u.ids);
+        EXPECT_FALSE(n.withIds);
+        EXPECT_EQ(u.why, n.why);
+    }
+    // Without an ID column: numbers only, and nothing to say.
+    EXPECT_EQ("", naming({""}, false).why);
+}
+
 TEST(CaseWarnings, PerValueInCaseOrderAlsoForUncheckedValues) {
     const BreachCase inRange{500, 1, 0.5, 1, 0};
     EXPECT_TRUE(CaseWarnings(inRange).empty());
