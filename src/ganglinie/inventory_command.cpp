@@ -221,6 +221,11 @@ private:
                     "wurde nichts geschrieben.\n";
             return kExitUsage;
         }
+        results_.Reserve(count_);
+        // A case's two paths and their temporary names, as the last case
+        // has them (the longest number).
+        const std::size_t names = 2 * CasePath(count_, ".csv").size() + 16;
+        pending_.Reserve(2 * count_, 2 * count_ * names);
         try {
             RunInCaseOrder(
                 count_, o_.jobs, [&](std::size_t i) { Compute(i); },

@@ -48,6 +48,11 @@ InventoryCase KeptOfCase(const BreachCase& values, const HydrographResult& r) {
     return c;
 }
 
+void InventoryResults::Reserve(std::size_t cases) {
+    cases_.reserve(cases);
+    firstNote_.reserve(cases + 1);
+}
+
 void InventoryResults::Add(const InventoryCase& kept, const std::vector<HydrographNote>& notes) {
     if (firstNote_.empty()) firstNote_.push_back(0);
     cases_.push_back(kept);

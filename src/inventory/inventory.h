@@ -95,6 +95,9 @@ InventoryCase KeptOfCase(const BreachCase& values, const HydrographResult& resul
 // many cases share, is kept once.
 class InventoryResults {
 public:
+    // Room for `cases` cases at once: growing by doubling would need three
+    // times the room for a moment.
+    void Reserve(std::size_t cases);
     void Add(const InventoryCase& kept, const std::vector<HydrographNote>& notes);
     std::size_t Size() const { return cases_.size(); }
     const InventoryCase& operator[](std::size_t i) const { return cases_[i]; }

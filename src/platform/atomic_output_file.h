@@ -106,6 +106,12 @@ public:
     PendingOutputFiles(const PendingOutputFiles&) = delete;
     PendingOutputFiles& operator=(const PendingOutputFiles&) = delete;
 
+    // Room for `files` files with `nameBytes` bytes of names, so that the
+    // list does not grow by doubling.
+    void Reserve(std::size_t files, std::size_t nameBytes) {
+        entries_.reserve(files);
+        names_.reserve(nameBytes);
+    }
     // Takes over `file`, closed (Close returned true); `file` is left with
     // nothing to remove or commit.
     void Add(AtomicOutputFile& file);
