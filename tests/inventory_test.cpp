@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -361,32 +362,41 @@ TEST(InventoryCounts, WarningsAndNotesApartAndCasesCounted) {
     EXPECT_EQ("Fälle mit Warnungen: 1, mit Hinweisen: 1", NoteCountsText(counts));
 }
 
-// The value warnings, which thousands of cases share, are kept once; each
-// case gets its own back, with its kind, in its order.
-TEST(InventoryResults, NotesComeBackPerCase) {
-    InventoryResults results;
-    const InventoryCase c;
-    const std::vector<HydrographNote> first = {{NoteSubject::Value, "Vw"},
-                                               {NoteSubject::CrestRise, "Krone 1"}};
-    const std::vector<HydrographNote> second = {{NoteSubject::CrestRise, "Krone 2"},
-                                                {NoteSubject::Value, "Vw"},
-                                                {NoteSubject::InflowDominates, "Vw"}};
-    results.Add(c, first);
-    results.Add(c, {});
-    results.Add(c, second);
-    const auto same = [](const std::vector<HydrographNote>& a,
-                         const std::vector<HydrographNote>& b) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t k = 0; k < a.size(); ++k)
-            if (a[k].subject != b[k].subject || a[k].text != b[k].text) return false;
-        return true;
+// The notes are written again from what is kept of a case: the same texts
+// as of the run itself, for every kind of note.
+TEST(InventoryResults, NotesComeBackFromTheKeptFigures) {
+    const BreachCase cases[] = {
+        {10000, 5, 3, 2, 0},      // none
+        {300, 12, 13, 5, 30},     // warnings
+        {500, 10, 0.5, 1, 0},     // the breach short of the base
+        {10000, 5, 3, 2, 25},     // the inflow dominates
+        {200000, 1.5, 3, 2, 25},  // the level above the crest
+        {0, 5, 3, 2, 0},          // no result
     };
-    EXPECT_TRUE(same(first, results.Notes(0)));
-    EXPECT_TRUE(results.Notes(1).empty());
-    EXPECT_TRUE(same(second, results.Notes(2)));
-    EXPECT_EQ(1u, results.CountNotes(2, NoteKind::Warning));
-    EXPECT_EQ(2u, results.CountNotes(2, NoteKind::Notice));
-    EXPECT_FALSE(results.Noted(1));
+    InventoryResults results;
+    std::vector<std::vector<HydrographNote>> expected;
+    std::set<NoteSubject> subjects;
+    for (const BreachCase& values : cases) {
+        HydrographInput input;
+        input.values = values;
+        input.warnings = CaseWarnings(values);
+        const HydrographResult result = ComputeHydrograph(input, nullptr);
+        expected.push_back(InventoryNotes(input, result));
+        results.Add(KeptOfCase(values, result), expected.back());
+        for (const HydrographNote& note : expected.back()) subjects.insert(note.subject);
+    }
+    EXPECT_EQ(5u, subjects.size()) << "not every kind of note is tried";
+    for (std::size_t i = 0; i < results.Size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<HydrographNote> notes = results.Notes(i);
+        ASSERT_EQ(expected[i].size(), notes.size());
+        for (std::size_t k = 0; k < notes.size(); ++k) {
+            EXPECT_EQ(expected[i][k].subject, notes[k].subject);
+            EXPECT_EQ(expected[i][k].text, notes[k].text);
+        }
+    }
+    EXPECT_FALSE(results.Noted(0));
+    EXPECT_EQ(5u, results.CountNotes(1, NoteKind::Warning));
 }
 
 TEST(CaseFileName, WidthFromTheNumberOfCasesAndTheId) {

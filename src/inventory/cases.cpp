@@ -48,45 +48,52 @@ InventoryCase KeptOfCase(const BreachCase& values, const HydrographResult& r) {
     return c;
 }
 
-void InventoryResults::Reserve(std::size_t cases) {
-    cases_.reserve(cases);
-    firstNote_.reserve(cases + 1);
+namespace {
+
+// The input and the result of a run as far as its notes need them, from
+// what is kept of it.
+std::vector<HydrographNote> NotesOfKept(const InventoryCase& c) {
+    HydrographInput input;
+    input.values = c.values;
+    input.warnings = CaseWarnings(c.values);
+    HydrographResult r;
+    r.status = c.status;
+    r.steps = c.steps;
+    r.QBmax = c.QBmax;
+    r.peakStep = c.peakStep;
+    r.BB = c.BB;
+    r.maxLevel = c.maxLevel;
+    r.maxLevelStep = c.maxLevelStep;
+    r.endLevel = c.endLevel;
+    r.outflowVolume = c.outflowVolume;
+    r.inflowVolume = c.inflowVolume;
+    // FormationStep gives back what was kept: the step, the end, or none.
+    r.stepsBeforeTrapezoidal = c.formationStep < 0 ? c.steps : c.formationStep;
+    r.endApex = c.formationStep == c.steps ? -1 : 0;
+    r.regressions = c.regressions;
+    return InventoryNotes(input, r);
 }
 
+}  // namespace
+
 void InventoryResults::Add(const InventoryCase& kept, const std::vector<HydrographNote>& notes) {
-    if (firstNote_.empty()) firstNote_.push_back(0);
-    cases_.push_back(kept);
+    Kept k;
+    k.kept = kept;
     for (const HydrographNote& note : notes) {
-        // The value warnings are a few fixed texts; the other notes name
-        // the figures of their case.
-        const bool shared = note.subject == NoteSubject::Value;
-        if (shared) {
-            const auto found = warningIndex_.find(note.text);
-            if (found != warningIndex_.end()) {
-                noteRefs_.push_back(found->second);
-                continue;
-            }
-        }
-        const auto index = static_cast<std::uint32_t>(noteTexts_.size());
-        noteTexts_.push_back(note);
-        if (shared) warningIndex_.emplace(noteTexts_.back().text, index);
-        noteRefs_.push_back(index);
+        k.warnings += note.Kind() == NoteKind::Warning;
+        k.notices += note.Kind() == NoteKind::Notice;
     }
-    firstNote_.push_back(static_cast<std::uint32_t>(noteRefs_.size()));
+    cases_.push_back(k);
 }
 
 std::vector<HydrographNote> InventoryResults::Notes(std::size_t i) const {
-    std::vector<HydrographNote> notes;
-    for (std::uint32_t k = firstNote_[i]; k < firstNote_[i + 1]; ++k)
-        notes.push_back(noteTexts_[noteRefs_[k]]);
-    return notes;
+    return NotesOfKept(cases_[i].kept);
 }
 
 std::size_t InventoryResults::CountNotes(std::size_t i, NoteKind kind) const {
-    std::size_t n = 0;
-    for (std::uint32_t k = firstNote_[i]; k < firstNote_[i + 1]; ++k)
-        n += noteTexts_[noteRefs_[k]].Kind() == kind;
-    return n;
+    return kind == NoteKind::Warning  ? cases_[i].warnings
+           : kind == NoteKind::Notice ? cases_[i].notices
+                                      : !cases_[i].kept.HasResult();
 }
 
 std::vector<std::size_t> RankByPeak(const InventoryResults& results) {

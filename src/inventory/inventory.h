@@ -6,12 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "hydrograph/hydrograph.h"
@@ -91,31 +88,33 @@ struct InventoryCase {
 };
 InventoryCase KeptOfCase(const BreachCase& values, const HydrographResult& result);
 
-// The kept cases in case order with their notes; a value warning, which
-// many cases share, is kept once.
+// The kept cases in case order with the counts of their notes. The texts
+// of the notes are not kept: they name the figures of their case, and
+// thousands of cases would carry hundreds of bytes each; they are written
+// again from the kept figures when asked for.
 class InventoryResults {
 public:
     // Room for `cases` cases at once: growing by doubling would need three
     // times the room for a moment.
-    void Reserve(std::size_t cases);
+    void Reserve(std::size_t cases) { cases_.reserve(cases); }
+    // `notes`: InventoryNotes of the case, which Notes gives back.
     void Add(const InventoryCase& kept, const std::vector<HydrographNote>& notes);
     std::size_t Size() const { return cases_.size(); }
-    const InventoryCase& operator[](std::size_t i) const { return cases_[i]; }
+    const InventoryCase& operator[](std::size_t i) const { return cases_[i].kept; }
     // The notes of case i (InventoryNotes).
     std::vector<HydrographNote> Notes(std::size_t i) const;
     // The number of its notes of `kind`.
     std::size_t CountNotes(std::size_t i, NoteKind kind) const;
     // Whether it has a warning or a notice ("Hinweis").
-    bool Noted(std::size_t i) const {
-        return CountNotes(i, NoteKind::Warning) + CountNotes(i, NoteKind::Notice) > 0;
-    }
+    bool Noted(std::size_t i) const { return cases_[i].warnings + cases_[i].notices > 0; }
 
 private:
-    std::vector<InventoryCase> cases_;
-    std::vector<std::uint32_t> firstNote_;  // of case i in noteRefs_; one more at the end
-    std::vector<std::uint32_t> noteRefs_;
-    std::deque<HydrographNote> noteTexts_;  // stays in place for the index's views
-    std::unordered_map<std::string_view, std::uint32_t> warningIndex_;
+    struct Kept {
+        InventoryCase kept;
+        std::uint8_t warnings = 0;
+        std::uint8_t notices = 0;
+    };
+    std::vector<Kept> cases_;
 };
 
 // The case indices by QBmax, largest first; equal ones and the cases
