@@ -193,8 +193,10 @@ TEST_F(InventoryList, CoordinateSystemMustFitTheColumns) {
 // The map layer read by GDAL's ogrinfo, as QGIS reads it: the dams, the
 // reference system and the properties of one.
 TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
+    // Debian's gdal-bin, which ./run-tests installs; not under wine.
     const char* const ogrinfo = "/usr/bin/ogrinfo";
-    const bool gdal = fs::exists(ogrinfo);
+    const std::string posix = PosixUnavailable();
+    const bool gdal = posix.empty() && fs::exists(ogrinfo);
     const auto info = [&](const std::vector<std::string>& args) {
         return RunProgram(ogrinfo, Args({"-ro", "-al"}, args), "", Path("aus"));
     };
@@ -252,7 +254,9 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
         EXPECT_TRUE(Contains(second.out, "OGRFeature(uebersicht):1\n" + c.feature))
             << second.out;
     }
-    if (!gdal) GTEST_SKIP() << "ogrinfo (Debian's gdal-bin) is not installed: map layer unread";
+    if (!gdal)
+        GTEST_SKIP() << (posix.empty() ? "ogrinfo (Debian's gdal-bin) is not installed" : posix)
+                     << ": the map layer was written but not read by GDAL";
 }
 
 }  // namespace
