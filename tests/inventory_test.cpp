@@ -193,6 +193,9 @@ TEST_F(InventoryReader, ListProblemsNameRowColumnAndRule) {
         {"duplicate column", "ID;Vw;HD;Dammhoehe;BK;mD;Qin\n",
          ", Zeile 1: Die Spalte C (HD) und die Spalte D (Dammhoehe) nennen dieselbe Spalte; jede "
          "darf nur einmal vorkommen."},
+        {"two pairs of coordinates", "Vw;HD;BK;mD;Qin;Ost;Nord;X;Y\n",
+         ", Zeile 1: Die Spalte G (Nord) und die Spalte H (X) gehoeren zu verschiedenen "
+         "Koordinatenpaaren; erlaubt ist eines (Ost/Nord, X/Y oder Laenge/Breite)."},
         {"one coordinate column", "Vw;HD;BK;mD;Qin;Ost\n",
          ": Zur Spalte F (Ost) fehlt in der Kopfzeile die Spalte der anderen Koordinate (Ost und "
          "Nord, X und Y oder Laenge und Breite)."},

@@ -251,6 +251,12 @@ private:
                                                                           : 7;
                 std::optional<std::size_t>* seen =
                     key < 7 ? &firstOf[key] : column.role == Role::East ? &east_ : &north_;
+                // Ost beside X is a second pair, not the same column twice.
+                if (column.pair != CoordinateColumns::None && pairColumn &&
+                    columns_[*pairColumn].pair != column.pair) {
+                    Fail(ListFault::TwoCoordinatePairs, 1, c).otherColumn = *pairColumn;
+                    return false;
+                }
                 if (*seen) {
                     Fail(ListFault::DuplicateColumn, 1, c).otherColumn = **seen;
                     return false;
@@ -258,10 +264,6 @@ private:
                 *seen = c;
                 if (column.role == Role::Value) valueColumn[key - 2] = c;
                 if (column.pair != CoordinateColumns::None) {
-                    if (pairColumn && columns_[*pairColumn].pair != column.pair) {
-                        Fail(ListFault::TwoCoordinatePairs, 1, c).otherColumn = *pairColumn;
-                        return false;
-                    }
                     pairColumn = c;
                     read_.coordinates = column.pair;
                 }
