@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "ganglinie_support.h"
 #include "quarvenik_version.h"
 #include "run_program.h"
+#include "text/escape.h"
 #include "xml_check.h"
 
 namespace {
@@ -60,6 +62,11 @@ TEST_F(Ganglinie, UsageErrorsWriteNothingAndExitWith2) {
         {Args(kGood, Args(files, {"--intervall", "1e999"})), "Ungueltiges Intervall"},
         {Args(kGood, Args(files, {"--intervall", "10s"})), "Ungueltiges Intervall"},
         {Args(kGood, {"--csv", "gang.txt", "--svg", "./gang.txt"}), "verschiedene Dateien"},
+        {Args(kGood, {"--csv", "a.csv", "--svg", "b.svg", "--bericht", "a.csv"}),
+         "CSV-Datei und HTML-Datei muessen verschiedene Dateien sein."},
+        {Args(kGood, {"--svg", "b.svg", "--bericht", "./b.svg"}),
+         "SVG-Datei und HTML-Datei muessen verschiedene Dateien sein."},
+        {Args(kGood, {"--csv", "a.csv", "--bericht"}), "Der Option --bericht fehlt ihr Wert"},
     };
     for (const auto& c : cases) ExpectUsageError(c.args, c.message);
 }
@@ -135,7 +142,8 @@ TEST_F(Ganglinie, TwoFilesThroughALinkAndDotDotAreTwoFiles) {
 // A device takes both outputs and loses neither.
 TEST_F(Ganglinie, BothOutputsMayGoToTheNullDevice) {
     if (!fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/null here";
-    const ProgramRun run = Run(Args(kGood, {"--csv", "/dev/null", "--svg", "/dev/null"}));
+    const ProgramRun run = Run(
+        Args(kGood, {"--csv", "/dev/null", "--svg", "/dev/null", "--bericht", "/dev/null"}));
     EXPECT_EQ(0, run.exitCode);
     EXPECT_EQ("", run.err);
     EXPECT_TRUE(Contains(run.out, "CSV-Datei geschrieben: /dev/null (")) << run.out;
@@ -183,6 +191,103 @@ TEST_F(Ganglinie, SuccessfulRunWritesTableAndPicture) {
                              "\n<metadata>Erzeugt von quarvenik-ganglinie " QUARVENIK_VERSION
                              "</metadata>\n"})
         EXPECT_TRUE(Contains(svg, part)) << part;
+}
+
+// Text of a report as the summary would write it: the powers as ^, the
+// entities decoded, folded to ASCII.
+std::string PlainText(std::string text) {
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{{"<sup>", "^"},
+                                                                                   {"</sup>", ""},
+                                                                                   {"&#160;", " "},
+                                                                                   {"&#39;", "'"},
+                                                                                   {"&lt;", "<"},
+                                                                                   {"&gt;", ">"},
+                                                                                   {"&quot;", "\""},
+                                                                                   {"&amp;", "&"}})
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+            text.replace(at, from.size(), to);
+    return AsciiText(text);
+}
+
+// The figure rows of a report, as label and value in PlainText.
+struct ReportRow {
+    std::string label;
+    std::string value;
+};
+std::vector<ReportRow> ReportRows(const std::string& html) {
+    std::vector<ReportRow> rows;
+    const std::string head = "<tr><th>", middle = "</th><td class=\"wert\">", end = "</td></tr>";
+    for (std::size_t at = 0; (at = html.find(head, at)) != std::string::npos; ++at) {
+        const std::size_t cut = html.find(middle, at);
+        const std::size_t stop = html.find(end, at);
+        if (cut == std::string::npos || stop < cut) continue;
+        std::string label = html.substr(at + head.size(), cut - at - head.size());
+        label = label.substr(0, label.find("<span>"));  // its formula and meaning beneath
+        rows.push_back({PlainText(label),
+                        PlainText(html.substr(cut + middle.size(), stop - cut - middle.size()))});
+    }
+    return rows;
+}
+
+TEST_F(Ganglinie, TheReportHoldsTheSummarysFiguresInOneSelfContainedFile) {
+    for (const std::vector<std::string>& values :
+         {std::vector<std::string>{"10000", "5", "3", "2", "10"},
+          {"812000", "8", "4", "2.5", "20"}}) {
+        SCOPED_TRACE(values[0]);
+        StartAfresh();
+        const ProgramRun summary = Run(values);
+        const ProgramRun run = Run(Args(values, {"--bericht", "bericht.html"}));
+        EXPECT_EQ(0, run.exitCode);
+        EXPECT_EQ(summary.err, run.err);
+        EXPECT_EQ(summary.out + "\nHTML-Datei geschrieben: bericht.html\n", run.out);
+        EXPECT_EQ(std::set<std::string>{"bericht.html"}, Files());
+        const std::string html = ReadFile(Path("bericht.html"));
+
+        const std::string doctype = "<!DOCTYPE html>\n";
+        ASSERT_EQ(0u, html.find(doctype));
+        EXPECT_EQ("", XmlFault(html.substr(doctype.size())));
+        EXPECT_EQ(std::string::npos, html.find('\r'));
+        EXPECT_TRUE(std::regex_search(
+            html, std::regex("<p>Erstellt mit quarvenik-ganglinie " QUARVENIK_VERSION
+                             " am \\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d Uhr</p>")));
+
+        // Every figure as the summary has it, on the summary's line of its
+        // label; the verdict, the span and the warnings likewise.
+        const std::vector<ReportRow> rows = ReportRows(html);
+        const std::vector<std::string> lines = Lines(summary.out);
+        EXPECT_EQ(24u, rows.size());
+        for (const ReportRow& row : rows) {
+            const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+                const std::size_t label = l.find("  " + row.label);
+                return label != std::string::npos &&
+                       l.find(" " + row.value, label + row.label.size()) != std::string::npos;
+            });
+            EXPECT_TRUE(found) << row.label << ": " << row.value;
+        }
+        const std::string text = PlainText(html);
+        for (const std::string& line : lines) {
+            if (line.rfind("  Der Breschenanteil liegt ", 0) == 0 ||
+                line.rfind("Warnung: ", 0) == 0) {
+                EXPECT_TRUE(Contains(text, line.substr(line.find_first_not_of(' ')))) << line;
+            }
+        }
+        // In UTF-8, with umlauts and units as the pictures write them.
+        for (const char* part : {"<meta charset=\"utf-8\"/>", "<th>Dammhöhe HD</th>",
+                                 "Dammböschungsneigung mD", "Überströmen", "m³/s", "β = 20°"})
+            EXPECT_TRUE(Contains(html, part)) << part;
+
+        // Self-contained: no script, no reference to fetch; the one address
+        // is the SVG namespace.
+        for (const char* part : {"<script", "src=", "href=", "url(", "@import", "<link"})
+            EXPECT_FALSE(Contains(html, part)) << part;
+        std::size_t addresses = 0;
+        for (std::size_t at = 0; (at = html.find("http", at)) != std::string::npos; ++at) {
+            EXPECT_EQ(at, html.find("http://www.w3.org/2000/svg\"", at));
+            ++addresses;
+        }
+        EXPECT_EQ(1u, addresses);
+        EXPECT_TRUE(Contains(html, "<figure>\n<svg xmlns=\"http://www.w3.org/2000/svg\""));
+    }
 }
 
 TEST_F(Ganglinie, SummaryAsAWhole) {
@@ -383,7 +488,8 @@ TEST_F(Ganglinie, StoppedSimulationExitsWith3AndLeavesNoFile) {
     // turns non-finite at once.
     const std::string tiny = "0." + std::string(299, '0') + "1";
     const std::string huge = "1" + std::string(300, '0');
-    const ProgramRun run = Run({tiny, tiny, "1", "1", huge, "--csv", "out.csv", "--svg", "b.svg"});
+    const ProgramRun run = Run(
+        {tiny, tiny, "1", "1", huge, "--csv", "out.csv", "--svg", "b.svg", "--bericht", "b.html"});
     EXPECT_EQ(3, run.exitCode);
     EXPECT_TRUE(Contains(run.err, "ohne Ergebnis abgebrochen")) << run.err;
     EXPECT_EQ("", run.out);
@@ -404,6 +510,12 @@ TEST_F(Ganglinie, AFailedOutputReplacesNoFile) {
          "Die SVG-Datei \"fehlt/b.svg\" kann nicht angelegt werden. Es wurde nichts geschrieben."},
         {{"--csv", "ordner", "--svg", "alt.svg"},
          "Die CSV-Datei \"ordner\" kann nicht angelegt werden (ein Verzeichnis)."},
+        {{"--csv", "alt.csv", "--svg", "alt.svg", "--bericht", "/dev/full"},
+         "Die HTML-Datei \"/dev/full\" konnte nicht geschrieben werden. Keine Datei wurde "
+         "ersetzt."},
+        {{"--svg", "alt.svg", "--bericht", "fehlt/b.html"},
+         "Die HTML-Datei \"fehlt/b.html\" kann nicht angelegt werden. Es wurde nichts "
+         "geschrieben."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -515,6 +627,10 @@ TEST_F(Ganglinie, ASecondFileThatCannotBeReplacedIsNamedWithTheFirst) {
          "Die SVG-Datei \"fremd.svg\" konnte nicht an ihren Platz gebracht werden und ist nicht "
          "ersetzt. Keine Datei wurde ersetzt.\n",
          {"fremd.svg"}},
+        {{"--csv", "neu.csv", "--svg", "neu.svg", "--bericht", "fremd.svg"},
+         "Die HTML-Datei \"fremd.svg\" konnte nicht an ihren Platz gebracht werden und ist nicht "
+         "ersetzt. Die CSV-Datei \"neu.csv\" und die SVG-Datei \"neu.svg\" sind geschrieben.\n",
+         {"fremd.svg", "neu.csv", "neu.svg"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.outputs.size());

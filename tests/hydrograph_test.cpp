@@ -1122,6 +1122,10 @@ TEST(HydrographSvg, ThePeakLabelKeepsClearOfTheCurves) {
                                  p.second < box.bottom)
                         << id << " at " << p.first << "," << p.second;
             }
+            // Nor does the crest's dotted line run through it.
+            const std::string crest = StartTag(svg, "<line", svg.find("<g id=\"krone" + suffix));
+            const double crestY = std::stod(XmlAttribute(crest, "y1"));
+            EXPECT_FALSE(crestY > box.top && crestY < box.bottom) << "crest at " << crestY;
             // Beside the dot, its nearest corner within 30 px of it, or
             // farther off with a leader line.
             double nearest = 1e9;

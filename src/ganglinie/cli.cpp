@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <ctime>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -14,6 +16,7 @@
 #include "ganglinie/inventory_command.h"
 #include "ganglinie/messages.h"
 #include "hydrograph/case_files.h"
+#include "hydrograph/html_report.h"
 #include "hydrograph/hydrograph.h"
 #include "hydrograph/summary.h"
 #include "input/quantity.h"
@@ -25,7 +28,7 @@ namespace {
 
 const char* const kUsage =
     "Aufruf: quarvenik-ganglinie Vw HD BK mD Qin [--intervall SEKUNDEN] [--csv DATEI]\n"
-    "                            [--svg DATEI] [--format de]\n"
+    "                            [--svg DATEI] [--bericht DATEI] [--format de]\n"
     "        quarvenik-ganglinie --eingabe DATEI --ausgabe ORDNER [--intervall SEKUNDEN]\n"
     "                            [--format de] [--jobs N] [--koordinaten EPSG:NNNN]\n"
     "  Vw   Stauvolumen [m3]\n"
@@ -39,6 +42,9 @@ const char* const kUsage =
     "                        Maximum\n"
     "  --csv DATEI           Ganglinie als CSV-Tabelle schreiben\n"
     "  --svg DATEI           Ganglinie als SVG-Bild schreiben\n"
+    "  --bericht DATEI       Bericht zum Ablegen als HTML-Datei schreiben: Eingabe,\n"
+    "                        Ergebnis, Vergleich, Hinweise und Bild; im Browser als PDF\n"
+    "                        auf A4 druckbar\n"
     "  --format de           CSV mit Semikolon und Dezimalkomma (Vorgabe: Komma und Punkt)\n"
     "  --eingabe DATEI       alle Faelle einer Datei rechnen: im Format des InputFile.txt\n"
     "                        oder eine Liste mit Kopfzeile (ID;Name;Vw;HD;BK;mD;Qin ...)\n"
@@ -64,6 +70,7 @@ struct Arguments {
     std::optional<std::string> interval;
     std::optional<std::string> csv;
     std::optional<std::string> svg;
+    std::optional<std::string> report;
     std::optional<std::string> format;
     std::optional<std::string> input;
     std::optional<std::string> folder;
@@ -100,6 +107,7 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
         std::optional<std::string>* slot = arg == "--intervall" ? &parsed.interval
                                            : arg == "--csv"     ? &parsed.csv
                                            : arg == "--svg"     ? &parsed.svg
+                                           : arg == "--bericht" ? &parsed.report
                                            : arg == "--format"  ? &parsed.format
                                            : arg == "--eingabe" ? &parsed.input
                                            : arg == "--ausgabe" ? &parsed.folder
@@ -186,12 +194,20 @@ public:
         if (parsed.values.size() != 5)
             return UsageError("Erwartet werden genau fuenf Werte (Vw HD BK mD Qin), angegeben " +
                               std::to_string(parsed.values.size()) + ".");
-        // One file for both would leave only the picture: the table would be
-        // lost. Compared as files, so that links are found too. A device or
-        // a pipe (/dev/null) takes both and loses neither.
-        if (parsed.csv && parsed.svg && SameOutputFile(*parsed.csv, *parsed.svg) &&
-            !IsDeviceOrPipe(*parsed.csv))
-            return UsageError("CSV-Datei und SVG-Datei muessen verschiedene Dateien sein.");
+        // One file for two outputs would leave only the last: the others
+        // would be lost. Compared as files, so that links are found too. A
+        // device or a pipe (/dev/null) takes them all and loses none.
+        const std::pair<const std::optional<std::string>*, const char*> named[] = {
+            {&parsed.csv, "CSV-Datei"}, {&parsed.svg, "SVG-Datei"}, {&parsed.report, "HTML-Datei"}};
+        for (std::size_t a = 0; a < std::size(named); ++a) {
+            for (std::size_t b = a + 1; b < std::size(named); ++b) {
+                const std::optional<std::string>& first = *named[a].first;
+                const std::optional<std::string>& second = *named[b].first;
+                if (first && second && SameOutputFile(*first, *second) && !IsDeviceOrPipe(*first))
+                    return UsageError(std::string(named[a].second) + " und " + named[b].second +
+                                      " muessen verschiedene Dateien sein.");
+            }
+        }
 
         HydrographInput input;
         input.intervalSeconds = interval;
@@ -205,8 +221,10 @@ public:
 
         std::optional<AtomicOutputFile> csv;
         std::optional<AtomicOutputFile> svg;
+        std::optional<AtomicOutputFile> html;
         if (parsed.csv && !Open(csv, *parsed.csv, "CSV-Datei")) return kExitFile;
         if (parsed.svg && !Open(svg, *parsed.svg, "SVG-Datei")) return kExitFile;
+        if (parsed.report && !Open(html, *parsed.report, "HTML-Datei")) return kExitFile;
 
         const CaseOutputs outputs =
             ComputeIntoFiles(input, format, csv ? &*csv : nullptr, svg ? &*svg : nullptr,
@@ -223,19 +241,27 @@ public:
         if (outputs.failed != nullptr)
             return NotWritten(*outputs.failed,
                               csv && outputs.failed == &*csv ? "CSV-Datei" : "SVG-Datei");
+        if (html) {
+            WriteReport(html->Stream(), input, result);
+            if (!html->Close()) return NotWritten(*html, "HTML-Datei");
+        }
         StopIfInterrupted();
-        if (const int code = Commit(csv ? &*csv : nullptr, svg ? &*svg : nullptr); code != 0)
+        if (const int code = Commit({{csv ? &*csv : nullptr, "CSV-Datei"},
+                                     {svg ? &*svg : nullptr, "SVG-Datei"},
+                                     {html ? &*html : nullptr, "HTML-Datei"}});
+            code != 0)
             return code;
 
         WriteHydrographSummary(out_, input, result);
-        if (csv || svg) out_ << '\n';
+        if (csv || svg || html) out_ << '\n';
         if (csv)
             out_ << "CSV-Datei geschrieben: " << csv->Path() << " (" << result.tableRows
                  << (result.tableRows == 1 ? " Zeile)\n" : " Zeilen)\n");
         if (svg) out_ << "SVG-Datei geschrieben: " << svg->Path() << "\n";
+        if (html) out_ << "HTML-Datei geschrieben: " << html->Path() << "\n";
         out_.flush();
         if (out_) return 0;
-        ReportStandardOutputFailed(err_, csv || svg);
+        ReportStandardOutputFailed(err_, csv || svg || html);
         return kExitFile;
     }
 
@@ -246,10 +272,10 @@ private:
                               : parsed.folder ? "Zu --ausgabe fehlt --eingabe DATEI."
                               : parsed.jobs   ? "--jobs gilt nur mit --eingabe."
                                               : "--koordinaten gilt nur mit --eingabe.");
-        if (!parsed.values.empty() || parsed.csv || parsed.svg)
+        if (!parsed.values.empty() || parsed.csv || parsed.svg || parsed.report)
             return UsageError(
-                "Mit --eingabe werden keine Werte, --csv oder --svg angegeben: die Dateien "
-                "jedes Falls kommen in den Ordner von --ausgabe.");
+                "Mit --eingabe werden keine Werte, --csv, --svg oder --bericht angegeben: die "
+                "Dateien jedes Falls kommen in den Ordner von --ausgabe.");
         InventoryOptions options;
         options.input = *parsed.input;
         options.folder = *parsed.folder;
@@ -303,37 +329,54 @@ private:
         return false;
     }
 
-    // Both files in place, or, as far as it can be known beforehand, none:
-    // both are checked before the first is renamed. Should the second rename
-    // fail all the same, the message says that the first is replaced.
-    int Commit(AtomicOutputFile* csv, AtomicOutputFile* svg) {
-        const std::pair<AtomicOutputFile*, const char*> files[] = {{csv, "CSV-Datei"},
-                                                                   {svg, "SVG-Datei"}};
+    // An output file and what the messages call it; a null file is not
+    // asked for.
+    struct Output {
+        AtomicOutputFile* file;
+        const char* what;
+    };
+
+    // All files in place, or, as far as it can be known beforehand, none:
+    // all are checked before the first is renamed. Should a later rename
+    // fail all the same, the message names the files already replaced.
+    int Commit(const std::vector<Output>& files) {
         for (const auto& [file, what] : files) {
             if (file != nullptr && !file->Replaceable()) {
                 ReportNotReplaceable(err_, what, file->Path());
                 return kExitFile;
             }
         }
-        const std::pair<AtomicOutputFile*, const char*>* replaced = nullptr;
-        for (const auto& entry : files) {
-            const auto& [file, what] = entry;
-            if (file == nullptr) continue;
-            if (file->Commit()) {
-                replaced = &entry;
+        std::vector<const Output*> replaced;
+        for (const Output& output : files) {
+            if (output.file == nullptr) continue;
+            if (output.file->Commit()) {
+                replaced.push_back(&output);
                 continue;
             }
-            err_ << kMessagePrefix << "Die " << what << " \"" << file->Path()
+            err_ << kMessagePrefix << "Die " << output.what << " \"" << output.file->Path()
                  << "\" konnte nicht an ihren Platz gebracht werden und ist nicht ersetzt.";
-            if (replaced == nullptr) {
+            if (replaced.empty()) {
                 err_ << " Keine Datei wurde ersetzt.\n";
-            } else {
-                err_ << " Die " << replaced->second << " \"" << replaced->first->Path()
-                     << "\" ist geschrieben.\n";
+                return kExitFile;
             }
+            for (std::size_t k = 0; k < replaced.size(); ++k)
+                err_ << (k == 0 ? " Die " : " und die ") << replaced[k]->what << " \""
+                     << replaced[k]->file->Path() << "\"";
+            err_ << (replaced.size() == 1 ? " ist" : " sind") << " geschrieben.\n";
             return kExitFile;
         }
         return 0;
+    }
+
+    // The report of the one case: its section on a page of its own.
+    static void WriteReport(std::ostream& out, const HydrographInput& input,
+                            const HydrographResult& result) {
+        WriteReportStart(out, {"QUARVENIK Ganglinie: Bericht zum Breschenabfluss",
+                               ReportDateText(std::time(nullptr))});
+        DamReportSection dam = DamSectionOf(input, result);
+        dam.id = "fall";
+        WriteDamSection(out, dam);
+        WriteReportEnd(out);
     }
 
     int NotWritten(const AtomicOutputFile& file, const char* what) {

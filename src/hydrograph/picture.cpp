@@ -361,6 +361,8 @@ private:
         const double x = left ? kLeft + 8 : kRight - 8;
         const char* anchor = left ? "start" : "end";
         labels_.push_back(LabelBox(x, y - 5, Count(label), anchor));
+        // The peak's label keeps clear of the crest's line as of a curve.
+        curves_.push_back({{kLeft, y}, {kRight, y}});
         out_ << "<g id=\"krone" << suffix << "\">\n"
              << "<line x1=\"" << kLeft << "\" y1=\"" << PixelText(y) << "\" x2=\"" << kRight
              << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kLevelColour
@@ -584,11 +586,7 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
         << height << "\" viewBox=\"0 0 " << kWidth << " " << height
         << "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" font-size=\"13\">\n";
-    const std::string caseText = "Vw = " + GroupedDigits(RoundTripText(input.values.Vw)) +
-                                 " m³, HD = " + RoundTripText(input.values.HD) +
-                                 " m, BK = " + RoundTripText(input.values.BK) +
-                                 " m, mD = " + RoundTripText(input.values.mD) +
-                                 ", Qin = " + RoundTripText(input.values.Qin) + " m³/s";
+    const std::string caseText = CaseValuesText(input.values);
     out << "<title>Breschenganglinie QUARVENIK: " << caseText << "</title>\n" << kSvgMetadata;
     out << "<rect width=\"" << kWidth << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
     out << "<text x=\"" << kLeft << "\" y=\"26\" font-size=\"17\" font-weight=\"bold\">"

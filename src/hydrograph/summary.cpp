@@ -104,7 +104,8 @@ void WriteNote(std::ostream& out, const HydrographNote& note) {
     }
 }
 
-std::string Volume(double x) { return GroupedDigits(FourDigits(x)) + " m3"; }
+// A volume in the summary's form, 812'000 m³.
+std::string Volume(double x) { return GroupedDigits(FourDigits(x)) + " m³"; }
 
 // A duration in seconds, exact, and in minutes or hours where that reads
 // better.
@@ -117,6 +118,17 @@ std::string DurationText(std::int64_t step) {
         text += " = " + FourDigits(seconds / 60) + " min";
     }
     return text;
+}
+
+// The ASCII summary's line of a figure, its label indented by `indent`.
+void Line(std::ostream& out, const SummaryFigure& f, const std::string& indent = "") {
+    Line(out, indent + AsciiText(f.label), AsciiText(f.value), AsciiText(f.formula));
+    if (!f.meaning.empty()) out << indent << "    " << AsciiText(f.meaning) << '\n';
+}
+
+void Lines(std::ostream& out, const std::vector<SummaryFigure>& figures,
+           const std::string& indent = "") {
+    for (const SummaryFigure& f : figures) Line(out, f, indent);
 }
 
 void WriteTableSection(std::ostream& out, const HydrographInput& input, const HydrographResult& r) {
@@ -143,56 +155,98 @@ void WriteTableSection(std::ostream& out, const HydrographInput& input, const Hy
 // The peak against the regressions: the span, what of QBmax is compared
 // with it and where that lies.
 void WritePeakComparison(std::ostream& out, const HydrographResult& r,
-                         const std::vector<HydrographNote>& notes) {
+                         const SummaryFigures& figures, const std::vector<HydrographNote>& notes) {
     const RegressionFigures& g = r.regressions;
     out << "  Spitzenabfluss Qp\n";
-    Line(out, "  Froehlich (1995)", FourDigits(g.peakFroehlich1995) + " m3/s",
-         "0.607 Vw^0.295 hw^1.24");
-    Line(out, "  MacDonald und Langridge-Monopolis (1984)",
-         FourDigits(g.peakMacDonald1984) + " m3/s", "1.154 (Vw hw)^0.412");
-    Line(out, "  Webby (1996)", FourDigits(g.peakWebby1996) + " m3/s",
-         "0.0443 g^0.5 Vw^0.365 hw^1.405");
-    out << "  Spannweite der drei Regressionen, ohne deren Streuung: " << FourDigits(g.bandLow)
-        << " bis " << FourDigits(g.bandHigh)
-        << " m3/s;\n"
+    Lines(out, figures.peaks, "  ");
+    out << "  Spannweite der drei Regressionen, ohne deren Streuung: " << AsciiText(SpanText(g))
+        << ";\n"
            "  Froehlich 1995 und Webby 1996 beruhen auf denselben Daten.\n"
            "  Die Regressionen schaetzen den Abfluss aus dem Speicher; QBmax enthaelt auch den\n"
            "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil:\n";
-    Line(out, "  QBmax des Modells", FourDigits(r.QBmax) + " m3/s",
-         "groesster Abfluss eines Zeitschritts");
-    Line(out, "  Zufluss zur Zeit des Maximums Qi", FourDigits(g.inflowAtPeak) + " m3/s",
-         "im Zeitschritt von QBmax");
-    Line(out, "  Breschenanteil QBmax - Qi", FourDigits(g.breachShare) + " m3/s",
-         "was der Speicher beim Maximum abgibt");
-    out << "  Der Breschenanteil liegt " << BandPositionText(g.position) << " der Spannweite.\n";
+    Lines(out, figures.share, "  ");
+    out << "  " << VerdictText(g) << "\n";
     // The sentence that the inflow dominates belongs to the verdict it
     // qualifies.
     for (const HydrographNote& note : notes)
         if (note.subject == NoteSubject::InflowDominates) WriteNote(out, note);
 }
 
-// The two formation times, each with its definition, and the peak's time.
-void WriteFormationTimes(std::ostream& out, const HydrographResult& r) {
+}  // namespace
+
+SummaryFigures HydrographFigures(const HydrographResult& r) {
     const RegressionFigures& g = r.regressions;
-    out << "  Breschenbildungszeit, verschieden definiert\n";
-    Line(out, "  nach Froehlich (2008)", FourDigits(g.formationFroehlich2008) + " s",
-         "63.2 (Vw / (g hb^2))^0.5");
-    out << "      bis die Bresche ihre endgueltige Groesse erreicht hat\n";
+    SummaryFigures f;
+    f.model = {
+        {"Maximaler Breschenabfluss QBmax", FourDigits(r.QBmax) + " m³/s"},
+        {"Zeitpunkt des Maximums (Beginn des Zeitschritts)", StepTimeText(r.peakStep) + " s"},
+        {"Breschenbreite an der Basis BB", FourDigits(r.BB) + " m"},
+        {"Breschentiefe am Ende hb = HD − max(z, 0)", FourDigits(g.hb) + " m"},
+        {"Höchster Wasserstand",
+         FourDigits(r.maxLevel) + " m bei t = " + StepTimeText(r.maxLevelStep) + " s"},
+        {"Ende der Rechnung (" + std::to_string(r.steps) + " Schritte zu 0.01 s)",
+         DurationText(r.steps)},
+        {"Wasserstand am Ende", FourDigits(r.endLevel) + " m"},
+        {"Durch die Bresche abgeflossenes Volumen", Volume(r.outflowVolume)},
+        {"Zugeflossenes Volumen", Volume(r.inflowVolume)},
+        {"Speichervolumen am Anfang alpha HD^m", Volume(r.startVolume)},
+        {"Speichervolumen am Ende alpha h^m", Volume(r.endVolume)},
+        {"Volumenbilanz Anfang − Ende + Zufluss − Abfluss",
+         FixedSignificant(r.balance, 3) + " m³ (" + PercentText(r.relativeBalance * 100) +
+             " des Abflussvolumens)"},
+    };
+    f.peaks = {
+        {"Froehlich (1995)", FourDigits(g.peakFroehlich1995) + " m³/s", "0.607 Vw^0.295 hw^1.24"},
+        {"MacDonald und Langridge-Monopolis (1984)", FourDigits(g.peakMacDonald1984) + " m³/s",
+         "1.154 (Vw hw)^0.412"},
+        {"Webby (1996)", FourDigits(g.peakWebby1996) + " m³/s", "0.0443 g^0.5 Vw^0.365 hw^1.405"},
+    };
+    f.share = {
+        {"QBmax des Modells", FourDigits(r.QBmax) + " m³/s", "größter Abfluss eines Zeitschritts"},
+        {"Zufluss zur Zeit des Maximums Qi", FourDigits(g.inflowAtPeak) + " m³/s",
+         "im Zeitschritt von QBmax"},
+        {"Breschenanteil QBmax − Qi", FourDigits(g.breachShare) + " m³/s",
+         "was der Speicher beim Maximum abgibt"},
+    };
+    f.widths = {
+        {"nach Froehlich (2008), Überströmen", FourDigits(g.widthFroehlich2008) + " m",
+         "0.27 K0 Vw^0.32 hb^0.04 mit K0 = 1.3"},
+        {"des Modells", FourDigits(g.widthModel) + " m", "BB + hb tan(β), β = 20°"},
+    };
     const std::int64_t formation = FormationStep(r);
-    Line(out, "  des Modells", formation < 0 ? "-" : StepTimeText(formation) + " s");
-    out << (formation < 0 ? "      die Breschensohle erreicht die Dammbasis nicht\n"
-                          : "      bis die Breschensohle die Dammbasis erreicht; die Bresche "
-                            "wird danach breiter\n");
-    Line(out, "  Zeitpunkt des Maximums im Modell", StepTimeText(r.peakStep) + " s");
+    f.formation = {
+        {"nach Froehlich (2008)", FourDigits(g.formationFroehlich2008) + " s",
+         "63.2 (Vw / (g hb^2))^0.5", "bis die Bresche ihre endgültige Größe erreicht hat"},
+        {"des Modells", formation < 0 ? "-" : StepTimeText(formation) + " s", "",
+         formation < 0 ? "die Breschensohle erreicht die Dammbasis nicht"
+                       : "bis die Breschensohle die Dammbasis erreicht; die Bresche wird danach "
+                         "breiter"},
+        {"Zeitpunkt des Maximums im Modell", StepTimeText(r.peakStep) + " s"},
+    };
+    return f;
 }
 
-}  // namespace
+std::string CaseValuesText(const BreachCase& v) {
+    return "Vw = " + GroupedDigits(RoundTripText(v.Vw)) + " m³, HD = " + RoundTripText(v.HD) +
+           " m, BK = " + RoundTripText(v.BK) + " m, mD = " + RoundTripText(v.mD) +
+           ", Qin = " + RoundTripText(v.Qin) + " m³/s";
+}
+
+std::string SpanText(const RegressionFigures& g) {
+    return FourDigits(g.bandLow) + " bis " + FourDigits(g.bandHigh) + " m³/s";
+}
+
+std::string VerdictText(const RegressionFigures& g) {
+    return std::string("Der Breschenanteil liegt ") + BandPositionText(g.position) +
+           " der Spannweite.";
+}
 
 void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
                             const HydrographResult& r) {
     out.imbue(std::locale::classic());
     const RegressionFigures& g = r.regressions;
     const std::vector<HydrographNote> notes = HydrographNotes(input, r);
+    const SummaryFigures figures = HydrographFigures(r);
     out << "QUARVENIK Ganglinie: Breschenabfluss ueber die Zeit (Version " QUARVENIK_VERSION
            ")\n\n";
     out << "Eingabe: Vw = " << GroupedDigits(RoundTripText(input.values.Vw))
@@ -216,22 +270,7 @@ void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
            "  dem Zufluss liegt.\n";
 
     out << "\nErgebnis des Modells (vier signifikante Stellen):\n";
-    Line(out, "Maximaler Breschenabfluss QBmax", FourDigits(r.QBmax) + " m3/s");
-    Line(out, "Zeitpunkt des Maximums (Beginn des Zeitschritts)", StepTimeText(r.peakStep) + " s");
-    Line(out, "Breschenbreite an der Basis BB", FourDigits(r.BB) + " m");
-    Line(out, "Breschentiefe am Ende hb = HD - max(z, 0)", FourDigits(g.hb) + " m");
-    Line(out, "Hoechster Wasserstand",
-         FourDigits(r.maxLevel) + " m bei t = " + StepTimeText(r.maxLevelStep) + " s");
-    Line(out, "Ende der Rechnung (" + std::to_string(r.steps) + " Schritte zu 0.01 s)",
-         DurationText(r.steps));
-    Line(out, "Wasserstand am Ende", FourDigits(r.endLevel) + " m");
-    Line(out, "Durch die Bresche abgeflossenes Volumen", Volume(r.outflowVolume));
-    Line(out, "Zugeflossenes Volumen", Volume(r.inflowVolume));
-    Line(out, "Speichervolumen am Anfang alpha HD^m", Volume(r.startVolume));
-    Line(out, "Speichervolumen am Ende alpha h^m", Volume(r.endVolume));
-    Line(out, "Volumenbilanz Anfang - Ende + Zufluss - Abfluss",
-         FixedSignificant(r.balance, 3) + " m3 (" + PercentText(r.relativeBalance * 100) +
-             " des Abflussvolumens)");
+    Lines(out, figures.model);
     for (const HydrographNote& note : notes)
         if (note.Kind() == NoteKind::Notice && note.subject != NoteSubject::InflowDominates)
             WriteNote(out, note);
@@ -242,13 +281,11 @@ void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
         << " m: Breschentiefe am Ende der Rechnung, Dammkrone bis Breschensohle.\n";
     out << "  hw = " << FourDigits(g.hw)
         << " m: Wassertiefe ueber der endgueltigen Breschensohle zu Beginn der Bresche.\n";
-    WritePeakComparison(out, r, notes);
+    WritePeakComparison(out, r, figures, notes);
     out << "  Mittlere Breschenbreite\n";
-    Line(out, "  nach Froehlich (2008), Ueberstroemen", FourDigits(g.widthFroehlich2008) + " m",
-         "0.27 K0 Vw^0.32 hb^0.04 mit K0 = 1.3");
-    Line(out, "  des Modells", FourDigits(g.widthModel) + " m",
-         "BB + hb tan(beta), beta = 20 Grad");
-    WriteFormationTimes(out, r);
+    Lines(out, figures.widths, "  ");
+    out << "  Breschenbildungszeit, verschieden definiert\n";
+    Lines(out, figures.formation, "  ");
 
     if (r.tableStride > 0) WriteTableSection(out, input, r);
 }

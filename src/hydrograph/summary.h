@@ -48,6 +48,38 @@ constexpr double kCrestRiseNoted = 0.01;  // [m]
 std::vector<HydrographNote> HydrographNotes(const HydrographInput& input,
                                             const HydrographResult& result);
 
+// A figure of the summary and of the report, UTF-8: its label, its value
+// and, in a column of its own, how it is computed; `meaning` says in a
+// line of its own what it stands for, where two figures of one name differ
+// in what they measure. The summary writes AsciiText of each.
+struct SummaryFigure {
+    std::string label;
+    std::string value;
+    std::string formula = "";
+    std::string meaning = "";
+};
+
+// The figures of a run with a result, in the groups that the summary and
+// the report show them in.
+struct SummaryFigures {
+    std::vector<SummaryFigure> model;      // the model's results, volumes and balance
+    std::vector<SummaryFigure> peaks;      // the three peak regressions
+    std::vector<SummaryFigure> share;      // QBmax, the inflow at the peak, the breach share
+    std::vector<SummaryFigure> widths;     // average breach width, regression and model
+    std::vector<SummaryFigure> formation;  // the formation times and the peak's time
+};
+SummaryFigures HydrographFigures(const HydrographResult& result);
+
+// The inputs as the texts name them: "Vw = 10'000 m³, HD = 5 m, BK = 3 m,
+// mD = 2, Qin = 10 m³/s", UTF-8.
+std::string CaseValuesText(const BreachCase& values);
+
+// The span of the regressions as a sentence's figures: "369.9 bis 739.6 m³/s".
+std::string SpanText(const RegressionFigures& g);
+
+// The verdict: "Der Breschenanteil liegt innerhalb der Spannweite."
+std::string VerdictText(const RegressionFigures& g);
+
 // The German summary: the assumptions of the run, the model's results, the
 // volumes and volume balance, the comparison with the regressions and, if a
 // table was made, its spacing and largest outflow.

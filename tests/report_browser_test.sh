@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The report of quarvenik-ganglinie as a browser and an HTML5 parser see it.
+#   report_browser_test.sh parse BINARY   the HTML parses without a single
+#                                        error (html5lib, strict)
+#   report_browser_test.sh print BINARY   headless Chromium prints it to PDF
+#                                        with the expected pages and without
+#                                        console messages
+# Exit code 77 (skipped) where the tool it needs is not installed;
+# ./run-tests installs them (python3-html5lib, chromium, poppler-utils).
+set -euo pipefail
+what=$1
+binary=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# Three reports: a case within the application ranges, one with a value
+# outside, and one outside in every value, with the most notes a case has.
+cases=("10000 5 3 2 10" "812000 8 4 2.5 20" "300 0.8 13 5 40")
+for k in "${!cases[@]}"; do
+    # shellcheck disable=SC2086
+    "$binary" ${cases[$k]} --bericht "b$k.html" >/dev/null 2>&1 ||
+        { echo "FAIL: quarvenik-ganglinie ${cases[$k]} --bericht ended with $?"; exit 1; }
+done
+
+case $what in
+parse)
+    python=/usr/bin/python3
+    if ! "$python" -c 'import html5lib' 2>/dev/null; then
+        echo "SKIPPED: html5lib for $python is not installed (Debian: python3-html5lib)"
+        exit 77
+    fi
+    for k in "${!cases[@]}"; do
+        "$python" - "b$k.html" <<'EOF'
+import sys
+import html5lib
+parser = html5lib.HTMLParser(strict=True)
+try:
+    with open(sys.argv[1], "rb") as f:
+        parser.parse(f, transport_encoding="utf-8")
+except html5lib.html5parser.ParseError:
+    for (line, column), code, data in parser.errors:
+        print(f"FAIL: {sys.argv[1]}:{line}:{column}: {code} {data}")
+    sys.exit(1)
+EOF
+    done
+    echo "the reports of ${#cases[@]} cases parse without errors"
+    ;;
+print)
+    for tool in chromium pdfinfo; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "SKIPPED: $tool is not installed (Debian: chromium, poppler-utils)"
+            exit 77
+        fi
+    done
+    sandbox=()
+    # Chromium refuses to start its sandbox as root.
+    if [ "$(id -u)" -eq 0 ]; then sandbox=(--no-sandbox); fi
+    # Every page: the tables, then the picture on a page of its own.
+    expected=2
+    for k in "${!cases[@]}"; do
+        # Names that cannot be resolved: a report that fetched anything
+        # would show it in the console.
+        timeout 120 chromium --headless --disable-gpu --no-first-run \
+            --disable-background-networking --disable-component-update --disable-sync \
+            "${sandbox[@]}" --user-data-dir="$work/profile" --host-resolver-rules="MAP * ~NOTFOUND" \
+            --enable-logging=stderr --v=0 --no-pdf-header-footer \
+            --print-to-pdf="$work/b$k.pdf" "file://$work/b$k.html" >log 2>&1 ||
+            { cat log; echo "FAIL: chromium ended with $? for case ${cases[$k]}"; exit 1; }
+        if grep -q ':CONSOLE' log; then
+            grep ':CONSOLE' log
+            echo "FAIL: console messages for case ${cases[$k]}"
+            exit 1
+        fi
+        pages=$(pdfinfo "b$k.pdf" | awk '/^Pages:/ { print $2 }')
+        if [ "$pages" != "$expected" ]; then
+            echo "FAIL: case ${cases[$k]} printed on $pages pages, expected $expected"
+            exit 1
+        fi
+    done
+    echo "the reports of ${#cases[@]} cases print on $expected pages each, no console messages"
+    ;;
+*)
+    echo "Aufruf: $0 parse|print BINARY" >&2
+    exit 2
+    ;;
+esac
