@@ -35,7 +35,7 @@ protected:
     std::map<std::string, std::string> Contents() const {
         std::map<std::string, std::string> contents;
         for (const std::string& name : Files("aus"))
-            contents[name] = ReadFile(Path("aus/" + name));
+            contents[name] = WithoutReportDate(ReadFile(Path("aus/" + name)));
         return contents;
     }
 };
@@ -75,13 +75,13 @@ TEST_F(InventoryList, NamedDamsJoinBackToTheList) {
     EXPECT_EQ(0u, out[2].find("Fall 003 (TA-03, Staussee): QBmax = 264.2 m3/s")) << out[2];
     EXPECT_EQ(
         "3 Faelle; Faelle mit Warnungen: 1, mit Hinweisen: 0. Geschrieben in \"aus\": "
-        "uebersicht.csv, rangliste.csv, uebersicht.svg und je Fall mit Ergebnis eine CSV- und "
-        "eine SVG-Datei.",
+        "uebersicht.csv, rangliste.csv, uebersicht.svg, bericht.html und je Fall mit Ergebnis "
+        "eine CSV- und eine SVG-Datei.",
         out[3]);
     EXPECT_EQ((std::set<std::string>{"fall-001-TA-01.csv", "fall-001-TA-01.svg",
                                      "fall-002-TA-02.csv", "fall-002-TA-02.svg",
                                      "fall-003-TA-03.csv", "fall-003-TA-03.svg", "rangliste.csv",
-                                     "uebersicht.csv", "uebersicht.svg"}),
+                                     "uebersicht.csv", "uebersicht.svg", "bericht.html"}),
               Files("aus"));
     // The case files are those of single calls.
     const ProgramRun single =
@@ -142,7 +142,7 @@ TEST_F(InventoryList, UnsafeIdsKeepTheNumbersAndSayWhy) {
         run.err);
     EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv",
                                      "fall-002.svg", "rangliste.csv", "uebersicht.csv",
-                                     "uebersicht.svg"}),
+                                     "uebersicht.svg", "bericht.html"}),
               Files("aus"));
 }
 
@@ -238,7 +238,7 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
         StartAfresh();
         const ProgramRun run = RunList(c.list, c.args);
         ASSERT_EQ(0, run.exitCode) << run.err;
-        EXPECT_TRUE(Contains(run.out, ", uebersicht.geojson und je Fall")) << run.out;
+        EXPECT_TRUE(Contains(run.out, ", uebersicht.geojson, bericht.html und je Fall")) << run.out;
         const std::string json = ReadFile(Path("aus/uebersicht.geojson"));
         // RFC 7946 knows WGS84 only and has no "crs" member.
         EXPECT_EQ(c.args.empty(), !Contains(json, "\"crs\"")) << json.substr(0, 200);

@@ -57,11 +57,11 @@ protected:
         WriteFile(Path("faelle.txt"), inventory);
         return Run(Args({"--eingabe", "faelle.txt", "--ausgabe", "aus"}, more), setup);
     }
-    // Every file below `folder` with its content.
+    // Every file below `folder` with its content, a report's date masked.
     std::map<std::string, std::string> Contents(const std::string& folder) const {
         std::map<std::string, std::string> contents;
         for (const std::string& name : Files(folder))
-            contents[name] = ReadFile(Path(folder + "/" + name));
+            contents[name] = WithoutReportDate(ReadFile(Path(folder + "/" + name)));
         return contents;
     }
     ProgramRun ExpectNoFileReplaced(const char* blocker, const ChildSetup& setup,
@@ -130,11 +130,12 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
         "Fall 009: ohne Ergebnis, ungueltige Werte: Vw, HD, BK und mD muessen groesser als 0 "
         "sein, Qin darf nicht negativ sein; 1 Warnung\n"
         "9 Faelle, davon 1 ohne Ergebnis; Faelle mit Warnungen: 2, mit Hinweisen: 1. Geschrieben "
-        "in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.svg und je Fall mit Ergebnis eine "
-        "CSV- und eine SVG-Datei.\n",
+        "in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.svg, bericht.html und je Fall mit "
+        "Ergebnis eine CSV- und eine SVG-Datei.\n",
         run.out);
 
-    std::set<std::string> expected = {"uebersicht.csv", "rangliste.csv", "uebersicht.svg"};
+    std::set<std::string> expected = {"uebersicht.csv", "rangliste.csv", "uebersicht.svg",
+                                      "bericht.html"};
     for (int k = 1; k <= 8; ++k) {
         expected.insert("fall-00" + std::to_string(k) + ".csv");
         expected.insert("fall-00" + std::to_string(k) + ".svg");
@@ -229,7 +230,7 @@ TEST_F(Inventory, TheNumberOfThreadsChangesNothing) {
             RunInventory({"--jobs", jobs, "--format", "de", "--intervall", "7.77"});
         ASSERT_EQ(0, run.exitCode) << run.err;
         const std::map<std::string, std::string> contents = Contents("aus");
-        EXPECT_EQ(19u, contents.size());
+        EXPECT_EQ(20u, contents.size());
         if (first.empty()) {
             first = contents;
             out = run.out;
@@ -347,7 +348,7 @@ TEST_F(Inventory, OtherFilesOfTheFolderStayAndLeftOverValuesAreNamed) {
         << run.out;
     EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv", "fall-002.svg",
                                      "notizen.txt", "rangliste.csv", "uebersicht.csv",
-                                     "uebersicht.svg"}),
+                                     "uebersicht.svg", "bericht.html"}),
               Files("aus"));
     EXPECT_EQ("eigene Notizen\n", ReadFile(Path("aus/notizen.txt")));
     EXPECT_EQ(0u, ReadFile(Path("aus/fall-001.csv")).find("Zeit t [s],"));
@@ -447,7 +448,7 @@ TEST_F(Inventory, ShortOfMemoryItEndsCleanlyWithCode5) {
     // failed run created goes again.
     const int short_ = RunsShortOfMemory(
         5000, 9000, 250, {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "8"},
-        {"faelle.txt"}, [&](const ProgramRun&) { EXPECT_EQ(19u, Files("aus").size()); });
+        {"faelle.txt"}, [&](const ProgramRun&) { EXPECT_EQ(20u, Files("aus").size()); });
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 
@@ -570,6 +571,59 @@ TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {
         EXPECT_EQ((std::set<std::string>{"alt.csv", "uebersicht.csv"}), Files("aus"));
         EXPECT_EQ("alt\n", ReadFile(Path("aus/uebersicht.csv")));
         EXPECT_EQ("alt\n", ReadFile(Path("aus/alt.csv")));
+    }
+}
+
+// The printable report: the overview with the ranking and the dams to look
+// at, linked to their sections; every dam in full up to 200 dams, beyond
+// only those outside the span or with notes, the others as rows.
+TEST_F(Inventory, TheReportShowsEveryDamOrThoseToLookAt) {
+    // Below the span: 1, 3 (with a notice) and 5; within: 2 and 4.
+    const char* const lines[] = {"10000 5 3 2 0", "500 1 0.5 1 0", "500 10 0.5 1 0",
+                                 "20000 4 2 2 0", "10000 5 3 2 10"};
+    for (const int count : {5, 205}) {
+        SCOPED_TRACE(count);
+        RemoveTree(Path("aus"));
+        std::string inventory;
+        for (int k = 0; k < count; ++k) inventory += std::string(lines[k % 5]) + "\n";
+        ASSERT_EQ(0, RunInventory({"--jobs", "4"}, inventory).exitCode);
+        const std::string report = ReadFile(Path("aus/bericht.html"));
+        ASSERT_EQ("", XmlFault(report.substr(report.find("<html"))));
+        EXPECT_TRUE(Contains(report, "<h1>QUARVENIK Inventar: " + std::to_string(count) +
+                                         " Dämme</h1>"));
+        EXPECT_TRUE(Contains(WithoutReportDate(report), " am <Datum>")) << report.substr(0, 600);
+        std::size_t sections = 0;
+        std::size_t links = 0;
+        for (int k = 1; k <= count; ++k) {
+            char id[16];
+            std::snprintf(id, sizeof id, "fall-%03d", k);
+            const bool full = count <= 200 || (k % 5 != 2 && k % 5 != 4);
+            EXPECT_EQ(full, Contains(report, "<section class=\"damm\" id=\"" + std::string(id) +
+                                                 "\">"))
+                << id;
+            sections += Contains(report, "<section class=\"damm\" id=\"" + std::string(id));
+            links += Contains(report, "<a href=\"#" + std::string(id) + "\">");
+        }
+        const std::size_t toLookAt = static_cast<std::size_t>(3 * count / 5);
+        EXPECT_EQ(count <= 200 ? static_cast<std::size_t>(count) : toLookAt, sections);
+        EXPECT_EQ(sections, links);
+        EXPECT_TRUE(Contains(report, "mit Warnungen oder Hinweisen (" + std::to_string(toLookAt) +
+                                         ")</h3>"));
+        // The rest as rows, after the sections.
+        const std::size_t rest = report.find("<h2>Die übrigen Dämme</h2>");
+        EXPECT_EQ(count > 200, rest != std::string::npos);
+        if (rest != std::string::npos) {
+            std::size_t rows = 0;
+            for (std::size_t at = report.find("<tr><td", rest); at != std::string::npos;
+                 at = report.find("<tr><td", at + 1))
+                ++rows;
+            EXPECT_EQ(static_cast<std::size_t>(2 * count / 5), rows);
+            EXPECT_GT(rest, report.rfind("<section class=\"damm\""));
+        }
+        // The ranking: the largest QBmax, at most 50, each with its rank.
+        const int ranked = std::min(count, 50);
+        EXPECT_TRUE(Contains(report, "<tr><td>" + std::to_string(ranked) + "</td>"));
+        EXPECT_FALSE(Contains(report, "<tr><td>" + std::to_string(ranked + 1) + "</td>"));
     }
 }
 

@@ -1,4 +1,6 @@
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,10 +13,12 @@
 #include "ganglinie/inventory_command.h"
 #include "ganglinie/messages.h"
 #include "hydrograph/case_files.h"
+#include "hydrograph/html_report.h"
 #include "inventory/case_pool.h"
 #include "inventory/inventory.h"
 #include "inventory/overview.h"
 #include "platform/file_identity.h"
+#include "platform/files.h"
 #include "text/escape.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +29,7 @@ const char* const kOverviewCsv = "uebersicht.csv";
 const char* const kRankingCsv = "rangliste.csv";
 const char* const kOverviewSvg = "uebersicht.svg";
 const char* const kOverviewGeoJson = "uebersicht.geojson";
+const char* const kReport = "bericht.html";
 
 // An output file that failed; thrown by a worker, reported by the run.
 struct FileFailure {
@@ -41,6 +46,41 @@ struct FinishedCase {
     std::vector<HydrographNote> notes;
     std::unique_ptr<AtomicOutputFile> csv;
     std::unique_ptr<AtomicOutputFile> svg;
+    std::string section;  // of the report, if it shows the dam in full
+};
+
+// The report's dam sections while the run goes, in case order: a temporary
+// file beside the report, removed with this object.
+class SectionsFile {
+public:
+    explicit SectionsFile(const std::string& report) : path_(CreateUniqueFile(report + ".tmp-")) {
+        if (!path_.empty())
+            stream_.open(path_, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+    }
+    ~SectionsFile() {
+        stream_.close();
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove(path_, ignored);
+    }
+    SectionsFile(const SectionsFile&) = delete;
+    SectionsFile& operator=(const SectionsFile&) = delete;
+    bool Ok() const { return !path_.empty() && stream_.is_open() && !stream_.fail(); }
+    void Add(const std::string& section) {
+        stream_ << section;
+        written_ += section.size();
+    }
+    // Everything written, into `out`.
+    void CopyTo(std::ostream& out) {
+        stream_.flush();
+        if (written_ == 0) return;  // inserting an empty buffer would fail `out`
+        stream_.seekg(0);
+        out << stream_.rdbuf();
+    }
+
+private:
+    std::string path_;
+    std::fstream stream_;
+    std::size_t written_ = 0;
 };
 
 std::unique_ptr<AtomicOutputFile> Create(const std::string& path, const char* what) {
@@ -105,6 +145,7 @@ private:
     std::vector<const char*> OverviewNames() const {
         std::vector<const char*> names = {kOverviewCsv, kRankingCsv, kOverviewSvg};
         if (map_) names.push_back(kOverviewGeoJson);
+        names.push_back(kReport);
         return names;
     }
 
@@ -176,6 +217,7 @@ private:
             finished_.clear();
         }
         pending_.Discard();
+        sections_.reset();
         std::error_code ignored;
         for (const fs::path& folder : madeFolders_) fs::remove(folder, ignored);
     }
@@ -227,6 +269,9 @@ private:
         const std::size_t names = 2 * CasePath(count_, ".csv").size() + 16;
         pending_.Reserve(2 * count_, 2 * count_ * names);
         try {
+            sections_ = std::make_unique<SectionsFile>(Path(kReport));
+            if (!sections_->Ok())
+                throw FileFailure{"HTML-Datei", Path(kReport), false, OpenFailure::CannotCreate};
             RunInCaseOrder(
                 count_, o_.jobs, [&](std::size_t i) { Compute(i); },
                 [&](std::size_t i) { Report(i); });
@@ -261,6 +306,9 @@ private:
         // The overview needs the figures only; the series are the bulk.
         finished.kept = KeptOfCase(values, outputs.result);
         finished.notes = InventoryNotes(input, outputs.result);
+        if (ReportsInFull(count_, finished.kept, finished.notes))
+            finished.section =
+                InventoryDamSection(input_, i, input, outputs.result, finished.notes);
         // A case without result has no files, as a single call writes none;
         // its temporary files go now.
         if (!outputs.result.HasResult()) {
@@ -282,6 +330,8 @@ private:
             finished_.erase(found);
         }
         results_.Add(finished.kept, finished.notes);
+        sections_->Add(finished.section);
+        if (!sections_->Ok()) throw FileFailure{"HTML-Datei", Path(kReport), true};
         for (AtomicOutputFile* file : {finished.csv.get(), finished.svg.get()})
             if (file != nullptr) pending_.Add(*file);
         out_ << EscapedLine(AsciiText(InventoryCaseLine(i + 1, count_, input_.Label(i), results_, i)))
@@ -305,6 +355,11 @@ private:
         if (map_)
             write(kOverviewGeoJson, "GeoJSON-Datei",
                   [&](std::ostream& out) { WriteInventoryGeoJson(out, overview, mapCrs_); });
+        write(kReport, "HTML-Datei", [&](std::ostream& out) {
+            WriteInventoryReportHead(out, overview, ReportDateText(std::time(nullptr)));
+            sections_->CopyTo(out);
+            WriteInventoryReportTail(out, overview);
+        });
 
         StopIfInterrupted();
         // None is renamed unless all can be, as far as that can be known.
@@ -345,6 +400,7 @@ private:
         ReportNotReplaceable(err_,
                              endsWith(".csv")       ? "CSV-Datei"
                              : endsWith(".geojson") ? "GeoJSON-Datei"
+                             : endsWith(".html")    ? "HTML-Datei"
                                                     : "SVG-Datei",
                              path);
         return kExitFile;
@@ -371,6 +427,7 @@ private:
     std::map<std::size_t, FinishedCase> finished_;
     InventoryResults results_;
     PendingOutputFiles pending_;
+    std::unique_ptr<SectionsFile> sections_;
 };
 
 }  // namespace

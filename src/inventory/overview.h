@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hydrograph/hydrograph.h"
 #include "inventory/inventory.h"
 #include "text/number_text.h"
 
@@ -41,3 +42,35 @@ constexpr std::size_t kRankedCases = 50;
 // that GDAL reads; empty for WGS84 longitude and latitude (RFC 7946).
 void WriteInventoryGeoJson(std::ostream& out, const InventoryOverview& overview,
                            const std::string& crs);
+
+// The printable report bericht.html of an inventory, written in three
+// parts so that the dams' sections can be written while the run goes and
+// the page begins with what is known only at its end: the head (the counts,
+// the ranked overview of the largest QBmax and the list of the dams outside
+// the span, without result or with notes, each linked to its section), the
+// sections in case order, the tail.
+//
+// Up to kReportAllInFull dams every dam has its section in full (inputs,
+// results, comparison, notes, picture; two printed pages); beyond, only the
+// dams outside the span, without result or with notes, and the others are
+// rows of a table in the tail, so that the report stays readable for
+// 100,000 dams.
+constexpr std::size_t kReportAllInFull = 200;
+
+// Whether dam i of `count` has its section in full: from what is kept of
+// it, or, on the worker that has just run it, from its notes.
+bool ReportsInFull(std::size_t count, const InventoryResults& results, std::size_t i);
+bool ReportsInFull(std::size_t count, const InventoryCase& kept,
+                   const std::vector<HydrographNote>& notes);
+
+// The section of dam i of the inventory, from its run (with its series, for
+// the picture) and its notes: "Fall 007: TA-12 Mühlbach", the list's ID,
+// name, coordinates and own columns, and the section id "fall-007".
+std::string InventoryDamSection(const InventoryInput& input, std::size_t i,
+                                const HydrographInput& run, const HydrographResult& result,
+                                const std::vector<HydrographNote>& notes);
+
+// The head of the report with its date (ReportDateText), and its tail.
+void WriteInventoryReportHead(std::ostream& out, const InventoryOverview& overview,
+                              const std::string& date);
+void WriteInventoryReportTail(std::ostream& out, const InventoryOverview& overview);
