@@ -576,12 +576,13 @@ TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {
 
 // The printable report: the overview with the ranking and the dams to look
 // at, linked to their sections; every dam in full up to 200 dams, beyond
-// only those outside the span or with notes, the others as rows.
+// the 200 of the list with the largest QBmax, all others as rows.
 TEST_F(Inventory, TheReportShowsEveryDamOrThoseToLookAt) {
-    // Below the span: 1, 3 (with a notice) and 5; within: 2 and 4.
+    // Below the span: 1 (35.58 m3/s), 3 (10.79, with a notice) and 5
+    // (41.94); within: 2 and 4.
     const char* const lines[] = {"10000 5 3 2 0", "500 1 0.5 1 0", "500 10 0.5 1 0",
                                  "20000 4 2 2 0", "10000 5 3 2 10"};
-    for (const int count : {5, 205}) {
+    for (const int count : {5, 400}) {
         SCOPED_TRACE(count);
         RemoveTree(Path("aus"));
         std::string inventory;
@@ -592,24 +593,27 @@ TEST_F(Inventory, TheReportShowsEveryDamOrThoseToLookAt) {
         EXPECT_TRUE(Contains(report, "<h1>QUARVENIK Inventar: " + std::to_string(count) +
                                          " Dämme</h1>"));
         EXPECT_TRUE(Contains(WithoutReportDate(report), " am <Datum>")) << report.substr(0, 600);
+        // At 400: the 80 cases of line 5, the 80 of line 1 and the first 40
+        // of line 3, in case order.
         std::size_t sections = 0;
-        std::size_t links = 0;
+        int thirdLines = 0;
         for (int k = 1; k <= count; ++k) {
             char id[16];
             std::snprintf(id, sizeof id, "fall-%03d", k);
-            const bool full = count <= 200 || (k % 5 != 2 && k % 5 != 4);
-            EXPECT_EQ(full, Contains(report, "<section class=\"damm\" id=\"" + std::string(id) +
-                                                 "\">"))
-                << id;
-            sections += Contains(report, "<section class=\"damm\" id=\"" + std::string(id));
-            links += Contains(report, "<a href=\"#" + std::string(id) + "\">");
+            const int line = (k - 1) % 5 + 1;
+            thirdLines += line == 3;
+            const bool full =
+                count <= 200 || line == 5 || line == 1 || (line == 3 && thirdLines <= 40);
+            const std::string section = "<section class=\"damm\" id=\"" + std::string(id) + "\">";
+            EXPECT_EQ(full, Contains(report, section)) << id;
+            EXPECT_EQ(full, Contains(report, "<a href=\"#" + std::string(id) + "\">")) << id;
+            sections += full;
         }
-        const std::size_t toLookAt = static_cast<std::size_t>(3 * count / 5);
-        EXPECT_EQ(count <= 200 ? static_cast<std::size_t>(count) : toLookAt, sections);
-        EXPECT_EQ(sections, links);
-        EXPECT_TRUE(Contains(report, "mit Warnungen oder Hinweisen (" + std::to_string(toLookAt) +
-                                         ")</h3>"));
-        // The rest as rows, after the sections.
+        EXPECT_EQ(count <= 200 ? 5u : 200u, sections);
+        EXPECT_TRUE(Contains(report, "mit Warnungen oder Hinweisen (" +
+                                         std::to_string(3 * count / 5) + ")</h3>"));
+        // The dams within the span and without notes as rows, after the
+        // sections.
         const std::size_t rest = report.find("<h2>Die übrigen Dämme</h2>");
         EXPECT_EQ(count > 200, rest != std::string::npos);
         if (rest != std::string::npos) {

@@ -288,13 +288,18 @@ private:
 
     // On a worker thread: touches only case i, and the finished cases
     // under their lock.
+    HydrographInput RunInput(std::size_t i) const {
+        HydrographInput input;
+        input.values = input_.cases[i].values;
+        input.intervalSeconds = o_.intervalSeconds;
+        input.warnings = CaseWarnings(input.values);
+        return input;
+    }
+
     void Compute(std::size_t i) {
         StopIfInterrupted();
-        const BreachCase& values = input_.cases[i].values;
-        HydrographInput input;
-        input.values = values;
-        input.intervalSeconds = o_.intervalSeconds;
-        input.warnings = CaseWarnings(values);
+        const HydrographInput input = RunInput(i);
+        const BreachCase& values = input.values;
         FinishedCase finished;
         finished.csv = Create(CasePath(i + 1, ".csv"), "CSV-Datei");
         finished.svg = Create(CasePath(i + 1, ".svg"), "SVG-Datei");
@@ -306,7 +311,8 @@ private:
         // The overview needs the figures only; the series are the bulk.
         finished.kept = KeptOfCase(values, outputs.result);
         finished.notes = InventoryNotes(input, outputs.result);
-        if (ReportsInFull(count_, finished.kept, finished.notes))
+        // Up to kReportAllInFull dams each has its section in the report.
+        if (count_ <= kReportAllInFull)
             finished.section =
                 InventoryDamSection(input_, i, input, outputs.result, finished.notes);
         // A case without result has no files, as a single call writes none;
@@ -338,8 +344,41 @@ private:
              << std::endl;
     }
 
+    // Beyond kReportAllInFull dams, the sections of the dams chosen from
+    // the ranking: run once more, without files, and written in case order.
+    void WriteChosenSections(const std::vector<std::size_t>& chosen) {
+        std::mutex mutex;
+        std::map<std::size_t, std::string> finished;
+        RunInCaseOrder(
+            chosen.size(), o_.jobs,
+            [&](std::size_t k) {
+                StopIfInterrupted();
+                const std::size_t i = chosen[k];
+                const HydrographInput input = RunInput(i);
+                const HydrographResult result =
+                    ComputeHydrograph(input, nullptr, InterruptibleRun());
+                std::string section =
+                    InventoryDamSection(input_, i, input, result, InventoryNotes(input, result));
+                const std::lock_guard<std::mutex> lock(mutex);
+                finished.emplace(k, std::move(section));
+            },
+            [&](std::size_t k) {
+                std::string section;
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    const auto found = finished.find(k);
+                    section = std::move(found->second);
+                    finished.erase(found);
+                }
+                sections_->Add(section);
+                if (!sections_->Ok()) throw FileFailure{"HTML-Datei", Path(kReport), true};
+            });
+    }
+
     int WriteOverviewAndCommit() {
         const InventoryOverview overview{input_, results_, RankByPeak(results_)};
+        const std::vector<std::size_t> inFull = ReportedInFull(results_, overview.ranking);
+        if (count_ > kReportAllInFull) WriteChosenSections(inFull);
         std::vector<std::unique_ptr<AtomicOutputFile>> files;
         const auto write = [&](const char* name, const char* what, auto body) {
             files.push_back(Create(Path(name), what));
@@ -356,9 +395,10 @@ private:
             write(kOverviewGeoJson, "GeoJSON-Datei",
                   [&](std::ostream& out) { WriteInventoryGeoJson(out, overview, mapCrs_); });
         write(kReport, "HTML-Datei", [&](std::ostream& out) {
-            WriteInventoryReportHead(out, overview, ReportDateText(std::time(nullptr)));
+            const InventoryReport report{overview, inFull, ReportDateText(std::time(nullptr))};
+            WriteInventoryReportHead(out, report);
             sections_->CopyTo(out);
-            WriteInventoryReportTail(out, overview);
+            WriteInventoryReportTail(out, report);
         });
 
         StopIfInterrupted();

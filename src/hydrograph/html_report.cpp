@@ -91,7 +91,8 @@ table.liste th, table.liste td {
   padding: 0.25mm 2mm 0.25mm 0;
 }
 table.liste th { border-bottom: 0.5pt solid #888; }
-table.liste .wert { text-align: right; white-space: nowrap; }
+table.liste .wert { text-align: right; }
+table.liste td.wert { white-space: nowrap; }
 table.liste td.kennung { white-space: nowrap; }
 table.liste tr { break-inside: avoid; }
 table.eingabe { width: 100%; border-collapse: collapse; }

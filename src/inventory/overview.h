@@ -51,17 +51,16 @@ void WriteInventoryGeoJson(std::ostream& out, const InventoryOverview& overview,
 // sections in case order, the tail.
 //
 // Up to kReportAllInFull dams every dam has its section in full (inputs,
-// results, comparison, notes, picture; two printed pages); beyond, only the
-// dams outside the span, without result or with notes, and the others are
-// rows of a table in the tail, so that the report stays readable for
-// 100,000 dams.
+// results, comparison, notes, picture; two printed pages). Beyond, the
+// report would run to gigabytes if every dam of the list had one: then the
+// kReportAllInFull dams of the list with the largest QBmax have their
+// sections, and all others are rows of the tables only.
 constexpr std::size_t kReportAllInFull = 200;
 
-// Whether dam i of `count` has its section in full: from what is kept of
-// it, or, on the worker that has just run it, from its notes.
-bool ReportsInFull(std::size_t count, const InventoryResults& results, std::size_t i);
-bool ReportsInFull(std::size_t count, const InventoryCase& kept,
-                   const std::vector<HydrographNote>& notes);
+// The dams with a section in full, in case order (ReportedInFull of an
+// overview with its ranking).
+std::vector<std::size_t> ReportedInFull(const InventoryResults& results,
+                                        const std::vector<std::size_t>& ranking);
 
 // The section of dam i of the inventory, from its run (with its series, for
 // the picture) and its notes: "Fall 007: TA-12 Mühlbach", the list's ID,
@@ -70,7 +69,12 @@ std::string InventoryDamSection(const InventoryInput& input, std::size_t i,
                                 const HydrographInput& run, const HydrographResult& result,
                                 const std::vector<HydrographNote>& notes);
 
-// The head of the report with its date (ReportDateText), and its tail.
-void WriteInventoryReportHead(std::ostream& out, const InventoryOverview& overview,
-                              const std::string& date);
-void WriteInventoryReportTail(std::ostream& out, const InventoryOverview& overview);
+// The head of the report with its date (ReportDateText), and its tail;
+// `inFull`: ReportedInFull.
+struct InventoryReport {
+    const InventoryOverview& overview;
+    const std::vector<std::size_t>& inFull;
+    std::string date;
+};
+void WriteInventoryReportHead(std::ostream& out, const InventoryReport& report);
+void WriteInventoryReportTail(std::ostream& out, const InventoryReport& report);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -20,11 +21,15 @@ std::string Heading(std::size_t number, std::size_t count, const DamLabel& label
     return "Fall " + CaseNumberText(number, count) + (named.empty() ? "" : ": " + named);
 }
 
+bool InFull(const InventoryReport& r, std::size_t i) {
+    return std::binary_search(r.inFull.begin(), r.inFull.end(), i);
+}
+
 // The case's number as a link to its section, where it has one.
-std::string CaseLink(const InventoryOverview& o, std::size_t i) {
-    const std::size_t count = o.results.Size();
+std::string CaseLink(const InventoryReport& r, std::size_t i) {
+    const std::size_t count = r.overview.results.Size();
     const std::string number = CaseNumberText(i + 1, count);
-    if (!ReportsInFull(count, o.results, i)) return number;
+    if (!InFull(r, i)) return number;
     return "<a href=\"#" + CaseId(i + 1, count) + "\">" + number + "</a>";
 }
 
@@ -35,7 +40,8 @@ std::string Figure(bool present, double x) { return present ? FourDigits(x) : "�
 // front.
 class CaseTable {
 public:
-    CaseTable(std::ostream& out, const InventoryOverview& o, bool rank) : out_(out), o_(o), rank_(rank) {
+    CaseTable(std::ostream& out, const InventoryReport& r, bool rank)
+        : out_(out), r_(r), o_(r.overview), rank_(rank) {
         out_ << "<table class=\"liste\">\n<thead><tr>" << (rank_ ? "<th>Rang</th>" : "")
              << "<th>Fall</th>";
         if (o_.input.hasIds) out_ << "<th>ID</th>";
@@ -51,7 +57,7 @@ public:
         const DamLabel& label = o_.input.Label(i);
         out_ << "<tr>";
         if (rank_) out_ << "<td>" << (rank > 0 ? std::to_string(rank) : "") << "</td>";
-        out_ << "<td class=\"kennung\">" << CaseLink(o_, i) << "</td>";
+        out_ << "<td class=\"kennung\">" << CaseLink(r_, i) << "</td>";
         if (o_.input.hasIds) out_ << "<td class=\"kennung\">" << HtmlText(label.id) << "</td>";
         if (o_.input.hasNames) out_ << "<td>" << HtmlText(label.name) << "</td>";
         out_ << "<td class=\"wert\">" << Figure(c.HasResult(), c.QBmax)
@@ -70,6 +76,7 @@ public:
 
 private:
     std::ostream& out_;
+    const InventoryReport& r_;
     const InventoryOverview& o_;
     bool rank_;
 };
@@ -81,18 +88,17 @@ bool OutsideOrNoted(const InventoryResults& results, std::size_t i) {
 
 }  // namespace
 
-bool ReportsInFull(std::size_t count, const InventoryResults& results, std::size_t i) {
-    return count <= kReportAllInFull || OutsideOrNoted(results, i);
-}
-
-bool ReportsInFull(std::size_t count, const InventoryCase& kept,
-                   const std::vector<HydrographNote>& notes) {
-    if (count <= kReportAllInFull || !kept.HasResult() ||
-        kept.regressions.position != BandPosition::Inside)
-        return true;
-    for (const HydrographNote& note : notes)
-        if (note.Kind() != NoteKind::NoResult) return true;
-    return false;
+std::vector<std::size_t> ReportedInFull(const InventoryResults& results,
+                                        const std::vector<std::size_t>& ranking) {
+    std::vector<std::size_t> chosen;
+    for (const std::size_t i : ranking) {
+        if (results.Size() > kReportAllInFull &&
+            (chosen.size() == kReportAllInFull || !OutsideOrNoted(results, i)))
+            continue;
+        chosen.push_back(i);
+    }
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
 }
 
 std::string InventoryDamSection(const InventoryInput& in, std::size_t i, const HydrographInput& input,
@@ -127,12 +133,12 @@ std::string InventoryDamSection(const InventoryInput& in, std::size_t i, const H
     return section.str();
 }
 
-void WriteInventoryReportHead(std::ostream& out, const InventoryOverview& o,
-                              const std::string& date) {
+void WriteInventoryReportHead(std::ostream& out, const InventoryReport& r) {
+    const InventoryOverview& o = r.overview;
     const std::size_t count = o.results.Size();
     WriteReportStart(out, {"QUARVENIK Inventar: " + std::to_string(count) +
                                (count == 1 ? " Damm" : " Dämme"),
-                           date});
+                           r.date});
     const InventoryCounts counts = CountInventory(o.results);
     out << "<section class=\"block\">\n<h2>Übersicht</h2>\n<p>" << counts.cases
         << (counts.cases == 1 ? " Fall" : " Fälle") << ": Breschenanteil " << counts.positions[0]
@@ -140,40 +146,46 @@ void WriteInventoryReportHead(std::ostream& out, const InventoryOverview& o,
         << " oberhalb der Spannweite der drei Regressionen";
     if (counts.withoutResult > 0) out << ", " << counts.withoutResult << " ohne Ergebnis";
     out << ". " << HtmlText(NoteCountsText(counts)) << ".</p>\n";
-    if (count > kReportAllInFull)
+    if (r.inFull.size() < count)
         out << "<p class=\"klein\">Bei mehr als " << kReportAllInFull
-            << " Dämmen stehen nur die Dämme außerhalb der Spannweite, ohne Ergebnis oder mit "
-               "Warnungen oder Hinweisen mit allen Angaben und ihrem Bild in diesem Bericht, "
-               "die übrigen als Zeile am Ende; alle stehen in uebersicht.csv.</p>\n";
+            << " Dämmen stehen die " << r.inFull.size()
+            << " Dämme mit den größten QBmax unter denen außerhalb der Spannweite, ohne Ergebnis "
+               "oder mit Warnungen oder Hinweisen mit allen Angaben und ihrem Bild in diesem "
+               "Bericht (ihre Nummer ist ein Verweis), alle übrigen nur als Zeile; jeder Damm "
+               "steht in uebersicht.csv, sein Bild in seiner SVG-Datei.</p>\n";
 
     std::size_t ranked = 0;
     for (const std::size_t i : o.ranking) ranked += o.results[i].HasResult() && ranked < kRankedCases;
-    out << "<h3>" << (ranked == count ? "Alle Fälle nach QBmax" : "Die " + std::to_string(ranked) + " größten QBmax")
+    out << "<h3>"
+        << (ranked == count ? std::string("Alle Fälle nach QBmax")
+                            : "Die " + std::to_string(ranked) + " größten QBmax")
         << "</h3>\n";
     {
-        CaseTable table(out, o, true);
-        for (std::size_t r = 0; r < ranked; ++r) table.Row(o.ranking[r], r + 1);
+        CaseTable table(out, r, true);
+        for (std::size_t k = 0; k < ranked; ++k) table.Row(o.ranking[k], k + 1);
     }
-    std::size_t outside = 0;
-    for (std::size_t i = 0; i < count; ++i) outside += OutsideOrNoted(o.results, i);
+    std::size_t listed = 0;
+    for (std::size_t i = 0; i < count; ++i) listed += OutsideOrNoted(o.results, i);
     out << "<h3>Dämme außerhalb der Spannweite, ohne Ergebnis oder mit Warnungen oder Hinweisen ("
-        << outside << ")</h3>\n";
-    if (outside == 0) {
+        << listed << ")</h3>\n";
+    if (listed == 0) {
         out << "<p>Keiner.</p>\n";
     } else {
-        CaseTable table(out, o, false);
+        CaseTable table(out, r, false);
         for (std::size_t i = 0; i < count; ++i)
             if (OutsideOrNoted(o.results, i)) table.Row(i);
     }
     out << "</section>\n";
 }
 
-void WriteInventoryReportTail(std::ostream& out, const InventoryOverview& o) {
+void WriteInventoryReportTail(std::ostream& out, const InventoryReport& r) {
+    const InventoryOverview& o = r.overview;
     const std::size_t count = o.results.Size();
-    if (count > kReportAllInFull) {
+    if (r.inFull.size() < count) {
+        // The dams of the list are in its table above already.
         out << "<section class=\"block\">\n<h2>Die übrigen Dämme</h2>\n";
         {
-            CaseTable table(out, o, false);
+            CaseTable table(out, r, false);
             for (std::size_t i = 0; i < count; ++i)
                 if (!OutsideOrNoted(o.results, i)) table.Row(i);
         }
