@@ -37,6 +37,7 @@ void ExpectSameOutcome(const BreachOutcome& expected, const BreachOutcome& actua
     EXPECT_EQ(expected.stepsBeforeTrapezoidal, actual.stepsBeforeTrapezoidal);
     EXPECT_EQ(expected.peakStep, actual.peakStep);
     EXPECT_EQ(Bits(expected.peakInflow), Bits(actual.peakInflow));
+    EXPECT_EQ(Bits(expected.endApex), Bits(actual.endApex));
 }
 
 const BreachCase kWorked[] = {

@@ -1,6 +1,6 @@
 // The worker pool of the inventory run: every case once, finished in case
 // order whatever the threads do, and failures that stop it cleanly.
-#include "inventory/case_pool.h"
+#include "hydrograph/case_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -313,7 +313,7 @@ TEST_F(Inventory, UsageErrors) {
     } cases[] = {
         {{"--eingabe", "faelle.txt"}, "Zu --eingabe fehlt --ausgabe ORDNER."},
         {{"--ausgabe", "aus"}, "Zu --ausgabe fehlt --eingabe DATEI."},
-        {{"--jobs", "2"}, "--jobs gilt nur mit --eingabe."},
+        {{"--jobs", "2"}, "--jobs gilt nur mit --eingabe, --unsicherheit oder --empfindlichkeit."},
         {Args(both, {"--jobs", "0"}), "Ungueltige Zahl von Threads \"0\""},
         {Args(both, {"--jobs", "+2"}), "Ungueltige Zahl von Threads \"+2\""},
         {Args(both, {"--jobs", "2.5"}), "Ungueltige Zahl von Threads"},
@@ -554,6 +554,12 @@ TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {
         {"inventory into a closed pipe", closedPipe, allCases, 128 + 13},
         {"table into a closed pipe", closedPipe,
          Args(longCase, {"--csv", "/dev/stdout", "--svg", "aus/b.svg"}), 128 + 13},
+        {"samples of one case", timeout("INT"),
+         Args(longCase, {"--unsicherheit", "Vw=20%", "--stichproben", "100000", "--jobs", "2",
+                         "--svg", "aus/b.svg", "--stichproben-csv", "aus/alt.csv"}),
+         128 + 2},
+        {"samples of an inventory", timeout("INT"),
+         Args(allCases, {"--unsicherheit", "Vw=20%", "--stichproben", "100000"}), 128 + 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

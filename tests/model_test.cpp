@@ -207,7 +207,7 @@ TEST(SimulateBreachCase, EndObserverSeesTheStateAfterTheLastStep) {
     double lastT = -1, lastH = -1, lastZ = -1;
     int endCalls = 0;
     double endT = -1, endH = -1, endZ = -1;
-    const double BB = SimulateBreachCase(
+    const BreachOutcome outcome = SimulateBreachCase(
         BreachCase{10000, 5, 3, 2, 0}, BreachRunControl{},
         [&](double ts, double, double, double hs, double zs) {
             lastT = ts;
@@ -219,8 +219,10 @@ TEST(SimulateBreachCase, EndObserverSeesTheStateAfterTheLastStep) {
             endT = te;
             endH = he;
             endZ = ze;
-        }).BB;
+        });
+    const double BB = outcome.BB;
     EXPECT_EQ(1, endCalls);
+    EXPECT_EQ(endZ, outcome.endApex);
     EXPECT_EQ(lastT + 0.01, endT);
     // One more step of falling level and deepening breach than the last
     // start-of-step state.

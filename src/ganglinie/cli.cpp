@@ -4,8 +4,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <iterator>
+#include <limits>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -18,7 +20,10 @@
 #include "hydrograph/case_files.h"
 #include "hydrograph/html_report.h"
 #include "hydrograph/hydrograph.h"
+#include "hydrograph/sensitivity.h"
 #include "hydrograph/summary.h"
+#include "hydrograph/uncertainty.h"
+#include "hydrograph/uncertainty_report.h"
 #include "input/quantity.h"
 #include "input/value_check.h"
 #include "platform/file_identity.h"
@@ -26,11 +31,21 @@
 
 namespace {
 
+// The output files as the messages name them.
+const char* const kTableFile = "CSV-Datei";
+const char* const kPictureFile = "SVG-Datei";
+const char* const kReportFile = "HTML-Datei";
+const char* const kSamplesFile = "Stichproben-CSV-Datei";
+
 const char* const kUsage =
     "Aufruf: quarvenik-ganglinie Vw HD BK mD Qin [--intervall SEKUNDEN] [--csv DATEI]\n"
     "                            [--svg DATEI] [--bericht DATEI] [--format de]\n"
+    "                            [--empfindlichkeit] [--unsicherheit SPANNEN\n"
+    "                            [--stichproben N] [--saat S] [--stichproben-csv DATEI]]\n"
+    "                            [--jobs N]\n"
     "        quarvenik-ganglinie --eingabe DATEI --ausgabe ORDNER [--intervall SEKUNDEN]\n"
     "                            [--format de] [--jobs N] [--koordinaten EPSG:NNNN]\n"
+    "                            [--unsicherheit SPANNEN [--stichproben N] [--saat S]]\n"
     "  Vw   Stauvolumen [m3]\n"
     "  HD   Dammhoehe [m]\n"
     "  BK   Dammkronenbreite [m]\n"
@@ -41,11 +56,22 @@ const char* const kUsage =
     "                        0.01, 0.02, 0.05 ... 10 s mit mindestens 50 Zeilen vor dem\n"
     "                        Maximum\n"
     "  --csv DATEI           Ganglinie als CSV-Tabelle schreiben\n"
-    "  --svg DATEI           Ganglinie als SVG-Bild schreiben\n"
+    "  --svg DATEI           Ganglinie als SVG-Bild schreiben; mit --unsicherheit die\n"
+    "                        Verteilung von QBmax\n"
     "  --bericht DATEI       Bericht zum Ablegen als HTML-Datei schreiben: Eingabe,\n"
     "                        Ergebnis, Vergleich, Hinweise und Bild; im Browser als PDF\n"
     "                        auf A4 druckbar\n"
     "  --format de           CSV mit Semikolon und Dezimalkomma (Vorgabe: Komma und Punkt)\n"
+    "  --empfindlichkeit     Elastizitaet von QBmax, BB und Zeitpunkt des Maximums fuer\n"
+    "                        jeden Wert, aus Rechnungen mit 10 % weniger und 10 % mehr\n"
+    "  --unsicherheit SPANNEN\n"
+    "                        die genannten Werte gleichverteilt in Wert +- Spanne,\n"
+    "                        absolut oder mit % relativ: \"Vw=20% HD=0.2 Qin=30%\"\n"
+    "  --stichproben N       Zahl der Stichproben (Latin Hypercube), Vorgabe 1000\n"
+    "  --saat S              Saat des Zufallsgenerators, Vorgabe 1; gleiche Saat, gleiche\n"
+    "                        Stichproben\n"
+    "  --stichproben-csv DATEI\n"
+    "                        jede Stichprobe mit Werten und Ergebnissen als CSV-Tabelle\n"
     "  --eingabe DATEI       alle Faelle einer Datei rechnen: im Format des InputFile.txt\n"
     "                        oder eine Liste mit Kopfzeile (ID;Name;Vw;HD;BK;mD;Qin ...)\n"
     "                        wie Excel sie als CSV speichert\n"
@@ -53,7 +79,8 @@ const char* const kUsage =
     "                        fall-001-ID.csv) sowie uebersicht.csv, rangliste.csv,\n"
     "                        uebersicht.svg, bericht.html und mit Koordinaten\n"
     "                        uebersicht.geojson schreiben\n"
-    "  --jobs N              Faelle auf N Threads rechnen (Vorgabe: Zahl der Kerne)\n"
+    "  --jobs N              Faelle oder Stichproben auf N Threads rechnen (Vorgabe: Zahl\n"
+    "                        der Kerne)\n"
     "  --koordinaten EPSG:NNNN\n"
     "                        Bezugssystem der Spalten Ost/Nord oder X/Y einer Liste\n"
     "                        (etwa EPSG:2056, EPSG:25832), fuer uebersicht.geojson\n"
@@ -76,6 +103,11 @@ struct Arguments {
     std::optional<std::string> folder;
     std::optional<std::string> jobs;
     std::optional<std::string> crs;
+    std::optional<std::string> uncertainty;
+    std::optional<std::string> samples;
+    std::optional<std::string> seed;
+    std::optional<std::string> samplesCsv;
+    bool sensitivity = false;
     bool help = false;
     bool version = false;
 };
@@ -104,16 +136,25 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
             parsed.values.push_back(arg);
             continue;
         }
-        std::optional<std::string>* slot = arg == "--intervall" ? &parsed.interval
-                                           : arg == "--csv"     ? &parsed.csv
-                                           : arg == "--svg"     ? &parsed.svg
-                                           : arg == "--bericht" ? &parsed.report
-                                           : arg == "--format"  ? &parsed.format
-                                           : arg == "--eingabe" ? &parsed.input
-                                           : arg == "--ausgabe" ? &parsed.folder
-                                           : arg == "--jobs"    ? &parsed.jobs
-                                           : arg == "--koordinaten" ? &parsed.crs
-                                                                : nullptr;
+        if (arg == "--empfindlichkeit") {
+            if (parsed.sensitivity) return "Die Option " + arg + " ist mehrfach angegeben.";
+            parsed.sensitivity = true;
+            continue;
+        }
+        std::optional<std::string>* slot = arg == "--intervall"         ? &parsed.interval
+                                           : arg == "--csv"             ? &parsed.csv
+                                           : arg == "--svg"             ? &parsed.svg
+                                           : arg == "--bericht"         ? &parsed.report
+                                           : arg == "--format"          ? &parsed.format
+                                           : arg == "--eingabe"         ? &parsed.input
+                                           : arg == "--ausgabe"         ? &parsed.folder
+                                           : arg == "--jobs"            ? &parsed.jobs
+                                           : arg == "--unsicherheit"    ? &parsed.uncertainty
+                                           : arg == "--stichproben"     ? &parsed.samples
+                                           : arg == "--saat"            ? &parsed.seed
+                                           : arg == "--stichproben-csv" ? &parsed.samplesCsv
+                                           : arg == "--koordinaten"     ? &parsed.crs
+                                                                        : nullptr;
         if (slot == nullptr) return "Unbekannte Option \"" + arg + "\".";
         if (slot->has_value()) return "Die Option " + arg + " ist mehrfach angegeben.";
         // A value that looks like an option is one forgotten value, not a
@@ -133,13 +174,14 @@ bool ParseInterval(const std::string& token, double& seconds) {
     return result.ec == std::errc() && result.ptr == last && std::isfinite(seconds) && seconds > 0;
 }
 
-// A whole number of threads from 1 to kMaxJobs, digits only.
-bool ParseJobs(const std::string& token, std::size_t& jobs) {
+// A whole number from `lowest` to `highest`, digits only.
+template <class Whole>
+bool ParseWhole(const std::string& token, Whole lowest, Whole highest, Whole& value) {
     const char* first = token.data();
     const char* last = first + token.size();
     if (first == last || *first < '0' || *first > '9') return false;
-    const auto result = std::from_chars(first, last, jobs);
-    return result.ec == std::errc() && result.ptr == last && jobs >= 1 && jobs <= kMaxJobs;
+    const auto result = std::from_chars(first, last, value);
+    return result.ec == std::errc() && result.ptr == last && value >= lowest && value <= highest;
 }
 
 // "EPSG:2056" from "EPSG:2056" or "epsg:2056": the prefix and one to six
@@ -160,6 +202,49 @@ std::size_t DefaultJobs() {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : std::min<std::size_t>(cores, kMaxJobs);
 }
+
+// The options of the runs over many cases, for one case and an inventory
+// alike: the threads and the Monte Carlo run.
+struct ManyRuns {
+    std::size_t jobs = 1;
+    std::optional<UncertaintyRequest> uncertainty;
+};
+
+// Reads them; "" or the usage error.
+std::string ReadManyRuns(const Arguments& parsed, ManyRuns& runs) {
+    const std::pair<const std::optional<std::string>*, const char*> needUncertainty[] = {
+        {&parsed.samples, "--stichproben"},
+        {&parsed.seed, "--saat"},
+        {&parsed.samplesCsv, "--stichproben-csv"}};
+    for (const auto& [option, name] : needUncertainty)
+        if (option->has_value() && !parsed.uncertainty)
+            return std::string("Die Option ") + name + " gilt nur mit --unsicherheit.";
+    runs.jobs = DefaultJobs();
+    if (parsed.jobs && !ParseWhole(*parsed.jobs, std::size_t{1}, kMaxJobs, runs.jobs))
+        return "Ungueltige Zahl von Threads \"" + *parsed.jobs +
+               "\": erwartet wird eine ganze Zahl von 1 bis " + std::to_string(kMaxJobs) + ".";
+    if (!parsed.uncertainty) return "";
+    UncertaintyRequest request;
+    if (const std::string problem = ParseSpreads(*parsed.uncertainty, request.spreads);
+        !problem.empty())
+        return problem;
+    if (parsed.samples &&
+        !ParseWhole(*parsed.samples, std::size_t{1}, kMaxSamples, request.samples))
+        return "Ungueltige Zahl von Stichproben \"" + *parsed.samples +
+               "\": erwartet wird eine ganze Zahl von 1 bis " + std::to_string(kMaxSamples) + ".";
+    const std::uint64_t mostSeed = std::numeric_limits<std::uint64_t>::max();
+    if (parsed.seed && !ParseWhole(*parsed.seed, std::uint64_t{0}, mostSeed, request.seed))
+        return "Ungueltige Saat \"" + *parsed.seed +
+               "\": erwartet wird eine ganze Zahl von 0 bis " + std::to_string(mostSeed) + ".";
+    runs.uncertainty = request;
+    return "";
+}
+
+// The output files of one case: what each is called in the messages.
+struct NamedOutput {
+    AtomicOutputFile* file;
+    const char* what;
+};
 
 class Ganglinie {
 public:
@@ -189,29 +274,29 @@ public:
         if (parsed.interval && !ParseInterval(*parsed.interval, interval))
             return UsageError("Ungueltiges Intervall \"" + *parsed.interval +
                               "\": erwartet wird eine positive endliche Zahl von Sekunden.");
-        if (parsed.input || parsed.folder || parsed.jobs || parsed.crs)
+        if (parsed.input || parsed.folder || parsed.crs)
             return RunWithInventory(parsed, interval, format);
+        ManyRuns runs;
+        if (const std::string many = ReadManyRuns(parsed, runs); !many.empty())
+            return UsageError(many);
+        if (parsed.jobs && !runs.uncertainty && !parsed.sensitivity)
+            return UsageError(
+                "--jobs gilt nur mit --eingabe, --unsicherheit oder --empfindlichkeit.");
         if (parsed.values.size() != 5)
             return UsageError("Erwartet werden genau fuenf Werte (Vw HD BK mD Qin), angegeben " +
                               std::to_string(parsed.values.size()) + ".");
-        // One file for two outputs would leave only the last: the others
-        // would be lost. Compared as files, so that links are found too. A
-        // device or a pipe (/dev/null) takes them all and loses none.
-        const std::pair<const std::optional<std::string>*, const char*> named[] = {
-            {&parsed.csv, "CSV-Datei"}, {&parsed.svg, "SVG-Datei"}, {&parsed.report, "HTML-Datei"}};
-        for (std::size_t a = 0; a < std::size(named); ++a) {
-            for (std::size_t b = a + 1; b < std::size(named); ++b) {
-                const std::optional<std::string>& first = *named[a].first;
-                const std::optional<std::string>& second = *named[b].first;
-                if (first && second && SameOutputFile(*first, *second) && !IsDeviceOrPipe(*first))
-                    return UsageError(std::string(named[a].second) + " und " + named[b].second +
-                                      " muessen verschiedene Dateien sein.");
-            }
-        }
+        if (const std::string same = SameFiles(parsed); !same.empty()) return UsageError(same);
 
         HydrographInput input;
         input.intervalSeconds = interval;
         if (!ReadValues(parsed.values, input)) return kExitUsage;
+        if (runs.uncertainty) {
+            if (const std::string spread = SpreadProblem(runs.uncertainty->spreads, input.values);
+                !spread.empty()) {
+                err_ << kMessagePrefix << spread << " Es wurde nichts geschrieben.\n";
+                return kExitUsage;
+            }
+        }
         for (const std::string& warning : input.warnings)
             err_ << "Warnung: " << warning << " Es wird trotzdem gerechnet.\n";
         if (parsed.interval && !parsed.csv)
@@ -222,13 +307,18 @@ public:
         std::optional<AtomicOutputFile> csv;
         std::optional<AtomicOutputFile> svg;
         std::optional<AtomicOutputFile> html;
-        if (parsed.csv && !Open(csv, *parsed.csv, "CSV-Datei")) return kExitFile;
-        if (parsed.svg && !Open(svg, *parsed.svg, "SVG-Datei")) return kExitFile;
-        if (parsed.report && !Open(html, *parsed.report, "HTML-Datei")) return kExitFile;
+        std::optional<AtomicOutputFile> samplesCsv;
+        if (parsed.csv && !Open(csv, *parsed.csv, kTableFile)) return kExitFile;
+        if (parsed.svg && !Open(svg, *parsed.svg, kPictureFile)) return kExitFile;
+        if (parsed.report && !Open(html, *parsed.report, kReportFile)) return kExitFile;
+        if (parsed.samplesCsv && !Open(samplesCsv, *parsed.samplesCsv, kSamplesFile))
+            return kExitFile;
 
+        // With the Monte Carlo run the picture is the distribution of QBmax,
+        // drawn once the samples are computed.
         const CaseOutputs outputs =
-            ComputeIntoFiles(input, format, csv ? &*csv : nullptr, svg ? &*svg : nullptr,
-                             InterruptibleRun());
+            ComputeIntoFiles(input, format, csv ? &*csv : nullptr,
+                             svg && !runs.uncertainty ? &*svg : nullptr, InterruptibleRun());
         const HydrographResult& result = outputs.result;
         if (!result.HasResult()) {
             err_ << kMessagePrefix
@@ -240,28 +330,49 @@ public:
 
         if (outputs.failed != nullptr)
             return NotWritten(*outputs.failed,
-                              csv && outputs.failed == &*csv ? "CSV-Datei" : "SVG-Datei");
+                              csv && outputs.failed == &*csv ? kTableFile : kPictureFile);
         if (html) {
             WriteReport(html->Stream(), input, result);
-            if (!html->Close()) return NotWritten(*html, "HTML-Datei");
+            if (!html->Close()) return NotWritten(*html, kReportFile);
+        }
+        const ParallelRun parallel{runs.jobs, StopIfInterrupted};
+        std::optional<SensitivityResult> sensitivity;
+        if (parsed.sensitivity) sensitivity = RunSensitivity(input.values, parallel);
+        std::optional<UncertaintyResult> uncertainty;
+        if (runs.uncertainty) {
+            uncertainty = RunUncertainty(input.values, *runs.uncertainty, parallel);
+            if (svg) {
+                WriteDistributionSvg(svg->Stream(), *uncertainty);
+                if (!svg->Close()) return NotWritten(*svg, kPictureFile);
+            }
+            if (samplesCsv) {
+                WriteSamplesCsv(samplesCsv->Stream(), *uncertainty, format);
+                if (!samplesCsv->Close()) return NotWritten(*samplesCsv, kSamplesFile);
+            }
         }
         StopIfInterrupted();
-        if (const int code = Commit({{csv ? &*csv : nullptr, "CSV-Datei"},
-                                     {svg ? &*svg : nullptr, "SVG-Datei"},
-                                     {html ? &*html : nullptr, "HTML-Datei"}});
-            code != 0)
-            return code;
+        std::vector<NamedOutput> files;
+        if (csv) files.push_back({&*csv, kTableFile});
+        if (svg) files.push_back({&*svg, kPictureFile});
+        if (html) files.push_back({&*html, kReportFile});
+        if (samplesCsv) files.push_back({&*samplesCsv, kSamplesFile});
+        if (const int code = Commit(files); code != 0) return code;
 
         WriteHydrographSummary(out_, input, result);
-        if (csv || svg || html) out_ << '\n';
+        if (sensitivity) WriteSensitivitySection(out_, *sensitivity);
+        if (uncertainty) WriteUncertaintySection(out_, *uncertainty);
+        if (!files.empty()) out_ << '\n';
         if (csv)
-            out_ << "CSV-Datei geschrieben: " << csv->Path() << " (" << result.tableRows
-                 << (result.tableRows == 1 ? " Zeile)\n" : " Zeilen)\n");
+            out_ << "CSV-Datei geschrieben: " << csv->Path() << " (" << Rows(result.tableRows)
+                 << ")\n";
         if (svg) out_ << "SVG-Datei geschrieben: " << svg->Path() << "\n";
         if (html) out_ << "HTML-Datei geschrieben: " << html->Path() << "\n";
+        if (samplesCsv)
+            out_ << "Stichproben-CSV-Datei geschrieben: " << samplesCsv->Path() << " ("
+                 << Rows(static_cast<std::int64_t>(SamplesCsvRows(*uncertainty))) << ")\n";
         out_.flush();
         if (out_) return 0;
-        ReportStandardOutputFailed(err_, csv || svg || html);
+        ReportStandardOutputFailed(err_, !files.empty());
         return kExitFile;
     }
 
@@ -270,22 +381,25 @@ private:
         if (!parsed.input || !parsed.folder)
             return UsageError(parsed.input    ? "Zu --eingabe fehlt --ausgabe ORDNER."
                               : parsed.folder ? "Zu --ausgabe fehlt --eingabe DATEI."
-                              : parsed.jobs   ? "--jobs gilt nur mit --eingabe."
                                               : "--koordinaten gilt nur mit --eingabe.");
         if (!parsed.values.empty() || parsed.csv || parsed.svg || parsed.report)
             return UsageError(
                 "Mit --eingabe werden keine Werte, --csv, --svg oder --bericht angegeben: die "
                 "Dateien jedes Falls kommen in den Ordner von --ausgabe.");
+        if (parsed.sensitivity || parsed.samplesCsv)
+            return UsageError(
+                "--empfindlichkeit und --stichproben-csv gelten fuer einen Fall, nicht mit "
+                "--eingabe.");
+        ManyRuns runs;
+        if (const std::string many = ReadManyRuns(parsed, runs); !many.empty())
+            return UsageError(many);
         InventoryOptions options;
         options.input = *parsed.input;
         options.folder = *parsed.folder;
         options.intervalSeconds = interval;
         options.format = format;
-        options.jobs = DefaultJobs();
-        if (parsed.jobs && !ParseJobs(*parsed.jobs, options.jobs))
-            return UsageError("Ungueltige Zahl von Threads \"" + *parsed.jobs +
-                              "\": erwartet wird eine ganze Zahl von 1 bis " +
-                              std::to_string(kMaxJobs) + ".");
+        options.jobs = runs.jobs;
+        options.uncertainty = runs.uncertainty;
         if (parsed.crs) {
             options.crs = CrsName(*parsed.crs);
             if (options.crs.empty())
@@ -294,6 +408,31 @@ private:
                                   "EPSG:25832.");
         }
         return RunInventory(options, out_, err_);
+    }
+
+    // One file for two outputs would leave only the last: the others would
+    // be lost. Compared as files, so that links are found too. A device or a
+    // pipe (/dev/null) takes them all and loses none. "" or the message.
+    static std::string SameFiles(const Arguments& parsed) {
+        const std::pair<const std::optional<std::string>*, const char*> named[] = {
+            {&parsed.csv, kTableFile},
+            {&parsed.svg, kPictureFile},
+            {&parsed.report, kReportFile},
+            {&parsed.samplesCsv, kSamplesFile}};
+        for (std::size_t a = 0; a < std::size(named); ++a) {
+            for (std::size_t b = a + 1; b < std::size(named); ++b) {
+                const std::optional<std::string>& first = *named[a].first;
+                const std::optional<std::string>& second = *named[b].first;
+                if (first && second && SameOutputFile(*first, *second) && !IsDeviceOrPipe(*first))
+                    return std::string(named[a].second) + " und " + named[b].second +
+                           " muessen verschiedene Dateien sein.";
+            }
+        }
+        return "";
+    }
+
+    static std::string Rows(std::int64_t rows) {
+        return std::to_string(rows) + (rows == 1 ? " Zeile" : " Zeilen");
     }
 
     int UsageError(const std::string& message) {
@@ -329,40 +468,28 @@ private:
         return false;
     }
 
-    // An output file and what the messages call it; a null file is not
-    // asked for.
-    struct Output {
-        AtomicOutputFile* file;
-        const char* what;
-    };
-
     // All files in place, or, as far as it can be known beforehand, none:
     // all are checked before the first is renamed. Should a later rename
-    // fail all the same, the message names the files already replaced.
-    int Commit(const std::vector<Output>& files) {
-        for (const auto& [file, what] : files) {
-            if (file != nullptr && !file->Replaceable()) {
-                ReportNotReplaceable(err_, what, file->Path());
+    // fail all the same, the message says which files are replaced.
+    int Commit(const std::vector<NamedOutput>& files) {
+        for (const NamedOutput& output : files) {
+            if (!output.file->Replaceable()) {
+                ReportNotReplaceable(err_, output.what, output.file->Path());
                 return kExitFile;
             }
         }
-        std::vector<const Output*> replaced;
-        for (const Output& output : files) {
-            if (output.file == nullptr) continue;
-            if (output.file->Commit()) {
-                replaced.push_back(&output);
-                continue;
-            }
-            err_ << kMessagePrefix << "Die " << output.what << " \"" << output.file->Path()
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            if (files[k].file->Commit()) continue;
+            err_ << kMessagePrefix << "Die " << files[k].what << " \"" << files[k].file->Path()
                  << "\" konnte nicht an ihren Platz gebracht werden und ist nicht ersetzt.";
-            if (replaced.empty()) {
+            if (k == 0) {
                 err_ << " Keine Datei wurde ersetzt.\n";
                 return kExitFile;
             }
-            for (std::size_t k = 0; k < replaced.size(); ++k)
-                err_ << (k == 0 ? " Die " : " und die ") << replaced[k]->what << " \""
-                     << replaced[k]->file->Path() << "\"";
-            err_ << (replaced.size() == 1 ? " ist" : " sind") << " geschrieben.\n";
+            for (std::size_t j = 0; j < k; ++j)
+                err_ << (j == 0 ? " Die " : " und die ") << files[j].what << " \""
+                     << files[j].file->Path() << "\"";
+            err_ << (k == 1 ? " ist" : " sind") << " geschrieben.\n";
             return kExitFile;
         }
         return 0;

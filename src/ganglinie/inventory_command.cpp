@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,7 @@
 #include "ganglinie/messages.h"
 #include "hydrograph/case_files.h"
 #include "hydrograph/html_report.h"
-#include "inventory/case_pool.h"
+#include "hydrograph/case_pool.h"
 #include "inventory/inventory.h"
 #include "inventory/overview.h"
 #include "platform/file_identity.h"
@@ -114,6 +115,7 @@ public:
                  << " keinen vollstaendigen Fall (5 Werte) und "
                  << (leftOver == 1 ? "wird" : "werden") << " nicht berechnet.\n";
         }
+        if (!SpreadsHold()) return kExitUsage;
         if (!ChooseMap()) return kExitUsage;
         naming_ = ChooseCaseNaming(input_);
         if (!naming_.why.empty())
@@ -147,6 +149,24 @@ private:
         if (map_) names.push_back(kOverviewGeoJson);
         names.push_back(kReport);
         return names;
+    }
+
+    // With --unsicherheit: every case whose values the model takes keeps
+    // them positive within its ranges; else the message, before anything is
+    // computed or written.
+    bool SpreadsHold() {
+        if (!o_.uncertainty) return true;
+        for (std::size_t k = 0; k < count_; ++k) {
+            const BreachCase& v = input_.cases[k].values;
+            // Unchecked values of zero or below give no result and no samples.
+            if (!(v.Vw > 0 && v.HD > 0 && v.BK > 0 && v.mD > 0)) continue;
+            const std::string problem = SpreadProblem(o_.uncertainty->spreads, v);
+            if (problem.empty()) continue;
+            err_ << kMessagePrefix << "Fall " << CaseNumberText(k + 1, count_) << " (Zeile "
+                 << input_.cases[k].line << "): " << problem << " Es wurde nichts geschrieben.\n";
+            return false;
+        }
+        return true;
     }
 
     // Whether the run writes a map layer, and in which reference system;
@@ -311,6 +331,7 @@ private:
         // The overview needs the figures only; the series are the bulk.
         finished.kept = KeptOfCase(values, outputs.result);
         finished.notes = InventoryNotes(input, outputs.result);
+        if (o_.uncertainty) Sample(finished);
         // Up to kReportAllInFull dams each has its section in the report.
         if (count_ <= kReportAllInFull)
             finished.section =
@@ -323,6 +344,28 @@ private:
         }
         const std::lock_guard<std::mutex> lock(finishedMutex_);
         finished_.emplace(i, std::move(finished));
+    }
+
+    // The Monte Carlo run of a case, on its worker. The threads are shared
+    // out among the cases that run at once, so that a small inventory uses
+    // the cores too; the results do not depend on how many each gets.
+    void Sample(FinishedCase& finished) {
+        CaseUncertainty& u = finished.kept.uncertainty;
+        u.requested = true;
+        if (!finished.kept.HasResult()) return;
+        const std::size_t perCase = std::max<std::size_t>(1, o_.jobs / std::min(o_.jobs, count_));
+        const UncertaintyResult run = RunUncertainty(finished.kept.values, *o_.uncertainty,
+                                                     ParallelRun{perCase, StopIfInterrupted});
+        u.samples = static_cast<std::uint32_t>(run.samples.size());
+        u.samplesWithoutResult = static_cast<std::uint32_t>(run.samples.size() - run.computed);
+        if (u.samplesWithoutResult > 0)
+            finished.notes.push_back(
+                SamplesWithoutResultNote(u.samplesWithoutResult, run.samples.size()));
+        if (run.computed == 0) return;
+        u.computed = true;
+        u.p5 = run.QBmax.p5;
+        u.p50 = run.QBmax.p50;
+        u.p95 = run.QBmax.p95;
     }
 
     // On the calling thread, in case order: the case's line, and what is
@@ -358,7 +401,7 @@ private:
                 const HydrographResult result =
                     ComputeHydrograph(input, nullptr, InterruptibleRun());
                 std::string section =
-                    InventoryDamSection(input_, i, input, result, InventoryNotes(input, result));
+                    InventoryDamSection(input_, i, input, result, results_.Notes(i));
                 const std::lock_guard<std::mutex> lock(mutex);
                 finished.emplace(k, std::move(section));
             },

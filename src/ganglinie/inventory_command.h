@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
+#include "hydrograph/uncertainty.h"
 #include "text/number_text.h"
 
 // An inventory run: the cases of `input` into the folder `folder`.
@@ -18,6 +20,9 @@ struct InventoryOptions {
     // The reference system of projected coordinates of a list, "EPSG:2056";
     // empty if not given.
     std::string crs;
+    // With --unsicherheit: the same Monte Carlo run for every case, whose
+    // P5, P50 and P95 of QBmax the overview table gains.
+    std::optional<UncertaintyRequest> uncertainty;
 };
 
 // Reads the inventory, computes its cases on `jobs` threads and writes the

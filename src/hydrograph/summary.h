@@ -10,13 +10,15 @@
 
 // What a note is about: a value outside its application range, the level
 // above the crest, a breach short of the base, a peak that the inflow
-// dominates, or why a case of an inventory has no result.
+// dominates, why a case of an inventory has no result, or its samples
+// without result (--unsicherheit).
 enum class NoteSubject : unsigned char {
     Value,
     CrestRise,
     BaseNotReached,
     InflowDominates,
-    NoResult
+    NoResult,
+    SamplesWithoutResult
 };
 
 // What a note is called: a value outside its range is a "Warnung", what the

@@ -30,6 +30,12 @@ std::vector<HydrographNote> InventoryNotes(const HydrographInput& input,
     return notes;
 }
 
+HydrographNote SamplesWithoutResultNote(std::size_t withoutResult, std::size_t samples) {
+    return {NoteSubject::SamplesWithoutResult, "Unsicherheit: " + std::to_string(withoutResult) +
+                                                   " von " + std::to_string(samples) +
+                                                   " Stichproben ohne Ergebnis."};
+}
+
 InventoryCase KeptOfCase(const BreachCase& values, const HydrographResult& r) {
     InventoryCase c;
     c.values = values;
@@ -71,7 +77,11 @@ std::vector<HydrographNote> NotesOfKept(const InventoryCase& c) {
     r.stepsBeforeTrapezoidal = c.formationStep < 0 ? c.steps : c.formationStep;
     r.endApex = c.formationStep == c.steps ? -1 : 0;
     r.regressions = c.regressions;
-    return InventoryNotes(input, r);
+    std::vector<HydrographNote> notes = InventoryNotes(input, r);
+    const CaseUncertainty& u = c.uncertainty;
+    if (u.samplesWithoutResult > 0)
+        notes.push_back(SamplesWithoutResultNote(u.samplesWithoutResult, u.samples));
+    return notes;
 }
 
 }  // namespace

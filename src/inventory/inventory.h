@@ -67,9 +67,24 @@ struct CaseNaming {
 CaseNaming ChooseCaseNaming(const InventoryInput& input);
 constexpr std::size_t kMaxIdInFileName = 40;
 
+// With --unsicherheit: P5, P50 and P95 of QBmax over a case's samples.
+struct CaseUncertainty {
+    bool requested = false;  // the run has it: the overview gains its columns
+    bool computed = false;   // the case and at least one of its samples have a result
+    double p5 = 0;
+    double p50 = 0;
+    double p95 = 0;
+    // For the note on samples without result, written again from these.
+    std::uint32_t samples = 0;
+    std::uint32_t samplesWithoutResult = 0;
+};
+
+// The note on the samples of a case without result.
+HydrographNote SamplesWithoutResultNote(std::size_t withoutResult, std::size_t samples);
+
 // What is kept of a case after its run for the overview, the ranking, the
-// map and the report: its values and the figures of its result, without
-// the series of the picture.
+// map and the report: its values, the figures of its result, without the
+// series of the picture, and its uncertainty.
 struct InventoryCase {
     BreachCase values{};
     BreachStatus status = BreachStatus::InvalidInputs;
@@ -85,6 +100,7 @@ struct InventoryCase {
     double outflowVolume = 0;
     double inflowVolume = 0;
     RegressionFigures regressions;
+    CaseUncertainty uncertainty;
 };
 InventoryCase KeptOfCase(const BreachCase& values, const HydrographResult& result);
 

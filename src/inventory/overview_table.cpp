@@ -49,6 +49,10 @@ public:
                                  "Breschenanteil zur Spannweite der Regressionen",
                                  "Warnungen und Hinweise"})
             Field(line, name);
+        // With --unsicherheit, after all others.
+        if (Uncertainty())
+            for (const char* name : {"QBmax P5 [m3/s]", "QBmax P50 [m3/s]", "QBmax P95 [m3/s]"})
+                Field(line, name);
     }
 
     void Row(std::string& line, std::size_t i) const {
@@ -90,9 +94,21 @@ public:
         }
         Field(line, VerdictText(c));
         Field(line, Joined(o_.results.Notes(i)));
+        if (Uncertainty()) {
+            const CaseUncertainty& u = c.uncertainty;
+            if (u.computed) {
+                for (const double x : {u.p5, u.p50, u.p95}) number(x);
+            } else {
+                line += std::string(3, separator_);
+            }
+        }
     }
 
 private:
+    bool Uncertainty() const {
+        return o_.results.Size() > 0 && o_.results[0].uncertainty.requested;
+    }
+
     void Field(std::string& line, const std::string& text) const {
         if (!line.empty()) line += separator_;
         AppendCsvText(line, text, separator_);

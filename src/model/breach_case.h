@@ -59,4 +59,7 @@ struct BreachOutcome {
     // peakStep * 0.01 s) and the inflow of that step.
     std::int64_t peakStep = 0;
     double peakInflow = 0;
+    // Computed only: the breach apex elevation after the last step [m], of
+    // which BB is the width; the breach depth is HD - max(endApex, 0).
+    double endApex = std::numeric_limits<double>::quiet_NaN();
 };

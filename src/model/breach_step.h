@@ -170,6 +170,7 @@ inline BreachOutcome Conclude(const State& s, bool ok, std::int64_t triangularSt
         out.peakStep = s.QmaxStep;
         out.peakInflow = s.QmaxInflow;
         out.BB = BreachBottomWidth(s.z);
+        out.endApex = s.z;
     }
     return out;
 }

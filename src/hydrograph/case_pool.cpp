@@ -1,4 +1,4 @@
-#include "inventory/case_pool.h"
+#include "hydrograph/case_pool.h"
 
 #include <condition_variable>
 #include <exception>

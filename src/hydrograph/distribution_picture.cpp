@@ -1,0 +1,429 @@
+#include <algorithm>
+#include <cmath>
+#include <locale>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hydrograph/picture.h"
+#include "hydrograph/uncertainty_report.h"
+#include "text/escape.h"
+#include "text/number_text.h"
+
+namespace {
+
+const double kWidth = 960;
+const double kLeft = 90;
+const double kRight = 880;
+const double kPlotHeight = 380;
+
+const char* const kCurveColour = "#1f5fa8";
+const char* const kShareColour = "#2a9d3f";
+const char* const kCaseColour = "#c62828";
+const char* const kBandColour = "#7e57c2";
+const char* const kMarkColour = "#444444";
+
+const char* const kHalo =
+    " stroke=\"#ffffff\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
+
+// A generous width of a character of a 13 px label, as in the hydrograph.
+const double kCharWidth = 7.2;
+
+// The band's name in the legend; what it judges and its sources are a note.
+const char* const kBandName = "Spannweite der drei Regressionen bei den Werten des Falls";
+const char* const kBandNote =
+    "Die Spannweite beurteilt den Breschenanteil QBmax − Qi, Qi der Zufluss zur Zeit des "
+    "Maximums; Froehlich 1995 und Webby 1996 beruhen auf denselben Daten.";
+// A no-break space, so that a number and its unit stay on one line.
+const char* const kNoBreak = "\xc2\xa0";
+
+double Characters(const std::string& text) { return static_cast<double>(CharacterCount(text)); }
+
+std::string Unit(Quantity q) {
+    switch (q) {
+        case Quantity::Vw:
+            return " m³";
+        case Quantity::HD:
+        case Quantity::BK:
+            return " m";
+        case Quantity::mD:
+            return "";
+        case Quantity::Qin:
+            break;
+    }
+    return " m³/s";
+}
+
+std::string Flow(double x) { return FourDigits(x) + " m³/s"; }
+
+// The QBmax axis: the samples, the case and the share, and the span of the
+// regressions as far as it lies within reach of them, so that a distant
+// span does not squeeze the distribution into a line.
+struct FlowAxis {
+    double low = 0;
+    double high = 1;
+    double step = 1;
+    double X(double value) const { return kLeft + (value - low) / (high - low) * (kRight - kLeft); }
+};
+
+FlowAxis AxisFor(double lowest, double highest, double bandLow, double bandHigh) {
+    double span = highest - lowest;
+    if (!(span > 0)) span = std::max(std::fabs(highest) * 0.1, 1e-3);
+    double low = std::max(std::min(lowest, bandLow), lowest - 1.5 * span);
+    double high = std::min(std::max(highest, bandHigh), highest + 1.5 * span);
+    low -= 0.05 * span;
+    high += 0.05 * span;
+    if (lowest >= 0 && low < 0) low = 0;
+    FlowAxis axis;
+    axis.step = NiceTickStep(high - low, 8);
+    axis.low = std::floor(low / axis.step + 1e-9) * axis.step;
+    axis.high = std::ceil(high / axis.step - 1e-9) * axis.step;
+    if (axis.high <= axis.low) axis.high = axis.low + axis.step;
+    return axis;
+}
+
+class DistributionWriter {
+public:
+    DistributionWriter(std::ostream& out, const UncertaintyResult& r) : out_(out), r_(r) {
+        for (const SampleResult& s : r.results) {
+            if (s.outcome.status != BreachStatus::Computed) continue;
+            flows_.push_back(s.outcome.QBmax);
+            shares_.push_back(s.share);
+            if (s.share != s.outcome.QBmax) shareDiffers_ = true;
+        }
+        std::sort(flows_.begin(), flows_.end());
+        std::sort(shares_.begin(), shares_.end());
+        own_ = r.baseResult.outcome.status == BreachStatus::Computed;
+        double lowest = own_ ? r.baseResult.outcome.QBmax : 0;
+        double highest = lowest;
+        if (!flows_.empty()) {
+            if (!own_) lowest = highest = flows_.front();
+            lowest = std::min(lowest, shareDiffers_ ? shares_.front() : flows_.front());
+            highest = std::max(highest, flows_.back());
+        }
+        axis_ = AxisFor(lowest, highest, r.baseResult.bandLow, r.baseResult.bandHigh);
+    }
+
+    void Write() {
+        std::ostringstream legend;
+        legend.imbue(std::locale::classic());
+        const double legendEnd = Legend(legend, 100);
+        top_ = legendEnd + 34;
+        bottom_ = top_ + kPlotHeight;
+        // Each note broken into lines that fit the frame, the lines after
+        // the first indented.
+        const double indent = 16;
+        std::vector<std::pair<std::string, double>> notes;
+        for (const std::string& note : Notes()) {
+            const std::vector<std::string> lines = WrappedLines(
+                note, static_cast<std::size_t>((kRight - kLeft - indent) / kCharWidth), 0);
+            for (std::size_t k = 0; k < lines.size(); ++k)
+                notes.emplace_back(lines[k], k == 0 ? kLeft : kLeft + indent);
+        }
+        const double height = std::ceil(bottom_ + 58 + 20 * static_cast<double>(notes.size()));
+
+        out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
+             << height << "\" viewBox=\"0 0 " << kWidth << " " << height
+             << "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" font-size=\"13\">\n";
+        const std::string title =
+            "Verteilung von QBmax über " + Samples(r_.samples.size()) + " (QUARVENIK)";
+        out_ << "<title>" << title << "</title>\n" << kSvgMetadata;
+        out_ << "<rect width=\"" << kWidth << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
+        out_ << "<text x=\"" << kLeft << "\" y=\"26\" font-size=\"17\" font-weight=\"bold\">"
+             << title << "</text>\n";
+        out_ << "<text x=\"" << kLeft << "\" y=\"48\" fill=\"#444444\">Fall: " << CaseText()
+             << "</text>\n";
+        out_ << "<text x=\"" << kLeft
+             << "\" y=\"68\" fill=\"#444444\">Gleichverteilt: " << SpreadsText()
+             << "; Latin Hypercube, Saat " << r_.request.seed << "</text>\n";
+        out_ << legend.str();
+        Band();
+        Grid();
+        if (shareDiffers_) Curve(shares_, "anteil", kShareColour, " stroke-dasharray=\"7 4\"");
+        Curve(flows_, "verteilung", kCurveColour, "");
+        OwnCase();
+        Marks();
+        out_ << "<g id=\"hinweise\" fill=\"#333333\">\n";
+        double y = bottom_ + 62;
+        for (const auto& [line, x] : notes) {
+            out_ << "<text x=\"" << PixelText(x) << "\" y=\"" << PixelText(y) << "\">"
+                 << XmlText(line) << "</text>\n";
+            y += 20;
+        }
+        out_ << "</g>\n</svg>\n";
+    }
+
+private:
+    static std::string Samples(std::size_t n) {
+        return std::to_string(n) + (n == 1 ? " Stichprobe" : " Stichproben");
+    }
+
+    std::string CaseText() const {
+        std::string text;
+        for (const Quantity q : kCaseQuantities) {
+            if (!text.empty()) text += ", ";
+            text += std::string(QuantitySymbol(q)) + " = " + RoundTripText(ValueOf(r_.base, q)) +
+                    Unit(q);
+        }
+        return text;
+    }
+
+    std::string SpreadsText() const {
+        std::string text;
+        for (const Quantity q : kCaseQuantities) {
+            const InputSpread& spread = r_.request.spreads.Of(q);
+            if (!spread.varied) continue;
+            if (!text.empty()) text += ", ";
+            text += std::string(QuantitySymbol(q)) + " ± " + RoundTripText(spread.amount) +
+                    (spread.relative ? " %" : Unit(q));
+        }
+        return text.empty() ? "kein Wert" : text;
+    }
+
+    double Y(double share) const { return bottom_ - share * (bottom_ - top_); }
+
+    // The legend above the plot, entries flowing left to right. Returns
+    // the y of its last row.
+    double Legend(std::ostream& out, double y) const {
+        struct Entry {
+            std::string label;
+            const char* colour;
+            const char* style;  // a line's style; "" for a shaded box, null for a dot
+        };
+        std::vector<Entry> entries = {
+            {"Verteilung von QBmax über die Stichproben", kCurveColour, " stroke-width=\"2\""}};
+        if (shareDiffers_)
+            entries.push_back({"Breschenanteil QBmax − Qi", kShareColour,
+                               " stroke-width=\"2\" stroke-dasharray=\"7 4\""});
+        entries.push_back({"P5, P50, P95 von QBmax", kMarkColour, nullptr});
+        if (own_)
+            entries.push_back({"QBmax des Falls = " + Flow(r_.baseResult.outcome.QBmax),
+                               kCaseColour, " stroke-width=\"2\""});
+        entries.push_back({kBandName, kBandColour, ""});
+        double x = kLeft;
+        out << "<g id=\"legende\">\n";
+        for (const Entry& e : entries) {
+            const double width = 34 + kCharWidth * Characters(e.label);
+            if (x > kLeft && x + width > kRight + 40) {
+                x = kLeft;
+                y += 20;
+            }
+            if (e.style == nullptr) {
+                out << "<circle cx=\"" << PixelText(x + 14) << "\" cy=\"" << PixelText(y)
+                    << "\" r=\"4\" fill=\"" << e.colour << "\"/>\n";
+            } else if (*e.style == '\0') {
+                out << "<rect x=\"" << PixelText(x) << "\" y=\"" << PixelText(y - 6)
+                    << "\" width=\"28\" height=\"12\" fill=\"" << e.colour
+                    << "\" fill-opacity=\"0.13\" stroke=\"" << e.colour
+                    << "\" stroke-opacity=\"0.5\"/>\n";
+            } else {
+                out << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(y) << "\" x2=\""
+                    << PixelText(x + 28) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << e.colour
+                    << "\"" << e.style << "/>\n";
+            }
+            out << "<text x=\"" << PixelText(x + 34) << "\" y=\"" << PixelText(y + 4) << "\">"
+                << e.label << "</text>\n";
+            x += width + 22;
+        }
+        out << "</g>\n";
+        return y;
+    }
+
+    void Band() {
+        const double low = r_.baseResult.bandLow;
+        const double high = r_.baseResult.bandHigh;
+        if (!own_) return;
+        const std::string text = FourDigits(low) + " bis " + Flow(high);
+        out_ << "<g id=\"band\">\n";
+        if (high < axis_.low || low > axis_.high) {
+            // Beyond the axis: a note at the edge on its side says where.
+            const bool above = low > axis_.high;
+            out_ << "<text x=\"" << PixelText(above ? kRight - 8 : kLeft + 8) << "\" y=\""
+                 << PixelText(top_ + 16) << "\" text-anchor=\"" << (above ? "end" : "start") << "\""
+                 << kHalo << " fill=\"" << kBandColour << "\">Spannweite " << text
+                 << (above ? " (rechts außerhalb)" : " (links außerhalb)") << "</text>\n</g>\n";
+            return;
+        }
+        const double x1 = axis_.X(std::max(low, axis_.low));
+        const double x2 = axis_.X(std::min(high, axis_.high));
+        out_ << "<rect x=\"" << PixelText(x1) << "\" y=\"" << PixelText(top_) << "\" width=\""
+             << PixelText(x2 - x1) << "\" height=\"" << PixelText(bottom_ - top_) << "\" fill=\""
+             << kBandColour << "\" fill-opacity=\"0.13\"/>\n";
+        for (const double v : {low, high}) {
+            if (v < axis_.low || v > axis_.high) continue;
+            const std::string x = PixelText(axis_.X(v));
+            out_ << "<line x1=\"" << x << "\" y1=\"" << PixelText(top_) << "\" x2=\"" << x
+                 << "\" y2=\"" << PixelText(bottom_) << "\" stroke=\"" << kBandColour
+                 << "\" stroke-opacity=\"0.5\"/>\n";
+        }
+        const std::string label = "Spannweite " + text +
+                                  (high > axis_.high ? " (reicht weiter)"
+                                   : low < axis_.low ? " (beginnt tiefer)"
+                                                     : "");
+        // At the band's right edge inside the plot, moved in to stay in it.
+        const double width = kCharWidth * Characters(label);
+        const double x = std::max(kLeft + 4 + width, std::min(x2 - 6, kRight - 6));
+        out_ << "<text x=\"" << PixelText(x) << "\" y=\"" << PixelText(top_ + 16)
+             << "\" text-anchor=\"end\"" << kHalo << " fill=\"" << kBandColour << "\">" << label
+             << "</text>\n</g>\n";
+    }
+
+    void Grid() {
+        out_ << "<g stroke=\"#dddddd\" stroke-width=\"1\">\n";
+        const int ticks = static_cast<int>(std::lround((axis_.high - axis_.low) / axis_.step));
+        for (int k = 0; k <= ticks; ++k) {
+            const std::string x = PixelText(axis_.X(axis_.low + k * axis_.step));
+            out_ << "<line x1=\"" << x << "\" y1=\"" << PixelText(top_) << "\" x2=\"" << x
+                 << "\" y2=\"" << PixelText(bottom_) << "\"/>\n";
+        }
+        for (int k = 0; k <= 10; ++k) {
+            const std::string y = PixelText(Y(k / 10.0));
+            out_ << "<line x1=\"" << kLeft << "\" y1=\"" << y << "\" x2=\"" << kRight << "\" y2=\""
+                 << y << "\"/>\n";
+        }
+        out_ << "</g>\n";
+        out_ << "<rect x=\"" << kLeft << "\" y=\"" << PixelText(top_) << "\" width=\""
+             << PixelText(kRight - kLeft) << "\" height=\"" << PixelText(bottom_ - top_)
+             << "\" fill=\"none\" stroke=\"#333333\"/>\n";
+        out_ << "<g fill=\"#222222\">\n";
+        for (int k = 0; k <= ticks; ++k) {
+            const double v = axis_.low + k * axis_.step;
+            out_ << "<text x=\"" << PixelText(axis_.X(v)) << "\" y=\"" << PixelText(bottom_ + 18)
+                 << "\" text-anchor=\"middle\">"
+                 << ShortFourDigits(std::fabs(v) < axis_.step * 1e-9 ? 0 : v) << "</text>\n";
+        }
+        for (int k = 0; k <= 10; k += 2) {
+            out_ << "<text x=\"" << kLeft - 8 << "\" y=\"" << PixelText(Y(k / 10.0) + 4.5)
+                 << "\" text-anchor=\"end\">" << k * 10 << " %</text>\n";
+        }
+        out_ << "<text x=\"" << PixelText((kLeft + kRight) / 2) << "\" y=\""
+             << PixelText(bottom_ + 38)
+             << "\" text-anchor=\"middle\">Maximaler Breschenabfluss QBmax [m³/s]</text>\n";
+        out_ << "<text transform=\"translate(22," << PixelText((top_ + bottom_) / 2)
+             << ") rotate(-90)\" text-anchor=\"middle\">Anteil der Stichproben bis zu diesem "
+                "Wert</text>\n";
+        out_ << "</g>\n";
+    }
+
+    // The empirical distribution function of `sorted` as steps: at each
+    // value it rises by 1/n. Beyond 2000 values only every k-th step is
+    // drawn: the curve is the same to a pixel and the file stays small.
+    void Curve(const std::vector<double>& sorted, const char* id, const char* colour,
+               const char* style) {
+        if (sorted.empty()) return;
+        const std::size_t n = sorted.size();
+        const std::size_t every = (n + 1999) / 2000;
+        const double count = static_cast<double>(n);
+        std::string points = PixelText(kLeft) + "," + PixelText(Y(0));
+        const auto add = [&](double value, double share) {
+            points += ' ';
+            points += PixelText(axis_.X(std::min(std::max(value, axis_.low), axis_.high)));
+            points += ',';
+            points += PixelText(Y(share));
+        };
+        for (std::size_t i = 0; i < n; i += every) {
+            const std::size_t last = std::min(n, i + every) - 1;
+            add(sorted[i], static_cast<double>(i) / count);
+            if (every == 1) add(sorted[i], static_cast<double>(i + 1) / count);
+            if (last == n - 1) add(sorted[last], 1);
+        }
+        add(axis_.high, 1);
+        out_ << "<polyline id=\"" << id << "\" fill=\"none\" stroke=\"" << colour
+             << "\" stroke-width=\"2\"" << style << " stroke-linejoin=\"round\" points=\"" << points
+             << "\"/>\n";
+    }
+
+    // The line only: its value stands in the legend, where no curve or
+    // mark can cover it.
+    void OwnCase() {
+        if (!own_) return;
+        const std::string x = PixelText(axis_.X(r_.baseResult.outcome.QBmax));
+        out_ << "<line id=\"fall\" x1=\"" << x << "\" y1=\"" << PixelText(top_) << "\" x2=\"" << x
+             << "\" y2=\"" << PixelText(bottom_) << "\" stroke=\"" << kCaseColour
+             << "\" stroke-width=\"2\"/>\n";
+    }
+
+    void Marks() {
+        if (flows_.empty()) return;
+        const struct {
+            const char* name;
+            double p;
+            double value;
+        } marks[] = {
+            {"P5", 0.05, r_.QBmax.p5}, {"P50", 0.5, r_.QBmax.p50}, {"P95", 0.95, r_.QBmax.p95}};
+        out_ << "<g id=\"perzentile\">\n";
+        for (const auto& m : marks) {
+            const double x = axis_.X(m.value);
+            const double y = Y(m.p);
+            const std::string label = std::string(m.name) + " = " + Flow(m.value);
+            // Beside the dot at its height: right of a rising curve lies
+            // nothing but the area below it, and the share's curve lies to
+            // the left. Left of the dot only where the label would leave
+            // the frame.
+            const double width = kCharWidth * Characters(label);
+            const bool left = x + 10 + width > kRight - 4;
+            out_ << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(bottom_) << "\" x2=\""
+                 << PixelText(x) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kMarkColour
+                 << "\" stroke-dasharray=\"3 3\"/>\n"
+                 << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(y)
+                 << "\" r=\"4\" fill=\"" << kMarkColour << "\"/>\n"
+                 << "<text x=\"" << PixelText(left ? x - 10 : x + 10) << "\" y=\""
+                 << PixelText(y + 4.5) << "\" text-anchor=\"" << (left ? "end" : "start") << "\""
+                 << kHalo << " fill=\"" << kMarkColour << "\">" << label << "</text>\n";
+        }
+        out_ << "</g>\n";
+    }
+
+    std::vector<std::string> Notes() const {
+        std::vector<std::string> notes;
+        const std::size_t n = r_.samples.size();
+        if (r_.computed == 0) {
+            notes.push_back("Keine Stichprobe hat ein Ergebnis.");
+            return notes;
+        }
+        notes.push_back(
+            "P5, P50, P95: Perzentile nach R-7, linear zwischen den sortierten Werten "
+            "interpoliert (wie QUANTIL.INKL in Excel), über " +
+            Samples(r_.computed) + " mit Ergebnis.");
+        std::string positions;
+        for (const BandPosition p :
+             {BandPosition::Below, BandPosition::Inside, BandPosition::Above}) {
+            const double share = 100.0 *
+                                 static_cast<double>(r_.byPosition[static_cast<std::size_t>(p)]) /
+                                 static_cast<double>(r_.computed);
+            positions += (positions.empty() ? "" : ", ") + std::string(BandPositionText(p)) + " " +
+                         SignificantText(share, 3) + kNoBreak + "%";
+        }
+        notes.push_back(
+            "Breschenanteil zur Spannweite bei den Werten jeder Stichprobe: " + positions + ".");
+        notes.push_back(kBandNote);
+        if (r_.outsideRange > 0)
+            notes.push_back("Außerhalb der Anwendungsgrenzen: " + Samples(r_.outsideRange) +
+                            ", gerechnet wie alle anderen.");
+        if (r_.inflowClipped > 0)
+            notes.push_back("Qin unter 0, auf 0 gesetzt: " + Samples(r_.inflowClipped) + ".");
+        if (r_.computed < n)
+            notes.push_back("Ohne Ergebnis, nicht in der Verteilung: " + Samples(n - r_.computed) +
+                            ".");
+        return notes;
+    }
+
+    std::ostream& out_;
+    const UncertaintyResult& r_;
+    std::vector<double> flows_;
+    std::vector<double> shares_;
+    bool shareDiffers_ = false;
+    bool own_ = false;
+    FlowAxis axis_;
+    double top_ = 0;
+    double bottom_ = 0;
+};
+
+}  // namespace
+
+void WriteDistributionSvg(std::ostream& out, const UncertaintyResult& result) {
+    out.imbue(std::locale::classic());
+    DistributionWriter(out, result).Write();
+}

@@ -1,0 +1,67 @@
+#include <ostream>
+#include <string>
+
+#include "hydrograph/uncertainty_report.h"
+#include "text/escape.h"
+
+void WriteSamplesCsv(std::ostream& out, const UncertaintyResult& r, NumberFormat format) {
+    const char* const names[] = {"Stichprobe",
+                                 "Vw [m3]",
+                                 "HD [m]",
+                                 "BK [m]",
+                                 "mD [-]",
+                                 "Qin [m3/s]",
+                                 "QBmax [m3/s]",
+                                 "Zeit des Maximums [s]",
+                                 "BB [m]",
+                                 "Zufluss zur Zeit des Maximums Qi [m3/s]",
+                                 "Breschenanteil QBmax - Qi [m3/s]",
+                                 "Spannweite der Regressionen von [m3/s]",
+                                 "Spannweite der Regressionen bis [m3/s]",
+                                 "Breschenanteil zur Spannweite der Regressionen",
+                                 "Hinweise"};
+    const char separator = CsvSeparator(format);
+    const char point = CsvDecimalPoint(format);
+    std::string line;
+    for (const char* name : names) {
+        if (!line.empty()) line += separator;
+        line += name;
+    }
+    out << line << '\n';
+    for (std::size_t i = 0; i < r.samples.size(); ++i) {
+        const Sample& sample = r.samples[i];
+        const SampleResult& s = r.results[i];
+        const BreachOutcome& o = s.outcome;
+        line = std::to_string(i + 1);
+        const auto number = [&](double x) {
+            line += separator;
+            AppendCsvNumber(line, x, format);
+        };
+        for (const Quantity q : kCaseQuantities) number(ValueOf(sample.values, q));
+        std::string notes;
+        const auto note = [&](const std::string& text) {
+            notes += (notes.empty() ? "" : " | ") + text;
+        };
+        if (o.status == BreachStatus::Computed) {
+            number(o.QBmax);
+            line += separator + StepTimeText(o.peakStep, point);
+            for (const double x : {o.BB, o.peakInflow, s.share, s.bandLow, s.bandHigh}) number(x);
+            line += separator;
+            line += BandPositionText(s.position);
+        } else {
+            line += std::string(8, separator);
+            note("ohne Ergebnis: " + NoResultReason(o.status));
+        }
+        if (sample.inflowClipped) note("Qin unter 0, auf 0 gesetzt");
+        std::string outside;
+        for (std::size_t k = 0; k < kCaseValues; ++k) {
+            if (((sample.outsideRange >> k) & 1u) == 0) continue;
+            outside +=
+                (outside.empty() ? "" : ", ") + std::string(QuantitySymbol(kCaseQuantities[k]));
+        }
+        if (!outside.empty()) note("ausserhalb der Anwendungsgrenzen: " + outside);
+        line += separator;
+        AppendCsvText(line, notes, separator);
+        out << line << '\n';
+    }
+}

@@ -1,0 +1,109 @@
+#include "hydrograph/uncertainty.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "hydrograph/case_pool.h"
+#include "hydrograph/hydrograph.h"
+
+namespace {
+
+// Cases that a worker takes at a time: enough to keep the lockstep slots
+// full most of the time, few enough that the threads share the end of a
+// run evenly.
+constexpr std::size_t kChunkCases = 8 * kBreachBatchSlots;
+
+// Lockstep steps between two polls: about ten milliseconds.
+constexpr std::int64_t kPollSteps = std::int64_t{1} << 16;
+
+}  // namespace
+
+std::vector<BreachOutcome> ComputeCases(const std::vector<BreachCase>& cases,
+                                        const ParallelRun& parallel) {
+    std::vector<BreachOutcome> outcomes(cases.size());
+    const std::size_t chunks = (cases.size() + kChunkCases - 1) / kChunkCases;
+    BreachRunControl control;
+    control.progressSteps = kPollSteps;
+    if (parallel.poll) control.progress = [&](std::int64_t) { parallel.poll(); };
+    // Each chunk writes only its own outcomes, so the threads share
+    // nothing but the cases they read.
+    RunInCaseOrder(
+        chunks, parallel.jobs,
+        [&](std::size_t chunk) {
+            if (parallel.poll) parallel.poll();
+            const std::size_t first = chunk * kChunkCases;
+            const std::size_t count = std::min(kChunkCases, cases.size() - first);
+            ComputeBreachBatch(
+                count, [&](std::size_t i) { return cases[first + i]; },
+                [&](std::size_t i, const BreachOutcome& outcome) { outcomes[first + i] = outcome; },
+                control);
+        },
+        [](std::size_t) {});
+    return outcomes;
+}
+
+double Percentile(const std::vector<double>& sorted, double p) {
+    const double h = static_cast<double>(sorted.size() - 1) * p;
+    const std::size_t below = static_cast<std::size_t>(std::floor(h));
+    if (below + 1 >= sorted.size()) return sorted.back();
+    return sorted[below] + (h - static_cast<double>(below)) * (sorted[below + 1] - sorted[below]);
+}
+
+Percentiles PercentilesOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {Percentile(values, 0.05), Percentile(values, 0.5), Percentile(values, 0.95)};
+}
+
+SampleResult JudgeSample(const BreachCase& values, const BreachOutcome& outcome) {
+    SampleResult s;
+    s.outcome = outcome;
+    if (outcome.status != BreachStatus::Computed) return s;
+    const RegressionFigures g = CompareWithRegressions(
+        values, BreachEnd{outcome.QBmax, outcome.BB, outcome.endApex, outcome.peakInflow});
+    s.share = g.breachShare;
+    s.bandLow = g.bandLow;
+    s.bandHigh = g.bandHigh;
+    s.position = g.position;
+    return s;
+}
+
+UncertaintyResult RunUncertainty(const BreachCase& base, const UncertaintyRequest& request,
+                                 const ParallelRun& parallel) {
+    UncertaintyResult r;
+    r.request = request;
+    r.base = base;
+    r.samples = DrawSamples(base, request.spreads, request.samples, request.seed);
+    std::vector<BreachCase> cases(r.samples.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) cases[i] = r.samples[i].values;
+    cases.push_back(base);
+    std::vector<BreachOutcome> outcomes = ComputeCases(cases, parallel);
+    r.baseResult = JudgeSample(base, outcomes.back());
+    outcomes.pop_back();
+
+    std::vector<double> QBmax, BB, peakTime;
+    r.results.resize(outcomes.size());
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const Sample& sample = r.samples[i];
+        if (sample.outsideRange != 0) ++r.outsideRange;
+        for (std::size_t k = 0; k < kCaseValues; ++k)
+            if ((sample.outsideRange >> k) & 1u) ++r.outsideBy[k];
+        if (sample.inflowClipped) ++r.inflowClipped;
+        const SampleResult& s = r.results[i] = JudgeSample(sample.values, outcomes[i]);
+        const BreachOutcome& o = s.outcome;
+        if (o.status != BreachStatus::Computed) {
+            ++r.withoutResult[static_cast<std::size_t>(o.status)];
+            continue;
+        }
+        ++r.computed;
+        ++r.byPosition[static_cast<std::size_t>(s.position)];
+        QBmax.push_back(o.QBmax);
+        BB.push_back(o.BB);
+        peakTime.push_back(static_cast<double>(o.peakStep) * kBreachStep);
+    }
+    if (r.computed > 0) {
+        r.QBmax = PercentilesOf(std::move(QBmax));
+        r.BB = PercentilesOf(std::move(BB));
+        r.peakTime = PercentilesOf(std::move(peakTime));
+    }
+    return r;
+}

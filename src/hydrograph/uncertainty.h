@@ -1,0 +1,90 @@
+// Many runs of the model at once, and the Monte Carlo run over uncertain
+// inputs built on them: the samples, their results, the percentiles and
+// where the breach's share of each peak lies against the regressions.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "hydrograph/regressions.h"
+#include "hydrograph/sampling.h"
+#include "model/breach_model.h"
+
+// How many cases run at once: `jobs` worker threads, each advancing
+// kBreachBatchSlots cases in lockstep. `poll` is called every few
+// milliseconds on each of them and may stop the run by throwing; the
+// first exception comes out of ComputeCases.
+struct ParallelRun {
+    std::size_t jobs = 1;
+    std::function<void()> poll;
+};
+
+// The outcomes of `cases`, by index: each bit for bit that of
+// SimulateBreachCase, whatever the number of threads or the order in which
+// they finish.
+std::vector<BreachOutcome> ComputeCases(const std::vector<BreachCase>& cases,
+                                        const ParallelRun& parallel);
+
+// The percentile `p` (0 to 1) of `sorted` (ascending, not empty) by the
+// linear interpolation of Hyndman and Fan's definition 7, which Excel's
+// QUANTIL.INKL, R's quantile() and numpy use: with h = (n - 1) p,
+// x[floor h] + (h - floor h) (x[floor h + 1] - x[floor h]), from x[0].
+double Percentile(const std::vector<double>& sorted, double p);
+
+struct Percentiles {
+    double p5 = 0;
+    double p50 = 0;
+    double p95 = 0;
+};
+// P5, P50 and P95 of `values` (not empty), by Percentile.
+Percentiles PercentilesOf(std::vector<double> values);
+
+// What the run of one sample gave and how it compares with the span of the
+// regressions at the sample's own inputs.
+struct SampleResult {
+    BreachOutcome outcome;
+    double share = 0;  // BreachShare: QBmax less the inflow at the peak [m3/s]
+    double bandLow = 0;
+    double bandHigh = 0;
+    BandPosition position = BandPosition::Inside;  // of the share
+};
+
+// The result of `outcome`, the run of `values`, and its share against the
+// span at those values.
+SampleResult JudgeSample(const BreachCase& values, const BreachOutcome& outcome);
+
+// A Monte Carlo run: what was asked for.
+struct UncertaintyRequest {
+    InputSpreads spreads;
+    std::size_t samples = kDefaultSamples;
+    std::uint64_t seed = kDefaultSeed;
+};
+
+// ... and what it gave.
+struct UncertaintyResult {
+    UncertaintyRequest request;
+    BreachCase base{};
+    SampleResult baseResult;  // of the case itself, run with the samples
+    std::vector<Sample> samples;
+    std::vector<SampleResult> results;  // by sample
+    std::size_t computed = 0;           // samples with a result
+    // Over the samples with a result (zero if there is none): QBmax [m3/s],
+    // BB [m] and the time of the peak [s].
+    Percentiles QBmax;
+    Percentiles BB;
+    Percentiles peakTime;
+    // Samples with a result by where their share lies: below, inside, above.
+    std::array<std::size_t, 3> byPosition{};
+    std::size_t outsideRange = 0;  // samples with any value outside its application range
+    std::array<std::size_t, kCaseValues> outsideBy{};  // ... by quantity
+    std::size_t inflowClipped = 0;
+    // Samples without a result by status (index: BreachStatus).
+    std::array<std::size_t, 4> withoutResult{};
+};
+
+// Draws the samples of `base` and computes them with the case itself.
+UncertaintyResult RunUncertainty(const BreachCase& base, const UncertaintyRequest& request,
+                                 const ParallelRun& parallel);

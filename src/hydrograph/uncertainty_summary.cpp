@@ -1,0 +1,170 @@
+#include <locale>
+#include <ostream>
+#include <string>
+
+#include "hydrograph/uncertainty_report.h"
+
+namespace {
+
+// Blanks after a text of `used` characters up to `width`, at least one.
+std::string PadTo(std::size_t used, std::size_t width) {
+    return std::string(used < width ? width - used : 1, ' ');
+}
+
+// A summary line as the hydrograph summary writes them: the label padded
+// to a common width, then the value.
+void Line(std::ostream& out, const std::string& label, const std::string& value) {
+    out << "  " << label << PadTo(label.size(), 48) << " " << value << '\n';
+}
+
+// Inputs in the stream's default notation (six significant digits), as
+// the calculator echoes them: 1.1 times 2 shows as 2.2.
+std::string Value(double x) { return SignificantText(x, 6); }
+
+std::string Signed(double x) { return (x > 0 ? "+" : "") + FourDigits(x); }
+
+// A relative change as a per cent with three digits: "+4.92 %".
+std::string SignedPercent(double change) {
+    return (change > 0 ? "+" : "") + SignificantText(change * 100, 3) + " %";
+}
+
+std::string UnitSuffix(Quantity q) {
+    const std::string unit = RulesOf(q).unit;
+    return unit == "-" ? " [-]" : " " + unit;
+}
+
+std::string Samples(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " Stichprobe" : " Stichproben");
+}
+
+std::string Percent(std::size_t part, std::size_t whole) {
+    return SignificantText(100.0 * static_cast<double>(part) / static_cast<double>(whole), 3) +
+           " %";
+}
+
+}  // namespace
+
+void WriteSensitivitySection(std::ostream& out, const SensitivityResult& r) {
+    out.imbue(std::locale::classic());
+    out << "\nEmpfindlichkeit: jeder Wert einzeln 10 % kleiner und 10 % groesser, die anderen\n"
+           "fest. Elastizitaet = (Y(+10 %) - Y(-10 %)) / Y / 0.2: die relative Aenderung des\n"
+           "Ergebnisses Y je relative Aenderung des Werts; nach ihrer Groesse fuer QBmax\n"
+           "geordnet:\n";
+    const auto row = [&](const std::string& label, const std::string(&cells)[3]) {
+        out << "  " << label << PadTo(label.size(), 28) << cells[0] << PadTo(cells[0].size(), 12)
+            << cells[1] << PadTo(cells[1].size(), 12) << cells[2] << '\n';
+    };
+    row("Wert", {"QBmax", "BB", "Zeitpunkt des Maximums"});
+    bool undetermined = false;
+    for (const SensitivityRow& s : r.rows) {
+        if (s.difference) {
+            out << "  Qin = 0, daher statt der Elastizitaet die Aenderung bei Qin = "
+                << RoundTripText(kInflowStepFromZero) << " m3/s, je m3/s:\n";
+        }
+        const char* const units[] = {" m3/s", " m", " s"};
+        std::string cells[3];
+        for (std::size_t f = 0; f < kSensitivityFigures; ++f) {
+            if (!s.valid[f]) {
+                cells[f] = "-";
+                undetermined = true;
+                continue;
+            }
+            cells[f] = Signed(s.effect[f]) + (s.difference ? units[f] : "");
+        }
+        row(RulesOf(s.quantity).name, cells);
+    }
+    if (undetermined)
+        out << "  -: nicht bestimmt (der Wert des Falls ist 0, oder eine Rechnung blieb ohne\n"
+               "  Ergebnis).\n";
+    const SensitivityRow& first = r.rows.front();
+    if (first.difference || !first.valid[0]) {
+        out << "Fuer QBmax ist keine Elastizitaet bestimmt.\n";
+        return;
+    }
+    const std::string symbol = QuantitySymbol(first.quantity);
+    out << "Am staerksten wirkt " << RulesOf(first.quantity).name << ":\n  QBmax aendert sich um "
+        << SignedPercent(first.QBmaxUp) << " bei +10 % " << symbol << " und um "
+        << SignedPercent(first.QBmaxDown) << " bei -10 % " << symbol << ".\n";
+}
+
+void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
+    out.imbue(std::locale::classic());
+    const std::size_t n = r.samples.size();
+    out << "\nUnsicherheit: jeder genannte Wert gleichverteilt in seinem Bereich, die anderen\n"
+           "fest; "
+        << Samples(n) << " (Latin Hypercube, Saat " << r.request.seed << "):\n";
+    for (const Quantity q : kCaseQuantities) {
+        const InputSpread& spread = r.request.spreads.Of(q);
+        const double value = ValueOf(r.base, q);
+        const double half = HalfWidth(spread, value);
+        const std::string amount = AmountText(spread, q);
+        std::string text;
+        if (half == 0) {
+            text = "fest, " + Value(value) + UnitSuffix(q);
+            if (spread.varied)
+                text += spread.relative && value == 0 ? " (" + amount + " von 0)"
+                                                      : " (+- " + amount + ")";
+        } else {
+            const double low = q == Quantity::Qin && value - half < 0 ? 0 : value - half;
+            text = Value(low) + " bis " + Value(value + half) + UnitSuffix(q) + " (" +
+                   Value(value) + " +- " + amount + ")";
+        }
+        Line(out, QuantitySymbol(q), text);
+    }
+    if (r.inflowClipped > 0) Line(out, "Qin unter 0, auf 0 gesetzt", Samples(r.inflowClipped));
+    std::string outside = Samples(r.outsideRange);
+    if (r.outsideRange > 0) {
+        std::string which;
+        for (std::size_t k = 0; k < kCaseValues; ++k) {
+            if (r.outsideBy[k] == 0) continue;
+            which += (which.empty() ? "" : ", ") + std::string(QuantitySymbol(kCaseQuantities[k])) +
+                     " " + std::to_string(r.outsideBy[k]);
+        }
+        outside += " (" + which + "), gerechnet wie alle anderen";
+    }
+    Line(out, "Ausserhalb der Anwendungsgrenzen", outside);
+    std::string missing = Samples(n - r.computed);
+    std::string reasons;
+    for (std::size_t status = 0; status < r.withoutResult.size(); ++status) {
+        if (r.withoutResult[status] == 0) continue;
+        reasons += (reasons.empty() ? "" : ", ") + std::to_string(r.withoutResult[status]) + " " +
+                   NoResultReason(static_cast<BreachStatus>(status));
+    }
+    if (!reasons.empty()) missing += ": " + reasons;
+    Line(out, "Ohne Ergebnis", missing);
+    if (r.computed == 0) {
+        out << "Keine Stichprobe hat ein Ergebnis.\n";
+        return;
+    }
+
+    out << "Ergebnisse der " << Samples(r.computed) << " mit Ergebnis:\n";
+    const auto row = [&](const std::string& label, const std::string(&cells)[4]) {
+        out << "  " << label << PadTo(label.size(), 48) << " " << cells[0];
+        for (std::size_t k = 1; k < 4; ++k) out << PadTo(cells[k - 1].size(), 11) << cells[k];
+        out << '\n';
+    };
+    row("", {"P5", "P50", "P95", "Fall selbst"});
+    const BreachOutcome& own = r.baseResult.outcome;
+    const bool ownResult = own.status == BreachStatus::Computed;
+    const struct {
+        const char* label;
+        const Percentiles& p;
+        double self;
+    } rows[] = {
+        {"Maximaler Breschenabfluss QBmax [m3/s]", r.QBmax, own.QBmax},
+        {"Breschenbreite an der Basis BB [m]", r.BB, own.BB},
+        {"Zeitpunkt des Maximums [s]", r.peakTime, static_cast<double>(own.peakStep) * kBreachStep},
+    };
+    for (const auto& line : rows)
+        row(line.label, {FourDigits(line.p.p5), FourDigits(line.p.p50), FourDigits(line.p.p95),
+                         ownResult ? FourDigits(line.self) : "-"});
+    out << "  Perzentile nach R-7 (Hyndman und Fan): linear zwischen den sortierten Werten\n"
+           "  interpoliert, wie QUANTIL.INKL in Excel.\n";
+    out << "Breschenanteil QBmax - Qi zur Spannweite der drei Regressionen, bei den Werten\n"
+           "jeder Stichprobe:\n";
+    for (const BandPosition position :
+         {BandPosition::Below, BandPosition::Inside, BandPosition::Above}) {
+        const std::size_t count = r.byPosition[static_cast<std::size_t>(position)];
+        Line(out, BandPositionText(position), Samples(count) + " = " + Percent(count, r.computed));
+    }
+}

@@ -1,0 +1,212 @@
+// quarvenik-ganglinie with --empfindlichkeit and --unsicherheit: the
+// option errors, output that does not depend on the number of threads, the
+// summary against the samples table, the picture, and the inventory's
+// percentile columns against single runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ganglinie_support.h"
+#include "hydrograph/uncertainty.h"
+#include "run_program.h"
+#include "text/number_text.h"
+#include "xml_check.h"
+
+namespace {
+
+using namespace ganglinie;
+
+const std::vector<std::string> kCase = {"10000", "5", "3", "2", "10"};
+const char* const kSpread = "Vw=20% HD=0.2 BK=0.5 mD=10% Qin=30%";
+
+// The cells of a CSV line without quoted commas.
+std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::string cell;
+    for (const char c : line) {
+        if (c == ',') {
+            cells.push_back(cell);
+            cell.clear();
+        } else {
+            cell += c;
+        }
+    }
+    cells.push_back(cell);
+    return cells;
+}
+
+// The values of column `column` of a CSV table after its header.
+std::vector<double> Column(const std::string& table, std::size_t column) {
+    std::vector<double> values;
+    const std::vector<std::string> lines = Lines(table);
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        values.push_back(std::stod(Cells(lines[k]).at(column)));
+    return values;
+}
+
+TEST_F(Ganglinie, UncertaintyOptionErrors) {
+    const struct {
+        std::vector<std::string> more;
+        const char* message;
+    } cases[] = {
+        {{"--unsicherheit", "Hw=20%"},
+         "Unbekannter Wert \"Hw\" in --unsicherheit: erlaubt sind Vw, HD, BK, mD und Qin."},
+        {{"--unsicherheit", "Vw= HD=0.2"}, "Zu Vw in --unsicherheit fehlt die Spanne"},
+        {{"--unsicherheit", "HD=-0.2"},
+         "Die Spanne in --unsicherheit darf nicht negativ sein: \"HD=-0.2\"."},
+        {{"--unsicherheit", "Vw=20%", "--stichproben", "0"},
+         "Ungueltige Zahl von Stichproben \"0\": erwartet wird eine ganze Zahl von 1 bis 1000000."},
+        {{"--unsicherheit", "Vw=20%", "--stichproben", "1e3"}, "Ungueltige Zahl von Stichproben"},
+        {{"--unsicherheit", "Vw=20%", "--saat", "-1"}, "Ungueltige Saat \"-1\""},
+        {{"--unsicherheit"}, "Der Option --unsicherheit fehlt ihr Wert."},
+        {{"--stichproben", "100"}, "Die Option --stichproben gilt nur mit --unsicherheit."},
+        {{"--stichproben-csv", "s.csv"},
+         "Die Option --stichproben-csv gilt nur mit --unsicherheit."},
+        {{"--jobs", "2"}, "--jobs gilt nur mit --eingabe, --unsicherheit oder --empfindlichkeit."},
+        {{"--empfindlichkeit", "--empfindlichkeit"},
+         "Die Option --empfindlichkeit ist mehrfach angegeben."},
+        {{"--unsicherheit", "HD=5"},
+         "Die Spanne HD +- 5 m reicht bei HD = 5 m bis 0 m; Dammhoehe HD muss groesser als 0 "
+         "bleiben. Es wurde nichts geschrieben."},
+        {{"--unsicherheit", "Vw=20%", "--stichproben-csv", "g.csv", "--csv", "g.csv"},
+         "CSV-Datei und Stichproben-CSV-Datei muessen verschiedene Dateien sein."},
+    };
+    for (const auto& c : cases) ExpectUsageError(Args(kCase, c.more), c.message);
+    ExpectUsageError({"--eingabe", "f.txt", "--ausgabe", "aus", "--empfindlichkeit"},
+                     "--empfindlichkeit und --stichproben-csv gelten fuer einen Fall");
+}
+
+// Every output byte for byte the same on 1, 3 and 8 threads.
+TEST_F(Ganglinie, UncertaintyOutputDoesNotDependOnTheThreads) {
+    std::string out, csv, svg, samples;
+    for (const char* jobs : {"1", "3", "8"}) {
+        SCOPED_TRACE(jobs);
+        StartAfresh();
+        const ProgramRun run =
+            Run(Args(kCase, {"--empfindlichkeit", "--unsicherheit", kSpread, "--stichproben", "70",
+                             "--saat", "7", "--jobs", jobs, "--csv", "g.csv", "--svg", "g.svg",
+                             "--stichproben-csv", "s.csv"}));
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        EXPECT_EQ("", run.err);
+        if (out.empty()) {
+            out = run.out;
+            csv = ReadFile(Path("g.csv"));
+            svg = ReadFile(Path("g.svg"));
+            samples = ReadFile(Path("s.csv"));
+            continue;
+        }
+        EXPECT_EQ(out, run.out);
+        EXPECT_EQ(csv, ReadFile(Path("g.csv")));
+        EXPECT_EQ(svg, ReadFile(Path("g.svg")));
+        EXPECT_EQ(samples, ReadFile(Path("s.csv")));
+    }
+    EXPECT_TRUE(Contains(out, "\nEmpfindlichkeit: "));
+    EXPECT_TRUE(Contains(out, "\nAm staerksten wirkt "));
+    EXPECT_TRUE(Contains(out, "; 70 Stichproben (Latin Hypercube, Saat 7):\n"));
+    EXPECT_TRUE(Contains(out, "\nStichproben-CSV-Datei geschrieben: s.csv (70 Zeilen)\n"));
+    EXPECT_EQ(71u, Lines(samples).size());
+    // The table of the hydrograph is that of the case itself.
+    StartAfresh();
+    ASSERT_EQ(0, Run(Args(kCase, {"--csv", "g.csv"})).exitCode);
+    EXPECT_EQ(csv, ReadFile(Path("g.csv")));
+}
+
+// The summary's percentiles and counts are those of the samples table.
+TEST_F(Ganglinie, TheSummaryAgreesWithTheSamplesTable) {
+    const ProgramRun run = Run({"200000", "5", "3", "2", "1", "--unsicherheit", "Vw=20% Qin=2",
+                                "--stichproben", "40", "--stichproben-csv", "s.csv"});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    const std::string table = ReadFile(Path("s.csv"));
+    const Percentiles q = PercentilesOf(Column(table, 6));
+    const Percentiles bb = PercentilesOf(Column(table, 8));
+    EXPECT_TRUE(Contains(run.out, "  Maximaler Breschenabfluss QBmax [m3/s]           " +
+                                      FourDigits(q.p5) + "      " + FourDigits(q.p50)))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, FourDigits(bb.p95))) << run.out;
+    // Vw from 160 000 to 240 000 m3: half of the samples lie above its
+    // range; Qin from -1 to 3 m3/s: a quarter are set to 0.
+    EXPECT_TRUE(
+        Contains(run.out, "  Qin unter 0, auf 0 gesetzt                       10 Stichproben\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out,
+                         "  Ausserhalb der Anwendungsgrenzen                 20 Stichproben "
+                         "(Vw 20), gerechnet wie alle anderen\n"))
+        << run.out;
+    std::size_t below = 0, inside = 0, above = 0;
+    for (const std::string& line : Lines(table)) {
+        below += Contains(line, ",unterhalb,");
+        inside += Contains(line, ",innerhalb,");
+        above += Contains(line, ",oberhalb,");
+    }
+    EXPECT_EQ(40u, below + inside + above);
+    EXPECT_TRUE(Contains(run.out, "  unterhalb                                        " +
+                                      std::to_string(below) + " Stichprobe"))
+        << run.out;
+}
+
+// The picture: the distribution and its marks, well-formed.
+TEST_F(Ganglinie, ThePictureShowsTheDistributionOfQBmax) {
+    const ProgramRun run =
+        Run(Args(kCase, {"--unsicherheit", kSpread, "--stichproben", "40", "--svg", "v.svg"}));
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    const std::string svg = ReadFile(Path("v.svg"));
+    ASSERT_EQ("", XmlFault(svg));
+    EXPECT_TRUE(Contains(svg, "<polyline id=\"verteilung\""));
+    EXPECT_TRUE(Contains(svg, "<polyline id=\"anteil\""));  // Qin > 0: the share differs
+    const std::vector<std::string> marks = SvgTextsIn(svg, "perzentile");
+    ASSERT_EQ(3u, marks.size());
+    EXPECT_EQ(0u, marks[0].find("P5 = "));
+    EXPECT_EQ(0u, marks[2].find("P95 = "));
+    const std::vector<std::string> legend = SvgTextsIn(svg, "legende");
+    EXPECT_NE(legend.end(),
+              std::find(legend.begin(), legend.end(), "QBmax des Falls = 41.94 m³/s"));
+    EXPECT_TRUE(Contains(svg, "<line id=\"fall\""));
+    EXPECT_TRUE(Contains(run.out, "\nSVG-Datei geschrieben: v.svg\n"));
+}
+
+// Short of memory anywhere in the samples' run, on the workers too: exit
+// code 5 and no file, or every file whole.
+TEST_F(Ganglinie, UncertaintyShortOfMemoryEndsCleanlyWithCode5) {
+    if (QUARVENIK_SANITIZED) GTEST_SKIP() << "address space limits do not work with the sanitizers";
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    const int short_ =
+        RunsShortOfMemory(3000, 12000, 250,
+                          Args(kCase, {"--unsicherheit", kSpread, "--stichproben", "4", "--jobs",
+                                       "2", "--svg", "v.svg", "--stichproben-csv", "s.csv"}),
+                          {}, [&](const ProgramRun&) {
+                              EXPECT_EQ((std::set<std::string>{"s.csv", "v.svg"}), Files());
+                              EXPECT_EQ(5u, Lines(ReadFile(Path("s.csv"))).size());
+                              EXPECT_EQ("", XmlFault(ReadFile(Path("v.svg"))));
+                          });
+    EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
+}
+
+// Each case of an inventory has the percentiles of its own single run.
+TEST_F(Ganglinie, TheInventoryGainsThePercentilesOfEachCase) {
+    WriteFile(Path("f.txt"), "10000 5 3 2 0\n500 1 0.5 1 0\n");
+    const std::vector<std::string> spread = {"--unsicherheit", "Vw=20% HD=0.2", "--stichproben",
+                                             "50"};
+    const ProgramRun run = Run(Args({"--eingabe", "f.txt", "--ausgabe", "aus"}, spread));
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    const std::vector<std::string> overview = Lines(ReadFile(Path("aus/uebersicht.csv")));
+    ASSERT_EQ(3u, overview.size());
+    const std::vector<std::string> header = Cells(overview[0]);
+    ASSERT_GE(header.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>{"QBmax P5 [m3/s]", "QBmax P50 [m3/s]", "QBmax P95 [m3/s]"}),
+              std::vector<std::string>(header.end() - 3, header.end()));
+    const std::vector<std::vector<std::string>> values = {{"10000", "5", "3", "2", "0"},
+                                                          {"500", "1", "0.5", "1", "0"}};
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(0, Run(Args(values[k], Args(spread, {"--stichproben-csv", "s.csv"}))).exitCode);
+        const Percentiles p = PercentilesOf(Column(ReadFile(Path("s.csv")), 6));
+        const std::vector<std::string> cells = Cells(overview[k + 1]);
+        EXPECT_EQ((std::vector<std::string>{RoundTripText(p.p5), RoundTripText(p.p50),
+                                            RoundTripText(p.p95)}),
+                  std::vector<std::string>(cells.end() - 3, cells.end()));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// Many runs of one case in-process: the generator and the Latin hypercube,
+// the percentiles, the spreads and their clipping, the runs on the worker
+// threads against SimulateBreachCase, and the sensitivity.
+#include "hydrograph/uncertainty.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hydrograph/sampling.h"
+#include "hydrograph/sensitivity.h"
+#include "model/breach_model.h"
+
+namespace {
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool SameOutcome(const BreachOutcome& a, const BreachOutcome& b) {
+    return a.status == b.status && SameBits(a.QBmax, b.QBmax) && SameBits(a.BB, b.BB) &&
+           a.peakStep == b.peakStep && SameBits(a.peakInflow, b.peakInflow) &&
+           SameBits(a.endApex, b.endApex);
+}
+
+const BreachCase kCase{10000, 5, 3, 2, 0};
+
+InputSpreads Spreads(const std::string& text) {
+    InputSpreads spreads;
+    EXPECT_EQ("", ParseSpreads(text, spreads)) << text;
+    return spreads;
+}
+
+// The published reference outputs of both generators, so that a seed
+// gives the same samples on every system.
+TEST(Sampling, GeneratorsGiveTheirReferenceOutputs) {
+    SplitMix64 seeder(1234567);
+    for (const std::uint64_t expected :
+         {6457827717110365317u, 3203168211198807973u, 9817491932198370423u, 4593380528125082431u,
+          16408922859458223821u})
+        EXPECT_EQ(expected, seeder.Next());
+    Xoshiro256StarStar random(1, 2, 3, 4);
+    for (const std::uint64_t expected :
+         {std::uint64_t{11520}, std::uint64_t{0}, std::uint64_t{1509978240},
+          std::uint64_t{1215971899390074240}})
+        EXPECT_EQ(expected, random.Next());
+}
+
+// Each of the n strata of each input holds exactly one sample, every
+// value lies in [0, 1), and a seed gives the same design again.
+TEST(Sampling, EachStratumOfEachInputHoldsExactlyOneSample) {
+    for (const std::size_t n :
+         {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{1000}}) {
+        SCOPED_TRACE(n);
+        const auto u = LatinHypercube(n, 42);
+        ASSERT_EQ(n, u.size());
+        for (std::size_t k = 0; k < kCaseValues; ++k) {
+            std::vector<int> held(n, 0);
+            for (const auto& sample : u) {
+                ASSERT_GE(sample[k], 0.0);
+                ASSERT_LT(sample[k], 1.0);
+                ++held[static_cast<std::size_t>(std::floor(sample[k] * static_cast<double>(n)))];
+            }
+            EXPECT_EQ(std::vector<int>(n, 1), held) << "input " << k;
+        }
+        EXPECT_EQ(u, LatinHypercube(n, 42));
+    }
+    EXPECT_NE(LatinHypercube(100, 1), LatinHypercube(100, 2));
+    // The columns are not the same permutation.
+    const auto u = LatinHypercube(100, 1);
+    std::size_t sameStratum = 0;
+    for (const auto& sample : u)
+        if (std::floor(sample[0] * 100) == std::floor(sample[1] * 100)) ++sameStratum;
+    EXPECT_LT(sameStratum, 10u);
+}
+
+// Fixed samples for a fixed seed: the first sample of the default run
+// over all five inputs, to the last bit.
+TEST(Sampling, TheDefaultSeedGivesFixedSamples) {
+    const auto samples =
+        DrawSamples(kCase, Spreads("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=3"), 1000, kDefaultSeed);
+    ASSERT_EQ(1000u, samples.size());
+    const auto again =
+        DrawSamples(kCase, Spreads("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=3"), 1000, kDefaultSeed);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        for (const Quantity q : kCaseQuantities)
+            ASSERT_TRUE(SameBits(ValueOf(samples[i].values, q), ValueOf(again[i].values, q)));
+    const auto u = LatinHypercube(1000, kDefaultSeed);
+    EXPECT_TRUE(SameBits(10000 + 10000 * 20.0 / 100 * (2 * u[0][0] - 1), samples[0].values.Vw));
+    EXPECT_TRUE(SameBits(5 + 0.2 * (2 * u[0][1] - 1), samples[0].values.HD));
+    // An input not named stays at its value.
+    for (const Sample& s : DrawSamples(kCase, Spreads("HD=0.2"), 50, 3)) {
+        EXPECT_EQ(10000, s.values.Vw);
+        EXPECT_EQ(3, s.values.BK);
+        EXPECT_GE(s.values.HD, 4.8);
+        EXPECT_LE(s.values.HD, 5.2);
+    }
+}
+
+// Hyndman and Fan's definition 7 on hand-made sets: h = (n - 1) p.
+TEST(Sampling, PercentilesInterpolateBetweenTheSortedValues) {
+    const struct {
+        std::vector<double> values;
+        double p5, p50, p95;
+    } cases[] = {
+        {{5, 1, 4, 2, 3}, 1.2, 3, 4.8},
+        {{20, 10}, 10.5, 15, 19.5},
+        {{7}, 7, 7, 7},
+        {{0, 0, 0, 100}, 0, 0, 85},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, 2, 11, 20},
+    };
+    for (const auto& c : cases) {
+        const Percentiles p = PercentilesOf(c.values);
+        EXPECT_DOUBLE_EQ(c.p5, p.p5);
+        EXPECT_DOUBLE_EQ(c.p50, p.p50);
+        EXPECT_DOUBLE_EQ(c.p95, p.p95);
+    }
+}
+
+// A negative inflow is set to 0 and counted; a range that reaches zero for
+// the other inputs is refused before anything runs; values outside the
+// application range are flagged and computed.
+TEST(Sampling, ClippingRefusalAndTheApplicationRange) {
+    const auto samples = DrawSamples({10000, 5, 3, 2, 1}, Spreads("Qin=2"), 400, 9);
+    std::size_t clipped = 0;
+    for (const Sample& s : samples) {
+        EXPECT_GE(s.values.Qin, 0);
+        EXPECT_EQ(s.inflowClipped, s.values.Qin == 0);
+        if (s.inflowClipped) ++clipped;
+    }
+    EXPECT_NEAR(100, static_cast<double>(clipped), 1);  // a quarter of [-1, 3]
+
+    const struct {
+        const char* spreads;
+        BreachCase values;
+        const char* problem;  // "" for none
+    } refusals[] = {
+        {"Vw=99%", kCase, ""},
+        {"Vw=100%", kCase,
+         "Die Spanne Vw +- 100 % reicht bei Vw = 10000 m3 bis 0 m3; Stauvolumen Vw muss "
+         "groesser als 0 bleiben."},
+        {"HD=5", kCase, "Die Spanne HD +- 5 m reicht bei HD = 5 m bis 0 m;"},
+        {"mD=2.5", kCase, "Die Spanne mD +- 2.5 reicht bei mD = 2 bis -0.5;"},
+        {"Qin=500%", kCase, ""},
+        {"Qin=50", {10000, 5, 3, 2, 1}, ""},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.spreads);
+        const std::string problem = SpreadProblem(Spreads(r.spreads), r.values);
+        if (*r.problem == '\0')
+            EXPECT_EQ("", problem);
+        else
+            EXPECT_EQ(0u, problem.find(r.problem)) << problem;
+    }
+
+    // Vw up to 240 000 m3: the part above 200 000 m3 lies outside its range.
+    std::size_t outside = 0;
+    for (const Sample& s : DrawSamples({200000, 5, 3, 2, 0}, Spreads("Vw=20%"), 100, 1)) {
+        EXPECT_EQ(s.values.Vw >= 200000 ? 1u : 0u, s.outsideRange) << s.values.Vw;
+        if (s.outsideRange != 0) ++outside;
+    }
+    EXPECT_EQ(50u, outside);
+}
+
+TEST(Sampling, TheSpreadsAreReadItemByItemAndEachFaultNamed) {
+    InputSpreads spreads = Spreads("Vw=20%  HD=0.2\tQin=0");
+    EXPECT_TRUE(spreads.Of(Quantity::Vw).varied && spreads.Of(Quantity::Vw).relative);
+    EXPECT_EQ(20, spreads.Of(Quantity::Vw).amount);
+    EXPECT_TRUE(spreads.Of(Quantity::HD).varied && !spreads.Of(Quantity::HD).relative);
+    EXPECT_EQ(0.2, spreads.Of(Quantity::HD).amount);
+    EXPECT_FALSE(spreads.Of(Quantity::BK).varied);
+    EXPECT_EQ("Vw +- 20 %, HD +- 0.2 m, Qin +- 0 m3/s", SpreadText(spreads));
+    const struct {
+        const char* text;
+        const char* message;
+    } faults[] = {
+        {"vw=20%",
+         "Unbekannter Wert \"vw\" in --unsicherheit: erlaubt sind Vw, HD, BK, mD und Qin."},
+        {"Vw", "Zu Vw in --unsicherheit fehlt die Spanne"},
+        {"Vw=%", "Zu Vw in --unsicherheit fehlt die Spanne"},
+        {"Vw=-5%", "Die Spanne in --unsicherheit darf nicht negativ sein: \"Vw=-5%\"."},
+        {"Vw=zwanzig", "Ungueltige Spanne \"Vw=zwanzig\" in --unsicherheit"},
+        {"Vw=1e999", "Ungueltige Spanne \"Vw=1e999\""},
+        {"HD=0,2", "Ungueltige Spanne \"HD=0,2\""},
+        {"Vw=1% Vw=2%", "Vw ist in --unsicherheit mehrfach angegeben."},
+        {"  ", "Die Option --unsicherheit nennt keinen Wert"},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.text);
+        const std::string problem = ParseSpreads(f.text, spreads);
+        EXPECT_EQ(0u, problem.find(f.message)) << problem;
+    }
+}
+
+// The runs on the worker threads are those of SimulateBreachCase, bit for
+// bit, however many threads share them; the case itself runs with them.
+TEST(Uncertainty, RunsMatchTheSingleCaseAndDoNotDependOnTheThreads) {
+    UncertaintyRequest request;
+    request.spreads = Spreads("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=3");
+    request.samples = 37;  // not a whole number of chunks
+    const UncertaintyResult one = RunUncertainty(kCase, request, ParallelRun{1, {}});
+    for (std::size_t i = 0; i < one.samples.size(); ++i)
+        ASSERT_TRUE(SameOutcome(SimulateBreachCase(one.samples[i].values, BreachRunControl(),
+                                                   IgnoreBreachStep, IgnoreBreachEnd),
+                                one.results[i].outcome))
+            << i;
+    EXPECT_TRUE(SameOutcome(ComputeBreachCase(kCase, BreachRunControl()), one.baseResult.outcome));
+    EXPECT_EQ(37u, one.computed);
+    for (const std::size_t jobs : {std::size_t{3}, std::size_t{8}}) {
+        const UncertaintyResult many = RunUncertainty(kCase, request, ParallelRun{jobs, {}});
+        for (std::size_t i = 0; i < one.samples.size(); ++i)
+            ASSERT_TRUE(SameOutcome(one.results[i].outcome, many.results[i].outcome)) << jobs;
+        EXPECT_TRUE(SameBits(one.QBmax.p50, many.QBmax.p50));
+    }
+    // What the counts and percentiles are made of.
+    std::vector<double> flows;
+    std::size_t below = 0;
+    for (const SampleResult& s : one.results) {
+        flows.push_back(s.outcome.QBmax);
+        if (s.position == BandPosition::Below) ++below;
+        EXPECT_TRUE(SameBits(s.outcome.QBmax - s.outcome.peakInflow, s.share));
+    }
+    EXPECT_TRUE(SameBits(PercentilesOf(flows).p95, one.QBmax.p95));
+    EXPECT_EQ(below, one.byPosition[0]);
+    EXPECT_EQ(37u, one.byPosition[0] + one.byPosition[1] + one.byPosition[2]);
+}
+
+// A stop asked for by the poll comes out of the run.
+TEST(Uncertainty, APollThatThrowsStopsTheRun) {
+    struct Stop {};
+    UncertaintyRequest request;
+    request.spreads = Spreads("Vw=20%");
+    request.samples = 200;
+    for (const std::size_t jobs : {std::size_t{1}, std::size_t{4}})
+        EXPECT_THROW(RunUncertainty(kCase, request, ParallelRun{jobs, [] { throw Stop(); }}), Stop);
+}
+
+// The elasticity of each input from its runs at 0.9 and 1.1 times the
+// value; an inflow of 0 gives the change per m3/s at 1 m3/s, last.
+TEST(Sensitivity, ElasticitiesFromTheChangedRunsOrderedByQBmax) {
+    const SensitivityResult r = RunSensitivity(kCase, ParallelRun{3, {}});
+    ASSERT_EQ(kCaseValues, r.rows.size());
+    const BreachOutcome base = ComputeBreachCase(kCase, BreachRunControl());
+    EXPECT_TRUE(SameOutcome(base, r.baseOutcome));
+    for (std::size_t k = 0; k + 1 < r.rows.size(); ++k) {
+        const SensitivityRow& row = r.rows[k];
+        SCOPED_TRACE(QuantitySymbol(row.quantity));
+        ASSERT_FALSE(row.difference);
+        BreachCase down = kCase;
+        BreachCase up = kCase;
+        ValueOf(down, row.quantity) *= 0.9;
+        ValueOf(up, row.quantity) *= 1.1;
+        const BreachOutcome d = ComputeBreachCase(down, BreachRunControl());
+        const BreachOutcome u = ComputeBreachCase(up, BreachRunControl());
+        const double x = ValueOf(kCase, row.quantity);
+        const double dx = (ValueOf(up, row.quantity) - ValueOf(down, row.quantity)) / x;
+        EXPECT_TRUE(SameBits(((u.QBmax - d.QBmax) / base.QBmax) / dx, row.effect[0]));
+        EXPECT_TRUE(SameBits(((u.BB - d.BB) / base.BB) / dx, row.effect[1]));
+        EXPECT_TRUE(row.valid[0] && row.valid[1] && row.valid[2]);
+        if (k > 0) {
+            EXPECT_GE(std::fabs(r.rows[k - 1].effect[0]), std::fabs(row.effect[0]));
+        }
+    }
+    const SensitivityRow& inflow = r.rows.back();
+    EXPECT_EQ(Quantity::Qin, inflow.quantity);
+    ASSERT_TRUE(inflow.difference);
+    BreachCase up = kCase;
+    up.Qin = 1;
+    const BreachOutcome u = ComputeBreachCase(up, BreachRunControl());
+    EXPECT_TRUE(SameBits((u.QBmax - base.QBmax) / 1, inflow.effect[0]));
+    EXPECT_TRUE(
+        SameBits(static_cast<double>(u.peakStep) * 0.01 - static_cast<double>(base.peakStep) * 0.01,
+                 inflow.effect[2]));
+}
+
+}  // namespace
