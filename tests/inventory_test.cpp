@@ -400,6 +400,21 @@ TEST(InventoryResults, NotesComeBackFromTheKeptFigures) {
     }
     EXPECT_FALSE(results.Noted(0));
     EXPECT_EQ(5u, results.CountNotes(1, NoteKind::Warning));
+
+    // The note on samples without result (--unsicherheit) comes last.
+    HydrographInput input;
+    input.values = cases[0];
+    const HydrographResult result = ComputeHydrograph(input, nullptr);
+    InventoryCase sampled = KeptOfCase(cases[0], result);
+    sampled.uncertainty.requested = true;
+    sampled.uncertainty.samples = 100;
+    sampled.uncertainty.samplesWithoutResult = 3;
+    results.Add(sampled, {SamplesWithoutResultNote(3, 100)});
+    const std::vector<HydrographNote> notes = results.Notes(results.Size() - 1);
+    ASSERT_EQ(1u, notes.size());
+    EXPECT_EQ(NoteSubject::SamplesWithoutResult, notes[0].subject);
+    EXPECT_EQ("Unsicherheit: 3 von 100 Stichproben ohne Ergebnis.", notes[0].text);
+    EXPECT_TRUE(results.Noted(results.Size() - 1));
 }
 
 TEST(CaseFileName, WidthFromTheNumberOfCasesAndTheId) {
