@@ -407,13 +407,21 @@ TEST_F(Ganglinie, TheSummarySaysWhichIntervalWasUsed) {
     const struct {
         std::vector<std::string> options;
         const char* spacing;
-        const char* second;  // start of the second row
+        const char* second;  // start of the second row; none: the first row only
     } cases[] = {
         {{}, "2 s\n    Vorgabe: der groesste", "2,"},
         {{"--intervall", "0.016"},
          "0.02 s\n    Angegeben 0.016 s, auf ganze Zeitschritte zu 0.01 s gerundet.\n",
          "0.02,"},
         {{"--intervall", "0.5"}, "0.5 s\n    Wie angegeben.\n", "0.5,"},
+        {{"--intervall", "0.001"},
+         "0.01 s\n    Angegeben 0.001 s, auf den kleinsten Abstand von 0.01 s angehoben.\n",
+         "0.01,"},
+        // Said to be rounded before: a cap is no rounding.
+        {{"--intervall", "1e308"},
+         "10000000 s\n    Angegeben 1e+308 s, auf den groessten Abstand von 10000000 s "
+         "begrenzt.\n",
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spacing);
@@ -425,6 +433,10 @@ TEST_F(Ganglinie, TheSummarySaysWhichIntervalWasUsed) {
             std::string("  Fester Zeilenabstand                             ") + c.spacing))
             << run.out;
         const std::vector<std::string> csv = Lines(ReadFile(Path("t.csv")));
+        if (c.second == nullptr) {
+            EXPECT_EQ(2u, csv.size());
+            continue;
+        }
         ASSERT_GT(csv.size(), 2u);
         EXPECT_EQ(0u, csv[2].find(c.second)) << csv[2];
     }
@@ -605,10 +617,10 @@ TEST_F(Ganglinie, AReplacedFileKeepsItsPermissions) {
 }
 
 // A folder where everybody may make files but only the owner of a file may
-// replace it (/tmp): the picture, someone else's, can be written but not
-// replaced. Both files are complete before the first is renamed; the
-// message says which one is in place.
-TEST_F(Ganglinie, ASecondFileThatCannotBeReplacedIsNamedWithTheFirst) {
+// replace it (/tmp): the picture, someone else's and writable by all, could
+// be written but not renamed into place. Known before anything is written:
+// refused at once, as a write-protected file, and no file is replaced.
+TEST_F(Ganglinie, AFileThatItsFolderWouldNotLetBeReplacedIsRefusedBeforeWriting) {
     ChildSetup user;
     user.unprivileged = true;
     user.workdirMode = 01777;
@@ -616,21 +628,11 @@ TEST_F(Ganglinie, ASecondFileThatCannotBeReplacedIsNamedWithTheFirst) {
     if (!StartedByRoot()) GTEST_SKIP() << "needs a file of another user than the program's";
     const struct {
         std::vector<std::string> outputs;
-        std::string message;
-        std::set<std::string> files;
+        const char* what;
     } cases[] = {
-        {{"--csv", "neu.csv", "--svg", "fremd.svg"},
-         "Die SVG-Datei \"fremd.svg\" konnte nicht an ihren Platz gebracht werden und ist nicht "
-         "ersetzt. Die CSV-Datei \"neu.csv\" ist geschrieben.\n",
-         {"fremd.svg", "neu.csv"}},
-        {{"--svg", "fremd.svg"},
-         "Die SVG-Datei \"fremd.svg\" konnte nicht an ihren Platz gebracht werden und ist nicht "
-         "ersetzt. Keine Datei wurde ersetzt.\n",
-         {"fremd.svg"}},
-        {{"--csv", "neu.csv", "--svg", "neu.svg", "--bericht", "fremd.svg"},
-         "Die HTML-Datei \"fremd.svg\" konnte nicht an ihren Platz gebracht werden und ist nicht "
-         "ersetzt. Die CSV-Datei \"neu.csv\" und die SVG-Datei \"neu.svg\" sind geschrieben.\n",
-         {"fremd.svg", "neu.csv", "neu.svg"}},
+        {{"--csv", "neu.csv", "--svg", "fremd.svg"}, "SVG-Datei"},
+        {{"--svg", "fremd.svg"}, "SVG-Datei"},
+        {{"--csv", "neu.csv", "--svg", "neu.svg", "--bericht", "fremd.svg"}, "HTML-Datei"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.outputs.size());
@@ -639,13 +641,13 @@ TEST_F(Ganglinie, ASecondFileThatCannotBeReplacedIsNamedWithTheFirst) {
         fs::permissions(Path("fremd.svg"), fs::perms(0666));
         const ProgramRun run = Run(Args(kGood, c.outputs), user);
         EXPECT_EQ(4, run.exitCode);
-        EXPECT_EQ("quarvenik-ganglinie: " + c.message, run.err);
+        EXPECT_EQ(std::string("quarvenik-ganglinie: Die ") + c.what +
+                      " \"fremd.svg\" kann nicht geschrieben werden (kein Schreibzugriff). Es "
+                      "wurde nichts geschrieben.\n",
+                  run.err);
         EXPECT_EQ("", run.out);
-        EXPECT_EQ(c.files, Files());
+        EXPECT_EQ(std::set<std::string>{"fremd.svg"}, Files());
         EXPECT_EQ("altes Bild\n", ReadFile(Path("fremd.svg")));
-        if (c.files.count("neu.csv") != 0) {
-            EXPECT_EQ(0u, ReadFile(Path("neu.csv")).find("Zeit t [s],"));
-        }
     }
 }
 
@@ -727,6 +729,42 @@ TEST_F(Ganglinie, ShortOfMemoryItEndsCleanlyWithCode5) {
             EXPECT_EQ((std::set<std::string>{"g.csv", "g.svg"}), Files());
             EXPECT_EQ(1394u, Lines(ReadFile(Path("g.csv"))).size());
         });
+    EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
+}
+
+// Just above the least address space the tool loads in, the C++
+// run-time's reserve for exceptions was missing and the lack of memory
+// ended in SIGABRT. Every limit there ends with code 5 or succeeds.
+TEST_F(Ganglinie, TinyAddressSpacesNeverAbort) {
+    if (QUARVENIK_SANITIZED) GTEST_SKIP() << "address space limits do not work with the sanitizers";
+    ChildSetup probe;
+    probe.addressSpaceLimit = std::int64_t{64} << 20;
+    if (const std::string why = SetupUnavailable(probe); !why.empty()) GTEST_SKIP() << why;
+    const std::vector<std::string> args = {"10000", "5", "3", "2", "10", "--csv", "g.csv"};
+    const auto runUnder = [&](long long limit) {
+        ChildSetup setup;
+        setup.addressSpaceLimit = limit;
+        return Run(args, setup);
+    };
+    const std::vector<long long> limits = LimitsAboveTheStart(runUnder, 512 << 10, 4 << 10);
+    ASSERT_FALSE(limits.empty()) << "the tool does not start in 64 MiB";
+    int short_ = 0;
+    for (const long long limit : limits) {
+        SCOPED_TRACE(limit);
+        WriteFile(Path("g.csv"), "earlier\n");
+        const ProgramRun run = runUnder(limit);
+        EXPECT_EQ(0, run.signal);
+        if (run.exitCode == 127) continue;  // the loader again, at an edge of its own
+        if (run.exitCode == 5) {
+            ++short_;
+            EXPECT_TRUE(Contains(run.err, "Der Arbeitsspeicher reicht nicht aus")) << run.err;
+            EXPECT_EQ("earlier\n", ReadFile(Path("g.csv")));
+            EXPECT_EQ(std::set<std::string>{"g.csv"}, Files());
+            continue;
+        }
+        EXPECT_EQ(0, run.exitCode) << run.err;
+        EXPECT_EQ(1394u, Lines(ReadFile(Path("g.csv"))).size());
+    }
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -578,6 +579,42 @@ TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {
         EXPECT_EQ("alt\n", ReadFile(Path("aus/uebersicht.csv")));
         EXPECT_EQ("alt\n", ReadFile(Path("aus/alt.csv")));
     }
+}
+
+// A SIGTERM once the first case file is in place, while the others are
+// renamed: the renames were completed and the run ended with exit code 0,
+// the signal swallowed. They are still completed, so that no set of files
+// is half old, half new, and then the process ends by the signal.
+TEST_F(Inventory, ASignalDuringTheRenamesEndsTheRunByItAfterThem) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
+    const int count = 600;  // 1202 renames: some milliseconds
+    std::string inventory;
+    std::set<std::string> names = {"uebersicht.csv", "rangliste.csv", "uebersicht.svg",
+                                   "bericht.html"};
+    for (int k = 1; k <= count; ++k) {
+        inventory += "500 1 0.5 1 0\n";
+        char name[16];
+        std::snprintf(name, sizeof name, "fall-%03d", k);
+        names.insert(std::string(name) + ".csv");
+        names.insert(std::string(name) + ".svg");
+    }
+    fs::create_directory(Path("aus"));
+    WriteFile(Path("faelle.txt"), inventory);
+    WriteFile(Path("aus/uebersicht.csv"), "alt\n");
+    // Slowly while the cases are computed, at once from the overview on.
+    const std::string script =
+        "{ until set -- aus/uebersicht.svg.tmp-*; [ -e \"$1\" ] || ! kill -0 $$; do sleep 0.01; "
+        "done; until [ -e aus/fall-001.csv ] || ! kill -0 $$; do :; done; kill -TERM $$; } "
+        ">/dev/null 2>&1 & exec \"$0\" \"$@\"";
+    const ProgramRun run =
+        RunInShell(script, {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "4"});
+    EXPECT_EQ(SIGTERM, run.signal) << "exit code " << run.exitCode;
+    EXPECT_EQ("quarvenik-ganglinie: Abgebrochen, als die Dateien schon ersetzt wurden: sie sind "
+              "alle geschrieben.\n",
+              run.err);
+    EXPECT_EQ(names, Files("aus")) << "every file in place, no temporary one";
+    EXPECT_EQ(0u, ReadFile(Path("aus/uebersicht.csv")).find("Fall,"));
 }
 
 // The printable report: the overview with the ranking and the dams to look

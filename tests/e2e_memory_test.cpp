@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e_support.h"
 #include "run_program.h"
@@ -78,6 +79,41 @@ TEST_F(ShortMemory, AddressSpaceLimit) {
     setup.addressSpaceLimit = std::int64_t{64} << 20;
     if (const std::string why = SetupUnavailable(setup); !why.empty()) GTEST_SKIP() << why;
     ExpectTheEndForLackOfMemory(Run("j\nx", setup));
+}
+
+// Just above the least address space the program loads in, its own
+// start-up is short of memory, and the C++ run-time's reserve for
+// exceptions was missing: the run ended in SIGABRT from the exception
+// for the lack of memory. Every limit there ends with the memory message
+// and exit code 7, or the run succeeds.
+TEST_F(ShortMemory, TinyAddressSpacesNeverAbort) {
+    if (QUARVENIK_SANITIZED) GTEST_SKIP() << "not under the sanitizers";
+    ChildSetup probe;
+    probe.addressSpaceLimit = std::int64_t{64} << 20;
+    if (const std::string why = SetupUnavailable(probe); !why.empty()) GTEST_SKIP() << why;
+    WriteFile(dir_ + "/InputFile.txt", "10000 5 3 2 0\n");
+    const auto runUnder = [&](long long limit) {
+        ChildSetup setup;
+        setup.addressSpaceLimit = limit;
+        return Run("j\nx", setup);
+    };
+    const std::vector<long long> limits = LimitsAboveTheStart(runUnder, 512 << 10, 4 << 10);
+    ASSERT_FALSE(limits.empty()) << "the program does not start in 64 MiB";
+    int short_ = 0;
+    for (const long long limit : limits) {
+        SCOPED_TRACE(limit);
+        WriteFile(dir_ + "/OutputFile4FileInput.txt", kEarlier);
+        const ProgramRun run = runUnder(limit);
+        EXPECT_EQ(0, run.signal);
+        if (run.exitCode == 127) continue;  // the loader again, at an edge of its own
+        if (run.exitCode == 7) {
+            ++short_;
+            ExpectTheEndForLackOfMemory(run);
+            continue;
+        }
+        EXPECT_EQ(0, run.exitCode) << run.err;
+    }
+    EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 
 }  // namespace

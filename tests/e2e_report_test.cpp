@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -245,6 +246,159 @@ TEST_F(EarlierReport, NewReportHasTheRightsOfAnyNewFile) {
         if (!r.inputFile.empty()) WriteFile(dir_ + "/InputFile.txt", r.inputFile);
         EXPECT_EQ(0, Run(r.answers).exitCode);
         EXPECT_EQ(static_cast<std::filesystem::perms>(0666 & ~mask), Permissions(r.report));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+const std::string kCannotOpen = "Das Outputfile kann nicht geoeffnet werden.\n" + kPause;
+
+// A report that leads to InputFile.txt, through a link of either kind,
+// would replace the cases by their results; links that lead round in a
+// circle would be replaced by a file. Both are refused before anything is
+// written, with exit code 8.
+TEST_F(EarlierReport, NeverTheInputFileNorInPlaceOfALinkInACircle) {
+    const std::string cases = "10000 5 3 2 0\n500 1 0.5 1 0\n";
+    const struct {
+        const char* what;
+        bool symbolic;
+        std::function<void(const std::string& report)> make;
+    } links[] = {
+        {"symbolic link to the input file", true,
+         [&](const std::string& report) { fs::create_symlink("InputFile.txt", dir_ + "/" + report); }},
+        {"hard link to the input file", false,
+         [&](const std::string& report) {
+             WriteFile(dir_ + "/InputFile.txt", cases);
+             fs::create_hard_link(dir_ + "/InputFile.txt", dir_ + "/" + report);
+         }},
+        {"link to itself", true,
+         [&](const std::string& report) { fs::create_symlink(report, dir_ + "/" + report); }},
+        {"two links in a circle", true,
+         [&](const std::string& report) {
+             fs::create_symlink("Kreis", dir_ + "/" + report);
+             fs::create_symlink(report, dir_ + "/Kreis");
+         }},
+    };
+    for (const ReportRun& r : kReportRuns) {
+        for (const auto& link : links) {
+            SCOPED_TRACE(std::string(r.what) + ", " + link.what);
+            if (link.symbolic && !PosixUnavailable().empty()) continue;
+            link.make(r.report);
+            const ProgramRun run = RunTo(ReportRun{r.what, r.answers, r.report, cases}, {}, true);
+            EXPECT_TRUE(EndsWith(run.out, kCannotOpen)) << AfterBanner(run.out);
+            EXPECT_EQ(cases, Content("InputFile.txt"));
+            EXPECT_EQ(link.symbolic, fs::is_symlink(fs::symlink_status(dir_ + "/" + r.report)));
+            fs::remove(dir_ + "/" + r.report);
+            fs::remove(dir_ + "/Kreis");
+        }
+    }
+}
+
+// Root replacing a report of another user (one made for the test) in a
+// folder that user may write: the report stays the user's, whose next run
+// replaces it again instead of finding a file of root's it may not write.
+TEST_F(EarlierReport, RootReplacingAnothersReportKeepsItsOwner) {
+    ChildSetup user;
+    user.unprivileged = true;
+    if (const std::string why = SetupUnavailable(user); !why.empty()) GTEST_SKIP() << why;
+    if (!StartedByRoot()) GTEST_SKIP() << "needs root, to replace the report of another user";
+    user.userId = FreeUserId();
+    if (user.userId < 0) GTEST_SKIP() << "no user id free for a user of the test";
+    for (const ReportRun& r : kReportRuns) {
+        SCOPED_TRACE(r.what);
+        if (!r.inputFile.empty()) WriteFile(dir_ + "/InputFile.txt", r.inputFile);
+        ASSERT_EQ(0, Run(r.answers, user).exitCode);  // the user's own report
+        struct stat theirs {};
+        ASSERT_EQ(0, stat((dir_ + "/" + r.report).c_str(), &theirs));
+        ASSERT_EQ(user.userId, static_cast<long long>(theirs.st_uid));
+        WriteFile(dir_ + "/" + r.report, kEarlier);  // root's run must replace it
+        RunTo(r);
+        EXPECT_NE(kEarlier, Content(r.report));
+        struct stat after {};
+        ASSERT_EQ(0, stat((dir_ + "/" + r.report).c_str(), &after));
+        EXPECT_EQ(theirs.st_uid, after.st_uid);
+        EXPECT_EQ(theirs.st_gid, after.st_gid);
+        WriteFile(dir_ + "/" + r.report, kEarlier);
+        RunTo(r, user);
+        EXPECT_NE(kEarlier, Content(r.report));
+    }
+}
+
+// A folder where everybody may make files but only a file's owner may
+// replace it (/tmp), and another's report writable by all: the rename would
+// be refused, which is known before anything is written. The message is
+// that of a report that cannot be opened, not one of a full disk.
+TEST_F(EarlierReport, AnothersReportInAStickyFolderCannotBeOpened) {
+    ChildSetup user;
+    user.unprivileged = true;
+    user.workdirMode = 01777;
+    if (const std::string why = SetupUnavailable(user); !why.empty()) GTEST_SKIP() << why;
+    if (!StartedByRoot()) GTEST_SKIP() << "needs a report of another user than the program's";
+    for (const ReportRun& r : kReportRuns) {
+        SCOPED_TRACE(r.what);
+        WriteFile(dir_ + "/" + r.report, kEarlier);
+        fs::permissions(dir_ + "/" + r.report, fs::perms(0666));
+        const ProgramRun run = RunTo(r, user, true);
+        EXPECT_TRUE(EndsWith(run.out, kCannotOpen)) << AfterBanner(run.out);
+        EXPECT_EQ(kEarlier, Content(r.report));
+    }
+}
+
+// A signal that ends the process while a large batch report is written:
+// the new file goes before the process ends by the signal, and the earlier
+// report stays. A shell sends the signal as soon as the temporary file is
+// there; the program is the shell itself after exec, in the foreground, so
+// that an interrupt is not ignored as in a background job.
+TEST_F(EarlierReport, ASignalDuringTheWriteLeavesNoTemporaryFile) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
+    // 300 000 cases that the model refuses at once: a report of 6 MB,
+    // written row by row.
+    std::string line = "500 10 0.5 4 0";
+    const std::size_t cases = 300000;
+    line.reserve(line.size() + 10 * cases + 1);
+    for (std::size_t k = 1; k < 5 * cases; ++k) line += " 0";
+    WriteFile(dir_ + "/InputFile.txt", line + " 0\n");
+    const std::string report = "OutputFile4FileInput.txt";
+    for (const std::string name : {"TERM", "HUP", "INT", "USR1"}) {
+        SCOPED_TRACE(name);
+        WriteFile(dir_ + "/" + report, kEarlier);
+        const std::string script =
+            "{ until set -- " + report + ".tmp-*; [ -e \"$1\" ] || ! kill -0 $$; do :; done; "
+            "kill -" + name + " $$; } >/dev/null 2>&1 & exec \"$0\" >/dev/null";
+        before_ = Files();
+        const ProgramRun run = RunProgram("/bin/sh", {"-c", script, QUARVENIK_BINARY}, "j\n", dir_);
+        EXPECT_EQ(SignalNumber(name), run.signal) << "ended by the signal itself";
+        EXPECT_EQ(before_, Files()) << "no temporary file left";
+        EXPECT_EQ(kEarlier, Content(report));
+    }
+}
+
+// Standard output that takes nothing (a full disk, a closed descriptor):
+// the report is written, but what the run said on the console is lost,
+// which is no success either. Said on standard error, exit code 9.
+TEST_F(EarlierReport, AConsoleThatCannotBeWrittenIsNotASuccess) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (!fs::exists("/bin/sh") || !fs::exists("/dev/full")) GTEST_SKIP() << "no /bin/sh or /dev/full";
+    for (const char* console : {">/dev/full", ">&-"}) {
+        for (const ReportRun& r : kReportRuns) {
+            SCOPED_TRACE(std::string(r.what) + ", " + console);
+            if (!r.inputFile.empty()) WriteFile(dir_ + "/InputFile.txt", r.inputFile);
+            std::filesystem::remove(dir_ + "/" + r.report);
+            const ProgramRun run = RunProgram("/bin/sh", {"-c", std::string("exec \"$0\" ") + console,
+                                                          QUARVENIK_BINARY},
+                                              r.answers, dir_);
+            EXPECT_EQ(9, run.exitCode);
+            EXPECT_EQ("\nDie Standardausgabe konnte nicht geschrieben werden; die Meldungen des "
+                      "Programms sind verloren.\n",
+                      run.err);
+            EXPECT_NE(std::string::npos, Content(r.report).find("Output file erstellt am: "));
+        }
     }
 }
 

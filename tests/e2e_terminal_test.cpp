@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -65,9 +66,14 @@ TEST_F(Terminal, OneKeyEndsThePause) {
     }
 }
 
+// Every signal whose default action ends the process, not only those of a
+// shell's job control: the user and timer signals, a pipe, a CPU limit, a
+// real-time signal.
 TEST_F(Terminal, SignalDuringThePauseRestoresTheTerminalThenEnds) {
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-        SCOPED_TRACE(signal);
+    const int signals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
+                           SIGALRM, SIGPIPE,   SIGXCPU, SIGVTALRM, SIGPROF, SIGRTMIN};
+    for (const int signal : signals) {
+        SCOPED_TRACE(strsignal(signal));
         const auto run = RunToThePause("j\n");
         run->Signal(signal);
         EXPECT_EQ(128 + signal, run->WaitForEnd(kPatience)) << "ended by the signal itself";

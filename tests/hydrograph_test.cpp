@@ -182,19 +182,22 @@ TEST(Hydrograph, IntervalRounding) {
     const struct {
         double seconds;
         std::int64_t steps;
-        bool rounded;
+        IntervalFit fit;
     } cases[] = {
-        {10, 1000, false},
-        {0.01, 1, false},
-        {0.07, 7, false},
-        {0.004, 1, true},
-        {0.016, 2, true},
-        {129.87, 12987, false},
-        {1e300, kMaxBreachSteps, true},
+        {10, 1000, IntervalFit::AsGiven},
+        {0.01, 1, IntervalFit::AsGiven},
+        {0.07, 7, IntervalFit::AsGiven},
+        {0.004, 1, IntervalFit::Raised},
+        {0.006, 1, IntervalFit::Rounded},
+        {0.016, 2, IntervalFit::Rounded},
+        {129.87, 12987, IntervalFit::AsGiven},
+        {1e7, kMaxBreachSteps, IntervalFit::AsGiven},
+        {1e7 + 0.01, kMaxBreachSteps, IntervalFit::Capped},
+        {1e300, kMaxBreachSteps, IntervalFit::Capped},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.steps, StepsPerInterval(c.seconds)) << c.seconds;
-        EXPECT_EQ(c.rounded, IntervalRounded(c.seconds)) << c.seconds;
+        EXPECT_EQ(c.fit, FitOfInterval(c.seconds)) << c.seconds;
     }
 }
 

@@ -28,9 +28,7 @@ void Check(bool ok, const char* what) {
     setpgid(0, 0);
     signal(SIGTTOU, SIG_IGN);  // tcsetpgrp from the background
     tcsetpgrp(slave, getpid());
-    for (const int sig : {SIGTTOU, SIGPIPE, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP}) {
-        signal(sig, SIG_DFL);
-    }
+    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

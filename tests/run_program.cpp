@@ -27,3 +27,18 @@ void WriteFile(const std::string& path, const std::string& content) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << content;
 }
+
+std::vector<long long> LimitsAboveTheStart(const std::function<ProgramRun(long long)>& run,
+                                           long long span, long long step) {
+    const long long page = 4096;
+    long long fails = 1 << 20;   // no program of this size loads in 1 MiB
+    long long starts = 64 << 20;
+    if (run(starts).exitCode == 127) return {};
+    while (starts - fails > page) {
+        const long long middle = (fails + starts) / 2 / page * page;
+        (run(middle).exitCode == 127 ? fails : starts) = middle;
+    }
+    std::vector<long long> limits;
+    for (long long limit = starts; limit < starts + span; limit += step) limits.push_back(limit);
+    return limits;
+}

@@ -1,6 +1,7 @@
 // Runs the real program in a directory of its own with piped standard input.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ struct ProgramRun {
     std::string out;
     std::string err;
     int exitCode = -1;  // -1: did not exit normally
+    int signal = 0;     // the signal that ended it (POSIX), else 0
     std::string rawOut;
     std::string rawErr;
 };
@@ -22,6 +24,9 @@ struct ChildSetup {
     // Started by root: run as the user nobody, for whom file permissions
     // hold; the work directory is opened to everybody for that.
     bool unprivileged = false;
+    // With `unprivileged`: this user and group id instead of nobody's, one
+    // made for the test (FreeUserId), that owns nothing else. -1: nobody.
+    long long userId = -1;
     // The work directory's permissions for an unprivileged child: open to
     // everybody unless a test needs a directory nobody may write.
     unsigned workdirMode = 0777;
@@ -44,6 +49,14 @@ std::string PosixUnavailable();
 // True if the tests run as root (POSIX), whom file permissions do not bind.
 bool StartedByRoot();
 
+// The number of the POSIX signal SIG`name` ("TERM", "HUP", "INT", "USR1"),
+// for tests that send it by name; 0 where there is none (Windows).
+int SignalNumber(const std::string& name);
+
+// A user id that no account of the system has, and no group its number,
+// for a user made for a test; -1 if there is none (or no such users).
+long long FreeUserId();
+
 // Makes a Unix-domain socket at `path`, a file that no program can open
 // for reading. False if it cannot.
 bool MakeSocketFile(const std::string& path);
@@ -58,3 +71,11 @@ std::string ReadFile(const std::string& path);
 // Windows its CR LF line ends come back as "\n".
 std::string ReadTextFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
+
+// The address-space limits, `step` bytes apart over `span` bytes, from the
+// lowest at which `run` (the program under the given limit) gets past the
+// dynamic loader, which ends with 127 where it cannot map the libraries.
+// Just above it the program's own start-up is short of memory. Empty if
+// even 64 MiB do not let it start.
+std::vector<long long> LimitsAboveTheStart(const std::function<ProgramRun(long long)>& run,
+                                           long long span, long long step);

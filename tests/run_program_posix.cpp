@@ -47,10 +47,15 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
     uid_t uid = 0;
     gid_t gid = 0;
     if (setup.unprivileged && geteuid() == 0) {
-        const passwd* nobody = getpwnam("nobody");
-        Check(nobody != nullptr, "no user nobody");
-        uid = nobody->pw_uid;
-        gid = nobody->pw_gid;
+        if (setup.userId >= 0) {
+            uid = static_cast<uid_t>(setup.userId);
+            gid = static_cast<gid_t>(setup.userId);
+        } else {
+            const passwd* nobody = getpwnam("nobody");
+            Check(nobody != nullptr, "no user nobody");
+            uid = nobody->pw_uid;
+            gid = nobody->pw_gid;
+        }
         Check(chmod(workdir.c_str(), static_cast<mode_t>(setup.workdirMode)) == 0, "chmod");
     }
     int inPipe[2], outPipe[2], errPipe[2];
@@ -119,6 +124,7 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     run.rawOut = run.out;  // line ends are "\n" already
     run.rawErr = run.err;
     return run;
@@ -135,6 +141,24 @@ std::string SetupUnavailable(const ChildSetup&) { return ""; }
 std::string PosixUnavailable() { return ""; }
 
 bool StartedByRoot() { return geteuid() == 0; }
+
+int SignalNumber(const std::string& name) {
+    const struct {
+        const char* name;
+        int number;
+    } known[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}, {"USR1", SIGUSR1}};
+    for (const auto& signal : known)
+        if (name == signal.name) return signal.number;
+    return 0;
+}
+
+// Above the ids that systems hand out to people and services, below
+// nobody's 65534.
+long long FreeUserId() {
+    for (uid_t id = 61000; id < 62000; ++id)
+        if (getpwuid(id) == nullptr && getgrgid(static_cast<gid_t>(id)) == nullptr) return id;
+    return -1;
+}
 
 bool MakeSocketFile(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);

@@ -165,4 +165,8 @@ std::string PosixUnavailable() {
 
 bool StartedByRoot() { return false; }
 
+int SignalNumber(const std::string&) { return 0; }
+
+long long FreeUserId() { return -1; }
+
 bool MakeSocketFile(const std::string&) { return false; }

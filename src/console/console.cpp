@@ -52,8 +52,22 @@ void SetConsoleStreams(std::istream& in, std::ostream& out, std::ostream& err) {
 
 void SetEndProcessFunction(EndProcessFunction function) { endProcess = function; }
 
+bool ConsoleOutputLost() {
+    static bool told = false;
+    std::ostream& out = ConsoleOut();
+    out.flush();
+    if (!out.fail()) return false;
+    if (!told) {
+        told = true;
+        ConsoleErr() << "\nDie Standardausgabe konnte nicht geschrieben werden; die Meldungen des "
+                        "Programms sind verloren.\n";
+        ConsoleErr().flush();
+    }
+    return true;
+}
+
 void EndProcess(int code) {
-    ConsoleOut().flush();
+    ConsoleOutputLost();  // the code of the end itself says more
     endProcess(code);
     std::abort();  // an installed function returned: never go on
 }

@@ -12,8 +12,18 @@ std::ostream& ConsoleErr();
 // Redirects the console; the defaults are std::cin, std::cout, std::cerr.
 void SetConsoleStreams(std::istream& in, std::ostream& out, std::ostream& err);
 
-// Ends the process with `code`. The default is std::exit; a test or fuzzer
-// may install a function that throws instead. It must not return.
+// Flushes the console output. If anything written to it was lost (standard
+// output on a full disk, a closed pipe or descriptor), says so on standard
+// error, once, and returns true.
+bool ConsoleOutputLost();
+
+// The exit code of a run whose own console output was lost, although all
+// else went well (the report is written).
+constexpr int kExitConsoleLost = 9;
+
+// Ends the process with `code`, after ConsoleOutputLost. The default is
+// std::exit; a test or fuzzer may install a function that throws instead.
+// It must not return.
 using EndProcessFunction = void (*)(int code);
 void SetEndProcessFunction(EndProcessFunction function);
 [[noreturn]] void EndProcess(int code);

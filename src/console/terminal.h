@@ -20,9 +20,10 @@ int StandardErrorColumns();
 //   so that they cannot end it.
 // - The terminal is in a key mode (no echo, no line editing, Ctrl-C a key)
 //   only for the wait and is restored afterwards.
-// - A signal that ends the process during the wait (terminate, hang-up,
-//   interrupt, quit) first restores the terminal, then ends the process by
-//   the signal's own default action.
+// - A signal that ends the process during the wait (any whose default
+//   action does: terminate, hang-up, interrupt, quit, the user and timer
+//   signals ...) first restores the terminal, then ends the process by the
+//   signal's own default action.
 // - A signal that stops the process restores the terminal before the stop;
 //   when the process is continued in the foreground, the key mode is back.
 void WaitForTerminalKey();

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "console/terminal.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -18,13 +19,13 @@ volatile std::sig_atomic_t keyModeOn = 0;
 // Set while the pause waits: only then may a continue put the key mode back.
 volatile std::sig_atomic_t waitingForKey = 0;
 
-// The signals whose default action ends the process, then the stop from
-// the terminal and the continue.
-const int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT};
-struct sigaction previousActions[std::size(kHandledSignals)];
+// The stop from outside and the continue; the signals that end the
+// process are the platform's EndingSignals, taken by an EndingSignalGuard.
+const int kStopSignals[] = {SIGTSTP, SIGCONT};
+struct sigaction previousActions[std::size(kStopSignals)];
 
-// The next three are called from signal handlers: async-signal-safe calls
-// only, errno kept.
+// These and the handlers below run inside signal handlers: async-signal-safe
+// calls only, errno kept.
 
 void EnterKeyMode(int when) {
     const int error = errno;
@@ -42,21 +43,6 @@ void LeaveKeyMode() {
     errno = error;
 }
 
-void UnblockAndRaise(int signal) {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signal);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(signal);
-}
-
-// Terminate, hang-up and the like: the terminal back, then the default action.
-void EndBySignal(int signal) {
-    LeaveKeyMode();
-    std::signal(signal, SIG_DFL);
-    UnblockAndRaise(signal);
-}
-
 // A stop from outside (Ctrl-Z is a key here): the shell gets its terminal
 // back; after the stop the handler is put back in place.
 void StopBySignal(int signal) {
@@ -66,7 +52,11 @@ void StopBySignal(int signal) {
     sigemptyset(&standard.sa_mask);
     standard.sa_handler = SIG_DFL;
     sigaction(signal, &standard, &ours);
-    UnblockAndRaise(signal);  // the process stops here until it is continued
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);  // the process stops here until it is continued
     sigaction(signal, &ours, nullptr);
 }
 
@@ -76,30 +66,29 @@ void ContinueAfterStop(int) {
     if (waitingForKey != 0 && tcgetpgrp(STDIN_FILENO) == getpgrp()) EnterKeyMode(TCSANOW);
 }
 
-// Handlers for the wait; a signal that the process ignores stays ignored
-// (for example the hang-up under nohup). A terminal change from a handler
-// must not stop the process, so SIGTTOU is blocked inside them.
-void InstallPauseHandlers() {
+// Handlers for the wait; a signal that the process ignores stays ignored.
+// A terminal change from a handler must not stop the process, so SIGTTOU
+// is blocked inside them, and so are the ending signals, which are taken
+// once a stop is over.
+void InstallStopHandlers() {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    for (const int signal : kHandledSignals) sigaddset(&action.sa_mask, signal);
-    sigaddset(&action.sa_mask, SIGTTOU);
-    sigdelset(&action.sa_mask, SIGCONT);  // must reach a stopped StopBySignal
+    for (const int signal : EndingSignals()) sigaddset(&action.sa_mask, signal);
+    sigaddset(&action.sa_mask, SIGTSTP);
+    sigaddset(&action.sa_mask, SIGTTOU);  // not SIGCONT: it must reach a stopped StopBySignal
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-        const int signal = kHandledSignals[i];
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        const int signal = kStopSignals[i];
         sigaction(signal, nullptr, &previousActions[i]);
         if (previousActions[i].sa_handler == SIG_IGN) continue;
-        action.sa_handler = signal == SIGTSTP   ? StopBySignal
-                            : signal == SIGCONT ? ContinueAfterStop
-                                                : EndBySignal;
+        action.sa_handler = signal == SIGTSTP ? StopBySignal : ContinueAfterStop;
         sigaction(signal, &action, nullptr);
     }
 }
 
-void RestorePauseHandlers() {
-    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-        sigaction(kHandledSignals[i], &previousActions[i], nullptr);
+void RestoreStopHandlers() {
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        sigaction(kStopSignals[i], &previousActions[i], nullptr);
     }
 }
 
@@ -122,7 +111,9 @@ void WaitForTerminalKey() {
     keyModes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
     keyModes.c_cc[VMIN] = 1;
     keyModes.c_cc[VTIME] = 0;
-    InstallPauseHandlers();
+    // Every signal that ends the process gives the terminal back first.
+    const EndingSignalGuard ending(LeaveKeyMode);
+    InstallStopHandlers();
     // TCSAFLUSH discards what was typed before, for example while a long
     // batch computed: only a key pressed now ends the wait.
     waitingForKey = 1;
@@ -137,5 +128,5 @@ void WaitForTerminalKey() {
     }
     waitingForKey = 0;
     LeaveKeyMode();
-    RestorePauseHandlers();
+    RestoreStopHandlers();
 }

@@ -12,6 +12,7 @@
 #include "input/input_file.h"
 #include "input/quantity.h"
 #include "model/breach_model.h"
+#include "platform/memory_reserve.h"
 #include "platform/system.h"
 #include "report/report.h"
 
@@ -201,11 +202,12 @@ ReportResult RunBatch(BatchFunction compute, const BatchFiles& files) {
     // The report needs the rows only.
     read.cases = std::vector<InputCase>();
     statuses = std::vector<BreachStatus>();
-    return TellReport(WriteOutputFile4FileInput(rows, files.report),
+    return TellReport(WriteOutputFile4FileInput(rows, files.report, files.input),
                       "\nResultate sind in OutputFile4FileInput.txt gespeichert.\n\n");
 }
 
 int RunQuarvenik() {
+    KeepMemoryReserve();
     IgnoreFileSizeLimitSignal();
     ReportResult report = ReportResult::Written;
     try {
@@ -216,7 +218,10 @@ int RunQuarvenik() {
         EndForLackOfMemory();
     }
     Pause();
+    const bool consoleLost = ConsoleOutputLost();
     // A report that is not there is no success: the batch results were
-    // never on the screen.
-    return report == ReportResult::Written ? 0 : kExitReportNotWritten;
+    // never on the screen. Nor is a console that took nothing: its results
+    // and messages are gone.
+    if (report != ReportResult::Written) return kExitReportNotWritten;
+    return consoleLost ? kExitConsoleLost : 0;
 }

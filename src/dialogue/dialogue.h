@@ -27,7 +27,7 @@ ReportResult RunInteractiveCase(CaseFunction compute = ComputeBreachCase,
 // The files of the batch run: the fixed names in the working directory,
 // other paths only for tests and fuzzers.
 struct BatchFiles {
-    std::string input = "InputFile.txt";
+    std::string input = kInputFile;
     std::string report = "OutputFile4FileInput.txt";
 };
 

@@ -52,9 +52,9 @@ const char* const kUsage =
     "  mD   Dammboeschungsneigung 1:mD [-]\n"
     "  Qin  Hochwasserzufluss [m3/s], darf 0 sein\n"
     "  --intervall SEKUNDEN  fester Abstand der Zeilen der CSV-Tabelle, auf ganze\n"
-    "                        Zeitschritte zu 0.01 s gerundet; Vorgabe: der groesste von\n"
-    "                        0.01, 0.02, 0.05 ... 10 s mit mindestens 50 Zeilen vor dem\n"
-    "                        Maximum\n"
+    "                        Zeitschritte zu 0.01 s gerundet, hoechstens 10000000 s;\n"
+    "                        Vorgabe: der groesste von 0.01, 0.02, 0.05 ... 10 s mit\n"
+    "                        mindestens 50 Zeilen vor dem Maximum\n"
     "  --csv DATEI           Ganglinie als CSV-Tabelle schreiben\n"
     "  --svg DATEI           Ganglinie als SVG-Bild schreiben; mit --unsicherheit die\n"
     "                        Verteilung von QBmax\n"
@@ -371,7 +371,7 @@ public:
             out_ << "Stichproben-CSV-Datei geschrieben: " << samplesCsv->Path() << " ("
                  << Rows(static_cast<std::int64_t>(SamplesCsvRows(*uncertainty))) << ")\n";
         out_.flush();
-        if (out_) return 0;
+        if (out_) return EndAfterTheRenames(err_, !files.empty());
         ReportStandardOutputFailed(err_, !files.empty());
         return kExitFile;
     }

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <ostream>
 
+#include "ganglinie/messages.h"
 #include "platform/system.h"
 
 namespace {
@@ -18,6 +20,7 @@ InterruptionWatch::InterruptionWatch() {
     caught.store(0);
     std::vector<int> signals = {SIGINT, SIGTERM};
     for (const int signal : LostOutputSignals()) signals.push_back(signal);
+    previous_.reserve(signals.size());  // nothing to allocate once a handler is in place
     for (const int signal : signals) {
         const Handler previous = std::signal(signal, Catch);
         previous_.emplace_back(signal, previous);
@@ -52,4 +55,13 @@ HydrographRunOptions InterruptibleRun() {
     HydrographRunOptions options;
     options.poll = StopIfInterrupted;
     return options;
+}
+
+int EndAfterTheRenames(std::ostream& err, bool files) {
+    if (!InterruptRequested()) return 0;
+    err << kMessagePrefix
+        << (files ? "Abgebrochen, als die Dateien schon ersetzt wurden: sie sind alle geschrieben."
+                  : "Abgebrochen.")
+        << "\n";
+    return kExitInterrupted;
 }

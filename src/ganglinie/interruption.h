@@ -6,6 +6,7 @@
 // the interruption.
 #pragma once
 
+#include <iosfwd>
 #include <utility>
 #include <vector>
 
@@ -42,3 +43,11 @@ void StopIfInterrupted();
 
 // The options of a hydrograph run that stops soon after a watched signal.
 HydrographRunOptions InterruptibleRun();
+
+// The end of a run whose files are all in place. Once the renames have
+// begun they are completed, so that no set of files is left half old, half
+// new; a watched signal that came meanwhile is told on `err` and the run
+// ends with kExitInterrupted, after which InterruptionWatch::End ends the
+// process by the signal. 0 where none came. Without `files` the message
+// says only that the run was stopped.
+int EndAfterTheRenames(std::ostream& err, bool files);

@@ -471,7 +471,7 @@ private:
         const std::vector<const char*> names = OverviewNames();
         for (std::size_t k = 0; k < names.size(); ++k) out_ << (k > 0 ? ", " : "") << names[k];
         out_ << " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
-        if (out_) return 0;
+        if (out_) return EndAfterTheRenames(err_, true);
         ReportStandardOutputFailed(err_, true);
         return kExitFile;
     }

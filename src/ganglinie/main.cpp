@@ -1,40 +1,37 @@
 // quarvenik-ganglinie: the breach hydrograph of one case, with a summary,
 // an optional CSV table and an optional SVG picture; or of every case of an
 // inventory, with an overview.
-#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ganglinie/cli.h"
 #include "ganglinie/interruption.h"
 #include "ganglinie/messages.h"
+#include "platform/memory_reserve.h"
 #include "platform/system.h"
 
-namespace {
-
-// Address space that must be left when the program starts. The C++ runtime
-// sets aside its reserve for exceptions before main; under a limit so tight
-// that even that failed, a later lack of memory could not be reported and
-// would abort. Where this much cannot be had either, the run ends at once.
-constexpr std::size_t kStartReserve = std::size_t{256} << 10;
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    void* reserve = std::malloc(kStartReserve);
-    if (reserve == nullptr) {
-        ReportShortOfMemory(std::cerr);
-        return kExitMemory;
-    }
-    std::free(reserve);
+    KeepMemoryReserve();
     // A full disk or a file-size limit is a write error that removes the
     // unfinished files, not an end in the middle of writing them.
     IgnoreFileSizeLimitSignal();
-    InterruptionWatch watch;
-    const int code = WithMemoryGuard(std::cerr, [&] {
-        return RunGanglinie(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    // Memory may lack from the start: the watch is made inside the guard,
+    // and the body captures one reference only, so that std::function
+    // holds it without memory of its own.
+    struct {
+        int argc;
+        char** argv;
+        std::optional<InterruptionWatch> watch;
+    } run{argc, argv, std::nullopt};
+    const int code = WithMemoryGuard(std::cerr, [&run] {
+        run.watch.emplace();
+        return RunGanglinie(std::vector<std::string>(run.argv + 1, run.argv + run.argc), std::cout,
+                            std::cerr);
     });
-    if (code == kExitInterrupted) watch.End();
+    // A signal that came after the files were begun ends the process by
+    // itself, whatever the run's end: a calling script sees it.
+    if (run.watch) run.watch->End();
     return code;
 }

@@ -296,11 +296,14 @@ std::int64_t StepsPerInterval(double intervalSeconds) {
     return static_cast<std::int64_t>(steps);
 }
 
-bool IntervalRounded(double intervalSeconds) {
+IntervalFit FitOfInterval(double intervalSeconds) {
     const double steps = intervalSeconds / kBreachStep;
-    const double whole = static_cast<double>(StepsPerInterval(intervalSeconds));
+    const double nearest = std::round(steps);
+    if (!(nearest >= 1)) return IntervalFit::Raised;
+    if (nearest > static_cast<double>(kMaxBreachSteps)) return IntervalFit::Capped;
     // 0.07 / 0.01 is 7.000000000000001: a whole number of steps all the same.
-    return !(std::fabs(steps - whole) <= whole * 1e-9);
+    return std::fabs(steps - nearest) <= nearest * 1e-9 ? IntervalFit::AsGiven
+                                                        : IntervalFit::Rounded;
 }
 
 std::int64_t DefaultTableStride(std::int64_t peakStep) {

@@ -59,9 +59,10 @@ public:
 // steps of 0.01 s, rounded, at least 1 and at most kMaxBreachSteps.
 std::int64_t StepsPerInterval(double intervalSeconds);
 
-// True if `intervalSeconds` is not a whole number of steps (or lies outside
-// 1 to kMaxBreachSteps steps), so that StepsPerInterval changed it.
-bool IntervalRounded(double intervalSeconds);
+// What StepsPerInterval made of an interval: the same, rounded to whole
+// steps, raised to the one step or capped at kMaxBreachSteps steps.
+enum class IntervalFit { AsGiven, Rounded, Raised, Capped };
+IntervalFit FitOfInterval(double intervalSeconds);
 
 // The default spacing of the table rows: the largest of 0.01, 0.02, 0.05,
 // 0.1, 0.2, 0.5, 1, 2, 5 and 10 s (in steps) that puts at least 50 rows

@@ -137,11 +137,23 @@ void WriteTableSection(std::ostream& out, const HydrographInput& input, const Hy
     if (r.tableStrideDefault) {
         out << "    Vorgabe: der groesste von 0.01, 0.02, 0.05 ... 10 s mit mindestens "
             << kRowsBeforePeak << " Zeilen\n    vor dem Maximum.\n";
-    } else if (IntervalRounded(input.intervalSeconds)) {
-        out << "    Angegeben " << RoundTripText(input.intervalSeconds)
-            << " s, auf ganze Zeitschritte zu 0.01 s gerundet.\n";
     } else {
-        out << "    Wie angegeben.\n";
+        const std::string given = "    Angegeben " + RoundTripText(input.intervalSeconds) + " s, ";
+        switch (FitOfInterval(input.intervalSeconds)) {
+        case IntervalFit::AsGiven:
+            out << "    Wie angegeben.\n";
+            break;
+        case IntervalFit::Rounded:
+            out << given << "auf ganze Zeitschritte zu 0.01 s gerundet.\n";
+            break;
+        case IntervalFit::Raised:
+            out << given << "auf den kleinsten Abstand von 0.01 s angehoben.\n";
+            break;
+        case IntervalFit::Capped:
+            out << given << "auf den groessten Abstand von " << StepTimeText(kMaxBreachSteps)
+                << " s begrenzt.\n";
+            break;
+        }
     }
     std::string largest = FourDigits(r.tableMaxOutflow) + " m3/s, ";
     if (r.tableMaxOutflow == r.QBmax) {

@@ -35,13 +35,18 @@ bool TargetReplaceable(const std::string& target) {
     std::error_code error;
     const fs::file_status status = fs::status(target, error);
     if (fs::is_directory(status)) return false;
-    return !fs::is_regular_file(status) || CanWriteExisting(target);
+    return !fs::is_regular_file(status) || (CanWriteExisting(target) && FolderLetsReplace(target));
 }
 
 // The temporary file onto its target, with the earlier file's permissions.
 bool RenameOntoTarget(const std::string& temporary, const std::string& target,
                       bool keepPermissions, fs::perms permissions) {
     if (keepPermissions) {
+        // The earlier file's owner too, where this process may give it (as
+        // root in another user's folder): else that user could no longer
+        // replace the file. Before the permissions, which a change of owner
+        // may clear in part.
+        TakeOwnerOf(target, temporary);
         std::error_code ignored;  // a file system without them keeps its own
         fs::permissions(temporary, permissions, ignored);
     }
@@ -89,13 +94,22 @@ bool AtomicOutputFile::Open() {
         if (!stream_.is_open()) failure_ = OpenFailure::CannotCreate;
         return stream_.is_open();
     }
+    // Links that lead round in a circle name no file: the rename would put
+    // a file in the place of the link.
+    std::error_code ignored;
+    if (fs::is_symlink(fs::symlink_status(chain.back(), ignored))) {
+        failure_ = OpenFailure::CannotCreate;
+        return false;
+    }
     // The temporary file goes beside the file the links lead to, also to a
     // file that a dangling link names.
     target_ = chain.back().string();
     if (fs::is_regular_file(status)) {
         // Renaming needs only the right to write the folder: a file that
-        // its owner protected would be replaced all the same.
-        if (!CanWriteExisting(target_)) {
+        // its owner protected would be replaced all the same. A folder
+        // such as /tmp may refuse the rename of another's file although it
+        // may be written: known now, nothing is written in vain.
+        if (!CanWriteExisting(target_) || !FolderLetsReplace(target_)) {
             failure_ = OpenFailure::NotWritable;
             return false;
         }
@@ -107,7 +121,6 @@ bool AtomicOutputFile::Open() {
         if (stream_.is_open()) return true;
         Discard();
     }
-    std::error_code ignored;
     if (newInPlace_ && !fs::exists(fs::symlink_status(path_, ignored))) {
         stream_.open(path_, Mode());
         if (stream_.is_open()) {
@@ -180,6 +193,10 @@ bool AtomicOutputFile::Commit() {
     if (!RenameOntoTarget(temporary_, target_, keepPermissions_, permissions_)) return false;
     temporary_.clear();
     return true;
+}
+
+std::string AtomicOutputFile::UncommittedFile() const {
+    return createdInPlace_ ? path_ : temporary_;
 }
 
 void AtomicOutputFile::Discard() {

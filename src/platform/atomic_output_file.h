@@ -32,13 +32,16 @@ enum class FileMode { Binary, Text };
 // renames onto the target; until then an earlier file of that name stays as
 // it was, and the temporary file is removed if the writer is destroyed
 // without Commit. A symbolic link as target is followed, so the file it
-// points to is replaced, not the link. An earlier file that this program
-// may not write (write-protected) is refused, as its own program would
-// refuse it; the new file gets the earlier one's permissions. A target that
-// exists and is no regular file (a device such as /dev/null, a pipe), or
-// whose name or links lead through /dev or /proc (/dev/stdout redirected to
-// a file), is written directly; if it is the file of one of the
-// `standard` streams, into that stream.
+// points to is replaced, not the link; links that lead round in a circle
+// are refused. An earlier file that this program may not write
+// (write-protected), or that its folder would not let this program replace
+// (another's file in a folder such as /tmp), is refused, as its own program
+// would refuse it; the new file gets the earlier one's permissions, and its
+// owner where this program may give it. A target that exists and is no
+// regular file (a device such as /dev/null, a pipe), or whose name or links
+// lead through /dev or /proc (/dev/stdout redirected to a file), is written
+// directly; if it is the file of one of the `standard` streams, into that
+// stream.
 class AtomicOutputFile {
 public:
     explicit AtomicOutputFile(std::string path, StandardStreams standard = StandardStreams(),
@@ -71,6 +74,10 @@ public:
     bool Commit();
     // The path as given.
     const std::string& Path() const { return path_; }
+    // The file that exists only until Commit and goes if the writer is
+    // destroyed without it: the temporary file, or a new file written in
+    // place; empty if there is none (not open, written directly, committed).
+    std::string UncommittedFile() const;
 
 private:
     friend class PendingOutputFiles;

@@ -3,6 +3,7 @@
 // chosen by the build.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 // True where the file system finds a name in any case ("a.csv" and
@@ -25,3 +26,15 @@ bool ReplaceFile(const std::string& source, const std::string& target);
 // the file that a shell redirected it to. Writing that file through a
 // second handle would overwrite what the stream writes, or be overwritten.
 bool IsStandardStreamFile(const std::string& path, int stream);
+
+// False if the folder of `file`, an existing file, lets only the owner of a
+// file (or of the folder) remove or replace it, as the sticky bit does on
+// /tmp, and this process is none of them and has no privilege: a rename
+// onto `file` would be refused, however the file's own permissions read.
+bool FolderLetsReplace(const std::filesystem::path& file);
+
+// Gives `file` the owner and group of `model` where this process may (as
+// root; a group alone where the process is one of its members); where it
+// may not, or the platform has no owners of this kind, nothing changes. A
+// link put in the place of `file` is changed itself, never what it leads to.
+void TakeOwnerOf(const std::filesystem::path& model, const std::filesystem::path& file);

@@ -46,3 +46,24 @@ bool IsStandardStreamFile(const std::string& path, int stream) {
            fstat(stream, &standard) == 0 && file.st_dev == standard.st_dev &&
            file.st_ino == standard.st_ino;
 }
+
+bool FolderLetsReplace(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    struct stat target;
+    struct stat place;
+    // What cannot be looked at is left to the rename to tell.
+    if (stat(file.c_str(), &target) != 0 || stat(folder.c_str(), &place) != 0) return true;
+    if ((place.st_mode & S_ISVTX) == 0) return true;
+    const uid_t me = geteuid();
+    return me == 0 || me == target.st_uid || me == place.st_uid;
+}
+
+void TakeOwnerOf(const std::filesystem::path& model, const std::filesystem::path& file) {
+    struct stat owner;
+    struct stat now;
+    if (stat(model.c_str(), &owner) != 0 || lstat(file.c_str(), &now) != 0) return;
+    if (now.st_uid == owner.st_uid && now.st_gid == owner.st_gid) return;
+    if (lchown(file.c_str(), owner.st_uid, owner.st_gid) == 0) return;
+    if (now.st_gid != owner.st_gid) lchown(file.c_str(), static_cast<uid_t>(-1), owner.st_gid);
+}

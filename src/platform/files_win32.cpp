@@ -60,3 +60,10 @@ bool IsStandardStreamFile(const std::string& path, int stream) {
     CloseHandle(file);
     return same;
 }
+
+// The permission to replace a file is the file's own there.
+bool FolderLetsReplace(const std::filesystem::path&) { return true; }
+
+// Owners there are part of a file's access control, which a replaced file
+// takes from its folder.
+void TakeOwnerOf(const std::filesystem::path&, const std::filesystem::path&) {}

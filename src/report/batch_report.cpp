@@ -4,9 +4,9 @@
 #include "report/report_common.h"
 
 ReportResult WriteOutputFile4FileInput(const std::vector<ReportRow>& rows,
-                                       const std::string& path) {
+                                       const std::string& path, const std::string& input) {
     const std::string created = DateTimeText();
-    return WriteReport(path, [&](std::ostream& file) {
+    return WriteReport(path, input, [&](std::ostream& file) {
         file << kReportRule;
         file << "Output file erstellt am: " << created;
         file << kReportRule << std::endl;

@@ -3,10 +3,11 @@
 #include "report/report.h"
 #include "report/report_common.h"
 
-ReportResult WriteOutputFile(const ReportRow& row, const std::string& path) {
+ReportResult WriteOutputFile(const ReportRow& row, const std::string& path,
+                             const std::string& input) {
     const std::string created = DateTimeText();  // the time the report was asked for
     const BreachCase& in = row.input;
-    return WriteReport(path, [&](std::ostream& file) {
+    return WriteReport(path, input, [&](std::ostream& file) {
         file << "\n" << kReportRule;
         file << "Output file erstellt am: " << created;
         file << kReportRule << std::endl;

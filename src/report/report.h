@@ -27,10 +27,16 @@ enum class ReportResult {
     Incomplete,  // could not be written completely; the earlier report stays
 };
 
-// Writes the report of one interactive case, replacing any earlier one.
-ReportResult WriteOutputFile(const ReportRow& row, const std::string& path = "OutputFile.txt");
+// The input file of the calculator, which no report may replace.
+inline const char* const kInputFile = "InputFile.txt";
+
+// Writes the report of one interactive case, replacing any earlier one
+// unless the report's path leads to `input`.
+ReportResult WriteOutputFile(const ReportRow& row, const std::string& path = "OutputFile.txt",
+                             const std::string& input = kInputFile);
 
 // Writes the batch report, one tab-separated row per case, replacing any
-// earlier one.
+// earlier one unless the report's path leads to `input`.
 ReportResult WriteOutputFile4FileInput(const std::vector<ReportRow>& rows,
-                                       const std::string& path = "OutputFile4FileInput.txt");
+                                       const std::string& path = "OutputFile4FileInput.txt",
+                                       const std::string& input = kInputFile);

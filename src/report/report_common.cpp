@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "platform/atomic_output_file.h"
+#include "platform/file_identity.h"
 #include "platform/system.h"
 #include "report/report.h"
 
@@ -29,15 +30,27 @@ std::string DateTimeText() {
     return text;
 }
 
-ReportResult WriteReport(const std::string& path,
+ReportResult WriteReport(const std::string& path, const std::string& input,
                          const std::function<void(std::ostream& file)>& write) {
+    // A link of either kind from the report to the input file: the cases
+    // would be replaced by their results.
+    if (SameOutputFile(path, input)) return ReportResult::CannotOpen;
+    // The signals that end the process wait until the new file is named for
+    // removal, and again while it is renamed: either it is in place or it
+    // is gone when the process ends by the signal. Declared first, ended
+    // last, after `report` has removed what it left.
+    EndingSignalGuard signals(nullptr, true);
     // Text mode: the reports end their lines as the system's text files do.
     AtomicOutputFile report(path, StandardStreams(), FileMode::Text);
     report.AllowNewFileInPlace();
     if (!report.Open()) return ReportResult::CannotOpen;
+    signals.RemoveOnSignal(report.UncommittedFile());
+    signals.Release();
     write(report.Stream());  // on an exception the new file goes with `report`
     // A full disk, a file-size limit or a lost device must neither be
     // reported as success nor cost the earlier report.
-    if (!report.Close() || !report.Commit()) return ReportResult::Incomplete;
+    if (!report.Close()) return ReportResult::Incomplete;
+    signals.Hold();
+    if (!report.Commit()) return ReportResult::Incomplete;
     return ReportResult::Written;
 }

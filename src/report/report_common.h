@@ -10,9 +10,11 @@
 // Writes a report to `path` through `write`. The content goes to a new file
 // beside the report, which replaces the report only once it has been
 // written and closed without error, so a failed write keeps the earlier
-// report. A report that cannot be written at all (a directory, a
-// write-protected file) is CannotOpen, and `write` is not called.
-ReportResult WriteReport(const std::string& path,
+// report, and so does a signal that ends the process meanwhile: the new
+// file goes first. A report that cannot be written at all (a directory, a
+// write-protected file, the input file `input` itself through a link) is
+// CannotOpen, and `write` is not called.
+ReportResult WriteReport(const std::string& path, const std::string& input,
                          const std::function<void(std::ostream& file)>& write);
 
 // The hyphen row above and below the creation time.
