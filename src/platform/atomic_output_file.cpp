@@ -29,6 +29,30 @@ bool CanWriteExisting(const std::string& path) {
     return probe.is_open();
 }
 
+// Whether `target` may still be replaced: it has not become a directory or
+// write-protected meanwhile.
+bool TargetReplaceable(const std::string& target) {
+    std::error_code error;
+    const fs::file_status status = fs::status(target, error);
+    if (fs::is_directory(status)) return false;
+    return !fs::is_regular_file(status) || (CanWriteExisting(target) && FolderLetsReplace(target));
+}
+
+// The temporary file onto its target, with the earlier file's permissions.
+bool RenameOntoTarget(const std::string& temporary, const std::string& target,
+                      bool keepPermissions, fs::perms permissions) {
+    if (keepPermissions) {
+        // The earlier file's owner too, where this process may give it (as
+        // root in another user's folder): else that user could no longer
+        // replace the file. Before the permissions, which a change of owner
+        // may clear in part.
+        TakeOwnerOf(target, temporary);
+        std::error_code ignored;  // a file system without them keeps its own
+        fs::permissions(temporary, permissions, ignored);
+    }
+    return ReplaceFile(temporary, target);
+}
+
 // The most bytes of a file name on the common file systems.
 constexpr std::size_t kMaxNameBytes = 255;
 
@@ -159,26 +183,14 @@ bool AtomicOutputFile::Close() {
 bool AtomicOutputFile::Replaceable() const {
     if (!ok_) return false;
     if (direct_) return true;
-    std::error_code error;
-    const fs::file_status status = fs::status(target_, error);
-    if (fs::is_directory(status)) return false;
-    return !fs::is_regular_file(status) || (CanWriteExisting(target_) && FolderLetsReplace(target_));
+    return TargetReplaceable(target_);
 }
 
 bool AtomicOutputFile::Commit() {
     if (!ok_) return false;
     createdInPlace_ = false;  // complete: it stays
     if (direct_) return true;
-    if (keepPermissions_) {
-        // The earlier file's owner too, where this process may give it (as
-        // root in another user's folder): else that user could no longer
-        // replace the file. Before the permissions, which a change of owner
-        // may clear in part.
-        TakeOwnerOf(target_, temporary_);
-        std::error_code ignored;  // a file system without them keeps its own
-        fs::permissions(temporary_, permissions_, ignored);
-    }
-    if (!ReplaceFile(temporary_, target_)) return false;
+    if (!RenameOntoTarget(temporary_, target_, keepPermissions_, permissions_)) return false;
     temporary_.clear();
     return true;
 }
@@ -197,4 +209,54 @@ void AtomicOutputFile::Discard() {
     if (temporary_.empty()) return;
     fs::remove(temporary_, ignored);
     temporary_.clear();
+}
+
+void PendingOutputFiles::Add(AtomicOutputFile& file) {
+    Entry entry;
+    entry.offset = names_.size();
+    entry.pathLength = static_cast<std::uint32_t>(file.path_.size());
+    const bool own = file.target_ != file.path_;
+    entry.targetLength = own ? static_cast<std::uint32_t>(file.target_.size()) : 0;
+    entry.temporaryLength = file.direct_ ? 0 : static_cast<std::uint32_t>(file.temporary_.size());
+    entry.permissions = file.permissions_;
+    entry.keepPermissions = file.keepPermissions_;
+    entry.createdInPlace = file.createdInPlace_;
+    names_ += file.path_;
+    if (own) names_ += file.target_;
+    if (!file.direct_) names_ += file.temporary_;
+    entries_.push_back(entry);
+    // The list removes or commits it now.
+    file.temporary_.clear();
+    file.createdInPlace_ = false;
+}
+
+std::string PendingOutputFiles::Path(std::size_t k) const {
+    return Name(entries_[k].offset, entries_[k].pathLength);
+}
+
+bool PendingOutputFiles::Replaceable(std::size_t k) const {
+    const Entry& e = entries_[k];
+    if (e.temporaryLength == 0) return true;
+    return TargetReplaceable(Target(e));
+}
+
+bool PendingOutputFiles::Commit(std::size_t k) {
+    Entry& e = entries_[k];
+    e.createdInPlace = false;  // complete: it stays
+    if (e.temporaryLength == 0) return true;
+    if (!RenameOntoTarget(Temporary(e), Target(e), e.keepPermissions, e.permissions))
+        return false;
+    e.temporaryLength = 0;
+    return true;
+}
+
+void PendingOutputFiles::Discard() {
+    std::error_code ignored;
+    for (Entry& e : entries_) {
+        if (e.createdInPlace) fs::remove(Name(e.offset, e.pathLength), ignored);
+        if (e.temporaryLength > 0)
+            fs::remove(Temporary(e), ignored);
+        e.createdInPlace = false;
+        e.temporaryLength = 0;
+    }
 }

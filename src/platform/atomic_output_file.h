@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iosfwd>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Why an output file could not be opened.
 enum class OpenFailure {
@@ -78,6 +80,7 @@ public:
     std::string UncommittedFile() const;
 
 private:
+    friend class PendingOutputFiles;
     bool CreateTemporary();
     void Discard();
 
@@ -98,4 +101,56 @@ private:
     std::filesystem::perms permissions_ = std::filesystem::perms::none;
     std::ostream* shared_ = nullptr;  // a standard stream written instead of a file
     std::ofstream stream_;
+};
+
+// Complete output files that wait to be committed together, kept small:
+// their names in one buffer instead of a stream each, for runs of many
+// thousand files. A file not committed is removed with the list.
+class PendingOutputFiles {
+public:
+    PendingOutputFiles() = default;
+    ~PendingOutputFiles() { Discard(); }
+    PendingOutputFiles(const PendingOutputFiles&) = delete;
+    PendingOutputFiles& operator=(const PendingOutputFiles&) = delete;
+
+    // Room for `files` files with `nameBytes` bytes of names, so that the
+    // list does not grow by doubling.
+    void Reserve(std::size_t files, std::size_t nameBytes) {
+        entries_.reserve(files);
+        names_.reserve(nameBytes);
+    }
+    // Takes over `file`, closed (Close returned true); `file` is left with
+    // nothing to remove or commit.
+    void Add(AtomicOutputFile& file);
+    std::size_t Size() const { return entries_.size(); }
+    // The path of file k as given.
+    std::string Path(std::size_t k) const;
+    // As AtomicOutputFile::Replaceable and Commit, for file k.
+    bool Replaceable(std::size_t k) const;
+    bool Commit(std::size_t k);
+    // Removes what is not committed.
+    void Discard();
+
+private:
+    struct Entry {
+        std::size_t offset = 0;  // of the path in names_; the target and temporary follow
+        std::uint32_t pathLength = 0;
+        std::uint32_t targetLength = 0;  // 0: the path itself, no link between
+        std::uint32_t temporaryLength = 0;  // 0: written directly
+        std::filesystem::perms permissions = std::filesystem::perms::none;
+        bool keepPermissions = false;
+        bool createdInPlace = false;
+    };
+    std::string Name(std::size_t offset, std::uint32_t length) const {
+        return names_.substr(offset, length);
+    }
+    std::string Target(const Entry& e) const {
+        return e.targetLength == 0 ? Name(e.offset, e.pathLength)
+                                   : Name(e.offset + e.pathLength, e.targetLength);
+    }
+    std::string Temporary(const Entry& e) const {
+        return Name(e.offset + e.pathLength + e.targetLength, e.temporaryLength);
+    }
+    std::string names_;
+    std::vector<Entry> entries_;
 };
