@@ -1,7 +1,10 @@
 // quarvenik-ganglinie over an inventory of 200 typical cases, as a user runs
 // it: the real program in a child process, on one thread and on all cores,
 // with the wall time of the run and the child's peak memory (its largest
-// resident set).
+// resident set). And the memory at scale: two inventories of small cases
+// with four warnings each, 2,000 and 20,000 of them, whose difference in
+// peak memory is what each further case costs, with the size of the
+// overview picture.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,12 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -46,7 +51,7 @@ void WriteInventory(const std::string& path) {
     }
 }
 
-// Runs the program with `args` and standard output discarded; false if it
+// Runs the program with `args` and its output discarded; false if it
 // does not end with exit code 0. `peakKilobytes`: its largest resident set.
 bool RunChild(const std::vector<std::string>& args, long& peakKilobytes) {
     std::vector<char*> argv;
@@ -56,6 +61,8 @@ bool RunChild(const std::vector<std::string>& args, long& peakKilobytes) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    // The warnings of thousands of cases too: the exit code tells a failure.
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid;
     const int spawned =
         posix_spawn(&pid, QUARVENIK_GANGLINIE_BINARY, &actions, nullptr, argv.data(), environ);
@@ -93,10 +100,57 @@ int Cores() {
     return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
+// The cases of the memory benchmark: small dams that compute quickly, each
+// with four values outside their range (Vw, HD, BK, mD), as a careless
+// inventory has them.
+void WriteSmallCases(const std::string& path, int count) {
+    std::ofstream file(path, std::ios::trunc);
+    std::uint64_t state = 20261224;
+    for (int k = 0; k < count; ++k) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const int spread = static_cast<int>((state >> 33) % 400);
+        file << 100 + spread << " 0.5 0.3 5 " << spread % 7 << "\n";
+    }
+}
+
+void InventoryMemory(benchmark::State& state) {
+    constexpr int kSmall = 2000;
+    constexpr int kLarge = 20000;
+    WriteSmallCases("klein.txt", kSmall);
+    WriteSmallCases("gross.txt", kLarge);
+    const std::string jobs = std::to_string(std::min(Cores(), 6));
+    long small = 0;
+    long large = 0;
+    std::uintmax_t pictureSmall = 0;
+    std::uintmax_t pictureLarge = 0;
+    for (auto _ : state) {
+        for (const auto& [input, peak, picture] :
+             {std::tuple{"klein.txt", &small, &pictureSmall},
+              std::tuple{"gross.txt", &large, &pictureLarge}}) {
+            std::filesystem::remove_all("aus");
+            if (!RunChild({"--eingabe", input, "--ausgabe", "aus", "--jobs", jobs}, *peak)) {
+                state.SkipWithError("quarvenik-ganglinie failed");
+                return;
+            }
+            *picture = std::filesystem::file_size("aus/uebersicht.svg");
+        }
+        std::filesystem::remove_all("aus");
+    }
+    state.counters["peak_rss_kB_2000"] = static_cast<double>(small);
+    state.counters["peak_rss_kB_20000"] = static_cast<double>(large);
+    state.counters["bytes_per_case"] =
+        static_cast<double>(large - small) * 1024 / (kLarge - kSmall);
+    // Up to 2,000 cases every point carries its case; beyond, points are
+    // drawn once per half pixel.
+    state.counters["svg_bytes_2000"] = static_cast<double>(pictureSmall);
+    state.counters["svg_bytes_20000"] = static_cast<double>(pictureLarge);
+}
+
 }  // namespace
 
 BENCHMARK(Inventory)->Arg(1)->Arg(Cores())->UseManualTime()->Iterations(1)->Unit(
     benchmark::kSecond);
+BENCHMARK(InventoryMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     // The inventory and the outputs live in a directory of their own.

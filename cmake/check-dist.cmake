@@ -13,13 +13,14 @@ set(root "${WORK}/${FOLDER}")
 file(GLOB_RECURSE found RELATIVE "${root}" "${root}/*")
 list(SORT found)
 set(expected InputFile.txt Inventar.txt LIESMICH.txt LIZENZEN/gcc-laufzeitbibliotheken.txt
-    LIZENZEN/mingw-w64.txt LIZENZEN/newlib.txt LIZENZEN/quarvenik.txt quarvenik-ganglinie.exe
-    quarvenik.exe)
+    LIZENZEN/mingw-w64.txt LIZENZEN/newlib.txt LIZENZEN/quarvenik.txt Talsperren.csv
+    quarvenik-ganglinie.exe quarvenik.exe)
 if(NOT found STREQUAL expected)
   message(FATAL_ERROR "the zip holds ${found}, not ${expected}")
 endif()
 
-foreach(text LIESMICH.txt InputFile.txt Inventar.txt LIZENZEN/newlib.txt LIZENZEN/quarvenik.txt)
+foreach(text LIESMICH.txt InputFile.txt Inventar.txt Talsperren.csv LIZENZEN/newlib.txt
+             LIZENZEN/quarvenik.txt)
   # As hexadecimal bytes with a blank after each (file(READ) as text would
   # turn CR LF into LF).
   file(READ "${root}/${text}" hex HEX)
@@ -28,7 +29,9 @@ foreach(text LIESMICH.txt InputFile.txt Inventar.txt LIZENZEN/newlib.txt LIZENZE
   if(rest MATCHES "(^| )0[ad] ")
     message(FATAL_ERROR "${text} has a line end other than CR LF")
   endif()
-  if(NOT text STREQUAL "LIZENZEN/newlib.txt" AND bytes MATCHES "(^| )[89a-f]. ")
+  # The example list is in Windows-1252, as German Excel saves it.
+  if(NOT text STREQUAL "LIZENZEN/newlib.txt" AND NOT text STREQUAL "Talsperren.csv" AND
+     bytes MATCHES "(^| )[89a-f]. ")
     message(FATAL_ERROR "${text} is not plain ASCII")
   endif()
 endforeach()

@@ -25,7 +25,8 @@ foreach(program IN LISTS FILES)
 endforeach()
 
 foreach(pair "dist/LIESMICH.txt;LIESMICH.txt" "examples/InputFile.txt;InputFile.txt"
-             "examples/Inventar.txt;Inventar.txt" "LICENSE;LIZENZEN/quarvenik.txt")
+             "examples/Inventar.txt;Inventar.txt" "examples/Talsperren.csv;Talsperren.csv"
+             "LICENSE;LIZENZEN/quarvenik.txt")
   list(GET pair 0 source)
   list(GET pair 1 name)
   file(READ "${SOURCE_DIR}/${source}" content)

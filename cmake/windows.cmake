@@ -215,7 +215,7 @@ function(quarvenik_windows_checks_and_package)
             -P ${CMAKE_SOURCE_DIR}/cmake/package-dist.cmake
     DEPENDS ${_programs} ${CMAKE_SOURCE_DIR}/dist/LIESMICH.txt
             ${CMAKE_SOURCE_DIR}/examples/InputFile.txt ${CMAKE_SOURCE_DIR}/examples/Inventar.txt
-            ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/cmake/package-dist.cmake
+            ${CMAKE_SOURCE_DIR}/examples/Talsperren.csv ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/cmake/package-dist.cmake
     VERBATIM)
   add_custom_target(dist ALL DEPENDS "${_zip}")
 endfunction()

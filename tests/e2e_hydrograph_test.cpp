@@ -721,8 +721,10 @@ TEST_F(Ganglinie, ShortOfMemoryItEndsCleanlyWithCode5) {
     if (QUARVENIK_SANITIZED) GTEST_SKIP() << "address space limits do not work with the sanitizers";
     if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
+    // In steps fine enough that the narrow band between a program that does
+    // not load and one that runs is met, whatever the size of the binary.
     const int short_ = RunsShortOfMemory(
-        3000, 12000, 250, {"10000", "5", "3", "2", "10", "--csv", "g.csv", "--svg", "g.svg"}, {},
+        3000, 12000, 100, {"10000", "5", "3", "2", "10", "--csv", "g.csv", "--svg", "g.svg"}, {},
         [&](const ProgramRun&) {
             EXPECT_EQ((std::set<std::string>{"g.csv", "g.svg"}), Files());
             EXPECT_EQ(1394u, Lines(ReadFile(Path("g.csv"))).size());

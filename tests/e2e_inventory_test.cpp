@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -57,11 +58,11 @@ protected:
         WriteFile(Path("faelle.txt"), inventory);
         return Run(Args({"--eingabe", "faelle.txt", "--ausgabe", "aus"}, more), setup);
     }
-    // Every file below `folder` with its content.
+    // Every file below `folder` with its content, a report's date masked.
     std::map<std::string, std::string> Contents(const std::string& folder) const {
         std::map<std::string, std::string> contents;
         for (const std::string& name : Files(folder))
-            contents[name] = ReadFile(Path(folder + "/" + name));
+            contents[name] = WithoutReportDate(ReadFile(Path(folder + "/" + name)));
         return contents;
     }
     ProgramRun ExpectNoFileReplaced(const char* blocker, const ChildSetup& setup,
@@ -130,11 +131,12 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
         "Fall 009: ohne Ergebnis, ungueltige Werte: Vw, HD, BK und mD muessen groesser als 0 "
         "sein, Qin darf nicht negativ sein; 1 Warnung\n"
         "9 Faelle, davon 1 ohne Ergebnis; Faelle mit Warnungen: 2, mit Hinweisen: 1. Geschrieben "
-        "in \"aus\": uebersicht.csv, uebersicht.svg und je Fall mit Ergebnis eine CSV- und eine "
-        "SVG-Datei.\n",
+        "in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.svg, bericht.html und je Fall mit "
+        "Ergebnis eine CSV- und eine SVG-Datei.\n",
         run.out);
 
-    std::set<std::string> expected = {"uebersicht.csv", "uebersicht.svg"};
+    std::set<std::string> expected = {"uebersicht.csv", "rangliste.csv", "uebersicht.svg",
+                                      "bericht.html"};
     for (int k = 1; k <= 8; ++k) {
         expected.insert("fall-00" + std::to_string(k) + ".csv");
         expected.insert("fall-00" + std::to_string(k) + ".svg");
@@ -229,7 +231,7 @@ TEST_F(Inventory, TheNumberOfThreadsChangesNothing) {
             RunInventory({"--jobs", jobs, "--format", "de", "--intervall", "7.77"});
         ASSERT_EQ(0, run.exitCode) << run.err;
         const std::map<std::string, std::string> contents = Contents("aus");
-        EXPECT_EQ(18u, contents.size());
+        EXPECT_EQ(20u, contents.size());
         if (first.empty()) {
             first = contents;
             out = run.out;
@@ -346,7 +348,8 @@ TEST_F(Inventory, OtherFilesOfTheFolderStayAndLeftOverValuesAreNamed) {
                          "\"aus\""))
         << run.out;
     EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv", "fall-002.svg",
-                                     "notizen.txt", "uebersicht.csv", "uebersicht.svg"}),
+                                     "notizen.txt", "rangliste.csv", "uebersicht.csv",
+                                     "uebersicht.svg", "bericht.html"}),
               Files("aus"));
     EXPECT_EQ("eigene Notizen\n", ReadFile(Path("aus/notizen.txt")));
     EXPECT_EQ(0u, ReadFile(Path("aus/fall-001.csv")).find("Zeit t [s],"));
@@ -446,7 +449,7 @@ TEST_F(Inventory, ShortOfMemoryItEndsCleanlyWithCode5) {
     // failed run created goes again.
     const int short_ = RunsShortOfMemory(
         5000, 9000, 250, {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "8"},
-        {"faelle.txt"}, [&](const ProgramRun&) { EXPECT_EQ(18u, Files("aus").size()); });
+        {"faelle.txt"}, [&](const ProgramRun&) { EXPECT_EQ(20u, Files("aus").size()); });
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 
@@ -587,8 +590,9 @@ TEST_F(Inventory, NamesWithUmlauts) {
     const ProgramRun run = Run({"--eingabe", input, "--ausgabe", folder});
     EXPECT_EQ(0, run.exitCode) << run.err;
     EXPECT_EQ((std::set<std::string>{input, folder}), Files());
-    EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv",
-                                     "fall-002.svg", "uebersicht.csv", "uebersicht.svg"}),
+    EXPECT_EQ((std::set<std::string>{"bericht.html", "fall-001.csv", "fall-001.svg",
+                                     "fall-002.csv", "fall-002.svg", "rangliste.csv",
+                                     "uebersicht.csv", "uebersicht.svg"}),
               Files(folder));
     EXPECT_TRUE(Contains(run.out, ". Geschrieben in \"" + ConsoleBytes(folder) + "\": ")) << run.out;
     WriteFile(Path(input), "10000 5 3 2 0 \n");
@@ -608,7 +612,8 @@ TEST_F(Inventory, ASignalDuringTheRenamesEndsTheRunByItAfterThem) {
     if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
     const int count = 600;  // 1202 renames: some milliseconds
     std::string inventory;
-    std::set<std::string> names = {"uebersicht.csv", "uebersicht.svg"};
+    std::set<std::string> names = {"uebersicht.csv", "rangliste.csv", "uebersicht.svg",
+                                   "bericht.html"};
     for (int k = 1; k <= count; ++k) {
         inventory += "500 1 0.5 1 0\n";
         char name[16];
@@ -634,7 +639,66 @@ TEST_F(Inventory, ASignalDuringTheRenamesEndsTheRunByItAfterThem) {
     EXPECT_EQ(0u, ReadFile(Path("aus/uebersicht.csv")).find("Fall,"));
 }
 
-TEST_F(Inventory, TheOverviewPictureHasARowForEveryCase) {
+// The printable report: the overview with the ranking and the dams to look
+// at, linked to their sections; every dam in full up to 200 dams, beyond
+// the 200 of the list with the largest QBmax, all others as rows.
+TEST_F(Inventory, TheReportShowsEveryDamOrThoseToLookAt) {
+    // Below the span: 1 (35.58 m3/s), 3 (10.79, with a notice) and 5
+    // (41.94); within: 2 and 4.
+    const char* const lines[] = {"10000 5 3 2 0", "500 1 0.5 1 0", "500 10 0.5 1 0",
+                                 "20000 4 2 2 0", "10000 5 3 2 10"};
+    for (const int count : {5, 400}) {
+        SCOPED_TRACE(count);
+        RemoveTree(Path("aus"));
+        std::string inventory;
+        for (int k = 0; k < count; ++k) inventory += std::string(lines[k % 5]) + "\n";
+        ASSERT_EQ(0, RunInventory({"--jobs", "4"}, inventory).exitCode);
+        const std::string report = ReadFile(Path("aus/bericht.html"));
+        ASSERT_EQ("", XmlFault(report.substr(report.find("<html"))));
+        EXPECT_TRUE(Contains(report, "<h1>QUARVENIK Inventar: " + std::to_string(count) +
+                                         " Dämme</h1>"));
+        EXPECT_TRUE(Contains(WithoutReportDate(report), " am <Datum>")) << report.substr(0, 600);
+        // At 400: the 80 cases of line 5, the 80 of line 1 and the first 40
+        // of line 3, in case order.
+        std::size_t sections = 0;
+        int thirdLines = 0;
+        for (int k = 1; k <= count; ++k) {
+            char id[16];
+            std::snprintf(id, sizeof id, "fall-%03d", k);
+            const int line = (k - 1) % 5 + 1;
+            thirdLines += line == 3;
+            const bool full =
+                count <= 200 || line == 5 || line == 1 || (line == 3 && thirdLines <= 40);
+            const std::string section = "<section class=\"damm\" id=\"" + std::string(id) + "\">";
+            EXPECT_EQ(full, Contains(report, section)) << id;
+            EXPECT_EQ(full, Contains(report, "<a href=\"#" + std::string(id) + "\">")) << id;
+            sections += full;
+        }
+        EXPECT_EQ(count <= 200 ? 5u : 200u, sections);
+        EXPECT_TRUE(Contains(report, "mit Warnungen oder Hinweisen (" +
+                                         std::to_string(3 * count / 5) + ")</h3>"));
+        // The dams within the span and without notes as rows, after the
+        // sections.
+        const std::size_t rest = report.find("<h2>Die übrigen Dämme</h2>");
+        EXPECT_EQ(count > 200, rest != std::string::npos);
+        if (rest != std::string::npos) {
+            std::size_t rows = 0;
+            for (std::size_t at = report.find("<tr><td", rest); at != std::string::npos;
+                 at = report.find("<tr><td", at + 1))
+                ++rows;
+            EXPECT_EQ(static_cast<std::size_t>(2 * count / 5), rows);
+            EXPECT_GT(rest, report.rfind("<section class=\"damm\""));
+        }
+        // The ranking: the largest QBmax, at most 50, each with its rank.
+        const int ranked = std::min(count, 50);
+        EXPECT_TRUE(Contains(report, "<tr><td>" + std::to_string(ranked) + "</td>"));
+        EXPECT_FALSE(Contains(report, "<tr><td>" + std::to_string(ranked + 1) + "</td>"));
+    }
+}
+
+// The picture ranks the largest QBmax, at most 50, and draws every case
+// with result as one point; its size does not grow with the cases.
+TEST_F(Inventory, TheOverviewPictureRanksTheLargestAndDrawsEveryCase) {
     for (const int count : {5, 200}) {
         SCOPED_TRACE(count);
         RemoveTree(Path("aus"));
@@ -644,25 +708,45 @@ TEST_F(Inventory, TheOverviewPictureHasARowForEveryCase) {
         for (int k = 0; k < count; ++k) inventory += std::string(lines[k % 5]) + "\n";
         ASSERT_EQ(0, RunInventory({}, inventory).exitCode);
         const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
-        EXPECT_EQ("", XmlFault(svg));
-        for (int k = 1; k <= count; ++k) {
-            char id[32];
-            std::snprintf(id, sizeof id, "<g id=\"fall-%03d\">", k);
-            ASSERT_TRUE(Contains(svg, id)) << id;
+        ASSERT_EQ("", XmlFault(svg));
+        const std::size_t ranked = std::min(count, 50);
+        // Rank, label, "share / QBmax" and "!" for a case with notes,
+        // largest QBmax first; equal ones in case order.
+        double previous = HUGE_VAL;
+        int previousCase = 0;
+        for (std::size_t r = 1; r <= ranked; ++r) {
+            const std::vector<std::string> row = SvgTextsIn(svg, "rang-" + std::to_string(r));
+            ASSERT_EQ(row.size() == 4 ? "!" : "", row.size() == 4 ? row[3] : "") << r;
+            ASSERT_GE(row.size(), 3u) << r;
+            EXPECT_EQ(std::to_string(r), row[0]);
+            const double QBmax = std::stod(row[2].substr(row[2].find(" / ") + 3));
+            const int number = std::stoi(row[1].substr(5));
+            EXPECT_TRUE(QBmax < previous || (QBmax == previous && number > previousCase))
+                << row[1] << ": " << row[2];
+            previous = QBmax;
+            previousCase = number;
         }
-        // One dot per case, coloured by where its breach share lies: 1, 3
-        // and 5 below, 2 and 4 within.
+        EXPECT_FALSE(Contains(svg, "<g id=\"rang-" + std::to_string(ranked + 1) + "\">"));
+        // The scatter: one point per case, coloured by where its breach
+        // share lies: 1, 3 and 5 below, 2 and 4 within.
+        const std::string scatter = svg.substr(svg.find("<g id=\"streuung\">"));
         const auto dots = [&](const char* colour) {
             std::size_t n = 0;
-            for (std::size_t at = svg.find("<circle"); at != std::string::npos;
-                 at = svg.find("<circle", at + 1))
-                if (svg.compare(svg.find("fill=\"", at) + 6, 7, colour) == 0) ++n;
+            const std::string fill = std::string("<g fill=\"") + colour + "\"";
+            const std::size_t group = scatter.find(fill);
+            if (group == std::string::npos) return n;
+            const std::size_t end = scatter.find("</g>", group);
+            for (std::size_t at = scatter.find("<circle", group); at < end;
+                 at = scatter.find("<circle", at + 1))
+                ++n;
             return n;
         };
-        EXPECT_EQ(static_cast<std::size_t>(3 * count / 5 + 1), dots("#c62828"));  // + legend
-        EXPECT_EQ(static_cast<std::size_t>(2 * count / 5 + 1), dots("#1f5fa8"));
-        // QBmax beside its share where there is inflow at the peak: case 5.
-        EXPECT_EQ(static_cast<std::size_t>(count / 5 + 1), dots("#ffffff"));
+        EXPECT_EQ(static_cast<std::size_t>(3 * count / 5), dots("#c62828"));
+        EXPECT_EQ(static_cast<std::size_t>(2 * count / 5), dots("#1f5fa8"));
+        EXPECT_EQ(0u, dots("#d9730d"));
+        // The picture stays one page high.
+        const std::string height = XmlAttribute(svg.substr(svg.find("<svg")), "height");
+        EXPECT_LT(std::stod(height), 1800) << height;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -100,6 +101,13 @@ protected:
     }
     std::string dir_;
 };
+
+// A report with its date ("24.12.2026, 20:21 Uhr") as "<Datum>": the one
+// thing in the outputs that differs from run to run.
+inline std::string WithoutReportDate(const std::string& report) {
+    static const std::regex date(R"(\d\d\.\d\d\.\d{4}, \d\d:\d\d Uhr)");
+    return std::regex_replace(report, date, "<Datum>");
+}
 
 inline bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

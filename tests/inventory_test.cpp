@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ protected:
         WriteFile(path_, content);
         err_.str("");
         values_.clear();
-        const std::optional<InputFileRead> read =
+        const std::optional<InventoryInput> read =
             ReadInventory(path_, "quarvenik-ganglinie: ", err_);
         if (!read) return false;
         for (const InputCase& c : read->cases)
@@ -129,6 +130,198 @@ TEST_F(InventoryReader, WarningsWithTheirLineAndAllValuesInFileOrder) {
     EXPECT_EQ(1u, leftOver_);
 }
 
+// The lists as Excel saves them: the German "CSV (Trennzeichen-getrennt)"
+// (semicolons, decimal comma, Windows-1252), "CSV UTF-8" (with its
+// byte-order mark) and comma-separated with decimal points, with quotes as
+// Excel writes them. Names come out in UTF-8.
+TEST_F(InventoryReader, ListsAsExcelWritesThem) {
+    const struct {
+        const char* what;
+        std::string file;
+        ListEncoding encoding;
+        std::vector<std::string> ids;
+        std::vector<std::string> names;
+        std::vector<double> values;  // of all dams in order
+        std::vector<std::string> extraColumns;
+        std::vector<std::string> extra;  // of all dams in order
+        CoordinateColumns coordinates;
+    } cases[] = {
+        {"CSV (Trennzeichen-getrennt)",
+         "ID;Name;Vw [m3];HD [m];BK [m];mD [-];Qin [m3/s]\r\n"
+         "TA-1;M\xfc" "hlbach;10000;5,5;3;2;0\r\n"
+         "TA-2;Stau\xdf" "ee \x80;20000;4;2;1,5;10,25\r\n",
+         ListEncoding::Windows1252, {"TA-1", "TA-2"}, {"Mühlbach", "Staußee €"},
+         {10000, 5.5, 3, 2, 0, 20000, 4, 2, 1.5, 10.25}, {}, {}, CoordinateColumns::None},
+        {"CSV UTF-8 with coordinates and a column of its own",
+         "\xEF\xBB\xBFName;Gemeinde;Vw;HD;BK;mD;Qin;Ost;Nord\n"
+         "Grünsee;Köniz;500;1;0,5;1;0;2600000,5;1200000\n",
+         ListEncoding::Utf8WithMark, {""}, {"Grünsee"}, {500, 1, 0.5, 1, 0}, {"Gemeinde"},
+         {"Köniz"}, CoordinateColumns::EastNorth},
+        {"comma-separated, decimal points, quotes with separators and doubled quotes",
+         "id,NAME,vw,hd,bk,md,qin,Laenge,Breite\n"
+         "A.1,\"Weiher \"\"Alt\"\", oben\",10000,5,3,2,0,7.25,46.5\n"
+         "A.2,\"Zwei\nZeilen\",10000,5,3,2,0,,\n",
+         ListEncoding::Utf8, {"A.1", "A.2"}, {"Weiher \"Alt\", oben", "Zwei\nZeilen"},
+         {10000, 5, 3, 2, 0, 10000, 5, 3, 2, 0}, {}, {}, CoordinateColumns::LongitudeLatitude},
+        {"German names of the columns in another order, blank rows and trailing separators",
+         "Dammhöhe [m];Stauvolumen;Dammkronenbreite;Böschungsneigung;Zufluss;X;Y;;\n"
+         ";;;;;;;;\n"
+         "5;10000;3;2;0;1;2;;\n",
+         ListEncoding::Utf8, {""}, {""}, {10000, 5, 3, 2, 0}, {}, {}, CoordinateColumns::XY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(path_, c.file);
+        err_.str("");
+        const std::optional<InventoryInput> read = ReadInventory(path_, "q: ", err_);
+        ASSERT_TRUE(read) << err_.str();
+        EXPECT_EQ("", err_.str());
+        EXPECT_TRUE(read->list);
+        EXPECT_EQ(c.encoding, read->encoding);
+        EXPECT_EQ(c.coordinates, read->coordinates);
+        EXPECT_EQ(c.extraColumns, read->extraColumns);
+        std::vector<std::string> ids, names, extra;
+        std::vector<double> values;
+        for (const DamLabel& dam : read->dams) {
+            ids.push_back(dam.id);
+            names.push_back(dam.name);
+            extra.insert(extra.end(), dam.extra.begin(), dam.extra.end());
+        }
+        for (const InputCase& dam : read->cases)
+            for (const double v :
+                 {dam.values.Vw, dam.values.HD, dam.values.BK, dam.values.mD, dam.values.Qin})
+                values.push_back(v);
+        EXPECT_EQ(c.ids, ids);
+        EXPECT_EQ(c.names, names);
+        EXPECT_EQ(c.values, values);
+        EXPECT_EQ(c.extra, extra);
+    }
+    // Coordinates as written, a dam without them unplaced.
+    WriteFile(path_, "Name,Vw,HD,BK,mD,Qin,X,Y\na,500,1,1,1,0,-12.5,+3\nb,500,1,1,1,0,,\n");
+    const std::optional<InventoryInput> placed = ReadInventory(path_, "q: ", err_);
+    ASSERT_TRUE(placed);
+    EXPECT_TRUE(placed->dams[0].located);
+    EXPECT_EQ(-12.5, placed->dams[0].east);
+    EXPECT_EQ(3, placed->dams[0].north);
+    EXPECT_FALSE(placed->dams[1].located);
+}
+
+// A fault of a list names its row (as Excel numbers them) and its column
+// (letter and header) and the rule; nothing is read.
+TEST_F(InventoryReader, ListProblemsNameRowColumnAndRule) {
+    const std::string header = "ID;Name;Vw;HD;BK;mD;Qin\n";
+    const struct {
+        const char* what;
+        std::string file;
+        std::string message;  // after the head
+    } cases[] = {
+        {"missing column", "ID;Name;Vw;HD;BK;mD\nA;a;10000;5;3;2\n",
+         ": Die Kopfzeile hat keine Spalte Zufluss Qin; erwartet werden die Spalten "
+         "Vw, HD, BK, mD und Qin, dazu wahlweise ID, Name und Ost/Nord, X/Y oder Laenge/Breite."},
+        {"duplicate column", "ID;Vw;HD;Dammhoehe;BK;mD;Qin\n",
+         ", Zeile 1: Die Spalte C (HD) und die Spalte D (Dammhoehe) nennen dieselbe Spalte; jede "
+         "darf nur einmal vorkommen."},
+        {"two pairs of coordinates", "Vw;HD;BK;mD;Qin;Ost;Nord;X;Y\n",
+         ", Zeile 1: Die Spalte G (Nord) und die Spalte H (X) gehoeren zu verschiedenen "
+         "Koordinatenpaaren; erlaubt ist eines (Ost/Nord, X/Y oder Laenge/Breite)."},
+        {"one coordinate column", "Vw;HD;BK;mD;Qin;Ost\n",
+         ": Zur Spalte F (Ost) fehlt in der Kopfzeile die Spalte der anderen Koordinate (Ost und "
+         "Nord, X und Y oder Laenge und Breite)."},
+        {"bad value", header + "A;a;10000;5;3;2;0\nB;b;10000;5;drei;2;0\n",
+         ", Zeile 3, Spalte E (BK): Wert \"drei\" (Dammkronenbreite BK) abgelehnt: Negative "
+         "Zahlen, Buchstaben oder Zeichen sind nicht erlaubt!"},
+        {"zero", header + "A;a;10000;0;3;2;0\n",
+         ", Zeile 2, Spalte D (HD): Wert \"0\" (Dammhoehe HD) abgelehnt: Eine Dammhoehe HD von "
+         "0.0 m macht keinen Sinn!"},
+        {"two decimal commas", header + "A;a;10000;5;3;2,5,1;0\n",
+         ", Zeile 2, Spalte F (mD): Wert \"2,5,1\" (Dammboeschungsneigung mD) abgelehnt: Bitte "
+         "nur ein Dezimaltrennzeichen (,) verwenden."},
+        {"thousands point", header + "A;a;10.000;5;3;2;0\n",
+         ", Zeile 2, Spalte C (Vw): Wert \"10.000\" abgelehnt: In einer Liste mit Semikolon ist "
+         "das Komma das Dezimaltrennzeichen; ein Punkt (etwa als Tausendertrennung) ist nicht "
+         "erlaubt."},
+        {"decimal comma in a comma list", "Vw,HD,BK,mD,Qin\n10000,\"5,5\",3,2,0\n",
+         ", Zeile 2, Spalte B (HD): Wert \"5,5\" (Dammhoehe HD) abgelehnt: Bitte einen Punkt (.) "
+         "als Dezimaltrennzeichen verwenden."},
+        {"empty value", header + "A;a;10000;5;;2;0\n",
+         ", Zeile 2, Spalte E (BK): Der Wert Dammkronenbreite BK fehlt."},
+        {"unclosed quote", header + "A;\"a;10000;5;3;2;0\n",
+         ", Zeile 2, Spalte B (Name): Das Anfuehrungszeichen des Feldes wird bis zum Ende der "
+         "Datei nicht geschlossen."},
+        {"text after a quote", header + "A;\"a\"b;10000;5;3;2;0\n",
+         ", Zeile 2, Spalte B (Name): Nach dem schliessenden Anfuehrungszeichen des Feldes folgt "
+         "weiterer Text; ein Anfuehrungszeichen im Feld wird verdoppelt (\"\")."},
+        {"field beyond the header", header + "A;a;10000;5;3;2;0;\x1b[2J\n",
+         ", Zeile 2, Spalte H: Der Wert \"\\x1B[2J\" steht ausserhalb der Spalten der "
+         "Kopfzeile."},
+        {"one coordinate of two", "Vw;HD;BK;mD;Qin;Laenge;Breite\n10000;5;3;2;0;7,5;\n",
+         ", Zeile 2, Spalte G (Breite): Die Koordinate fehlt; ein Damm hat beide Koordinaten "
+         "oder keine."},
+        {"latitude beyond 90", "Vw;HD;BK;mD;Qin;Laenge;Breite\n10000;5;3;2;0;7,5;91\n",
+         ", Zeile 2, Spalte G (Breite): Koordinate \"91\" abgelehnt: Eine Laenge nach WGS84 "
+         "liegt zwischen -180 und 180 Grad, eine Breite zwischen -90 und 90 Grad."},
+        {"no dam", header + ";;;;;;\n", " hat eine Kopfzeile, aber keinen Damm."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Read(c.file));
+        EXPECT_EQ(Head() + c.message + kNothing, err_.str());
+    }
+}
+
+TEST_F(InventoryReader, ListWarningsNameRowAndColumn) {
+    EXPECT_TRUE(Read("ID;Name;Vw;HD;BK;mD;Qin\nA;a;300;5;3;2;0\nB;b;10000;5;3;2;30\n"));
+    EXPECT_EQ(Head() +
+                  ", Zeile 2, Spalte C (Vw): Warnung: Stauvolumen Vw ausserhalb der vorgesehenen "
+                  "Anwendungsgrenzen (500 < Vw < 200'000 m3). Es wird trotzdem gerechnet.\n" +
+                  Head() +
+                  ", Zeile 3, Spalte G (Qin): Warnung: Hochwasserzufluss Qin ausserhalb der "
+                  "vorgesehenen Anwendungsgrenzen (Qin < 25 m3/s). Es wird trotzdem gerechnet.\n",
+              err_.str());
+    EXPECT_EQ((std::vector<double>{300, 5, 3, 2, 0, 10000, 5, 3, 2, 30}), values_);
+}
+
+// The IDs name the case files only if every dam has one, all differ and
+// each is safe in a file name on every system.
+TEST(CaseNaming, SafeAndUniqueIdsOnly) {
+    const auto naming = [](const std::vector<std::string>& ids, bool hasIds = true) {
+        InventoryInput input;
+        input.list = true;
+        input.hasIds = hasIds;
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            InputCase c;
+            c.line = k + 2;
+            input.cases.push_back(c);
+            DamLabel dam;
+            dam.id = ids[k];
+            input.dams.push_back(dam);
+        }
+        return ChooseCaseNaming(input);
+    };
+    EXPECT_TRUE(naming({"TA-12", "b.2", "C_3"}).withIds);
+    EXPECT_TRUE(naming({std::string(40, 'x')}).withIds);
+    const struct {
+        std::vector<std::string> ids;
+        std::string why;
+    } unsafe[] = {
+        {{"A", ""}, "der Damm in Zeile 3 hat keine ID"},
+        {{"A", "B", "A"}, "die ID \"A\" in Zeile 4 kommt mehrfach vor"},
+        {{"Mühle"}, "die ID \"Muehle\" in Zeile 2 enthaelt andere Zeichen als Buchstaben (A-Z, "
+                    "a-z), Ziffern, Punkt, Unterstrich und Bindestrich"},
+        {{"a/b"}, "die ID \"a/b\" in Zeile 2 enthaelt andere Zeichen als Buchstaben (A-Z, a-z), "
+                  "Ziffern, Punkt, Unterstrich und Bindestrich"},
+        {{std::string(41, 'x')},
+         "die ID \"" + std::string(41, 'x') + "\" in Zeile 2 ist laenger als 40 Zeichen"},
+    };
+    for (const auto& u : unsafe) {
+        const CaseNaming n = naming(u.ids);
+        EXPECT_FALSE(n.withIds);
+        EXPECT_EQ(u.why, n.why);
+    }
+    // Without an ID column: numbers only, and nothing to say.
+    EXPECT_EQ("", naming({""}, false).why);
+}
+
 TEST(CaseWarnings, PerValueInCaseOrderAlsoForUncheckedValues) {
     const BreachCase inRange{500, 1, 0.5, 1, 0};
     EXPECT_TRUE(CaseWarnings(inRange).empty());
@@ -143,10 +336,10 @@ TEST(CaseWarnings, PerValueInCaseOrderAlsoForUncheckedValues) {
 // A case's line counts its warnings and its notes apart, and the counts of
 // an inventory, the same for standard output and the picture, count cases.
 TEST(InventoryCounts, WarningsAndNotesApartAndCasesCounted) {
-    InventoryCase noted;
-    noted.input = HydrographInput{{10000, 5, 3, 2, 10}};
-    noted.result = ComputeHydrograph(noted.input, nullptr);
-    ASSERT_TRUE(noted.result.HasResult());
+    const HydrographInput notedInput{{10000, 5, 3, 2, 10}};
+    const HydrographResult notedResult = ComputeHydrograph(notedInput, nullptr);
+    ASSERT_TRUE(notedResult.HasResult());
+    const InventoryCase noted = KeptOfCase(notedInput.values, notedResult);
     const std::string head =
         "Fall 001: QBmax = 41.94 m³/s, Breschenanteil 31.94 m³/s unterhalb der Spannweite der "
         "Regressionen";
@@ -162,27 +355,36 @@ TEST(InventoryCounts, WarningsAndNotesApartAndCasesCounted) {
          "; 2 Warnungen, 2 Hinweise"},
     };
     for (const auto& l : lines) {
-        InventoryCase c = noted;
-        for (const NoteSubject subject : l.subjects) c.notes.push_back({subject, "x"});
-        EXPECT_EQ(head + l.tail, InventoryCaseLine(1, 3, c));
+        std::vector<HydrographNote> notes;
+        for (const NoteSubject subject : l.subjects) notes.push_back({subject, "x"});
+        InventoryResults one;
+        one.Add(noted, notes);
+        EXPECT_EQ(head + l.tail, InventoryCaseLine(1, 3, DamLabel(), one, 0));
+        // The dam's ID and name after the number.
+        DamLabel label;
+        label.id = "TA-12";
+        label.name = "Mühlbach";
+        EXPECT_EQ("Fall 001 (TA-12, Mühlbach)" + head.substr(8) + l.tail,
+                  InventoryCaseLine(1, 3, label, one, 0));
     }
 
-    InventoryCase without;
-    without.input = HydrographInput{{0, 5, 3, 2, 0}};
-    without.result = ComputeHydrograph(without.input, nullptr);
-    without.notes = InventoryNotes(without.input, without.result);
-    ASSERT_EQ(1u, without.notes.size());
-    EXPECT_EQ(NoteKind::NoResult, without.notes[0].Kind());
+    const HydrographInput withoutInput{{0, 5, 3, 2, 0}};
+    const HydrographResult withoutResult = ComputeHydrograph(withoutInput, nullptr);
+    const std::vector<HydrographNote> withoutNotes = InventoryNotes(withoutInput, withoutResult);
+    ASSERT_EQ(1u, withoutNotes.size());
+    EXPECT_EQ(NoteKind::NoResult, withoutNotes[0].Kind());
+
+    InventoryResults results;
+    results.Add(noted, {});
+    results.Add(noted, {{NoteSubject::Value, "x"},
+                        {NoteSubject::BaseNotReached, "y"},
+                        {NoteSubject::CrestRise, "z"}});
+    results.Add(KeptOfCase(withoutInput.values, withoutResult), withoutNotes);
     EXPECT_EQ(
         "Fall 003: ohne Ergebnis, ungültige Werte: Vw, HD, BK und mD müssen größer als 0 sein, Qin "
         "darf nicht negativ sein",
-        InventoryCaseLine(3, 3, without));
-
-    InventoryCase both = noted;
-    both.notes = {{NoteSubject::Value, "x"},
-                  {NoteSubject::BaseNotReached, "y"},
-                  {NoteSubject::CrestRise, "z"}};
-    const InventoryCounts counts = CountInventory({noted, both, without});
+        InventoryCaseLine(3, 3, DamLabel(), results, 2));
+    const InventoryCounts counts = CountInventory(results);
     EXPECT_EQ(3u, counts.cases);
     EXPECT_EQ(2u, counts.positions[static_cast<std::size_t>(BandPosition::Below)]);
     EXPECT_EQ(1u, counts.withoutResult);
@@ -191,12 +393,65 @@ TEST(InventoryCounts, WarningsAndNotesApartAndCasesCounted) {
     EXPECT_EQ("Fälle mit Warnungen: 1, mit Hinweisen: 1", NoteCountsText(counts));
 }
 
-TEST(CaseFileName, WidthFromTheNumberOfCases) {
-    EXPECT_EQ("fall-001.csv", CaseFileName(1, 5, ".csv"));
-    EXPECT_EQ("fall-042.svg", CaseFileName(42, 999, ".svg"));
-    EXPECT_EQ("fall-0042.csv", CaseFileName(42, 1000, ".csv"));
-    EXPECT_EQ("fall-1000.csv", CaseFileName(1000, 1000, ".csv"));
-    EXPECT_EQ("fall-000007.csv", CaseFileName(7, 123456, ".csv"));
+// The notes are written again from what is kept of a case: the same texts
+// as of the run itself, for every kind of note.
+TEST(InventoryResults, NotesComeBackFromTheKeptFigures) {
+    const BreachCase cases[] = {
+        {10000, 5, 3, 2, 0},      // none
+        {300, 12, 13, 5, 30},     // warnings
+        {500, 10, 0.5, 1, 0},     // the breach short of the base
+        {10000, 5, 3, 2, 25},     // the inflow dominates
+        {200000, 1.5, 3, 2, 25},  // the level above the crest
+        {0, 5, 3, 2, 0},          // no result
+    };
+    InventoryResults results;
+    std::vector<std::vector<HydrographNote>> expected;
+    std::set<NoteSubject> subjects;
+    for (const BreachCase& values : cases) {
+        HydrographInput input;
+        input.values = values;
+        input.warnings = CaseWarnings(values);
+        const HydrographResult result = ComputeHydrograph(input, nullptr);
+        expected.push_back(InventoryNotes(input, result));
+        results.Add(KeptOfCase(values, result), expected.back());
+        for (const HydrographNote& note : expected.back()) subjects.insert(note.subject);
+    }
+    EXPECT_EQ(5u, subjects.size()) << "not every kind of note is tried";
+    for (std::size_t i = 0; i < results.Size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<HydrographNote> notes = results.Notes(i);
+        ASSERT_EQ(expected[i].size(), notes.size());
+        for (std::size_t k = 0; k < notes.size(); ++k) {
+            EXPECT_EQ(expected[i][k].subject, notes[k].subject);
+            EXPECT_EQ(expected[i][k].text, notes[k].text);
+        }
+    }
+    EXPECT_FALSE(results.Noted(0));
+    EXPECT_EQ(5u, results.CountNotes(1, NoteKind::Warning));
+
+    // The note on samples without result (--unsicherheit) comes last.
+    HydrographInput input;
+    input.values = cases[0];
+    const HydrographResult result = ComputeHydrograph(input, nullptr);
+    InventoryCase sampled = KeptOfCase(cases[0], result);
+    sampled.uncertainty.requested = true;
+    sampled.uncertainty.samples = 100;
+    sampled.uncertainty.samplesWithoutResult = 3;
+    results.Add(sampled, {SamplesWithoutResultNote(3, 100)});
+    const std::vector<HydrographNote> notes = results.Notes(results.Size() - 1);
+    ASSERT_EQ(1u, notes.size());
+    EXPECT_EQ(NoteSubject::SamplesWithoutResult, notes[0].subject);
+    EXPECT_EQ("Unsicherheit: 3 von 100 Stichproben ohne Ergebnis.", notes[0].text);
+    EXPECT_TRUE(results.Noted(results.Size() - 1));
+}
+
+TEST(CaseFileName, WidthFromTheNumberOfCasesAndTheId) {
+    EXPECT_EQ("fall-001.csv", CaseFileName(1, 5, "", ".csv"));
+    EXPECT_EQ("fall-042.svg", CaseFileName(42, 999, "", ".svg"));
+    EXPECT_EQ("fall-0042.csv", CaseFileName(42, 1000, "", ".csv"));
+    EXPECT_EQ("fall-1000.csv", CaseFileName(1000, 1000, "", ".csv"));
+    EXPECT_EQ("fall-000007.csv", CaseFileName(7, 123456, "", ".csv"));
+    EXPECT_EQ("fall-007-TA-12.svg", CaseFileName(7, 12, "TA-12", ".svg"));
 }
 
 }  // namespace

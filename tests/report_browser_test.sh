@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The report of quarvenik-ganglinie as a browser and an HTML5 parser see it.
+# The reports of quarvenik-ganglinie, of single cases and of an inventory,
+# as a browser and an HTML5 parser see them.
 #   report_browser_test.sh parse BINARY   the HTML parses without a single
 #                                        error (html5lib, strict)
 #   report_browser_test.sh print BINARY   headless Chromium prints it to PDF
@@ -22,6 +23,13 @@ for k in "${!cases[@]}"; do
     "$binary" ${cases[$k]} --bericht "b$k.html" >/dev/null 2>&1 ||
         { echo "FAIL: quarvenik-ganglinie ${cases[$k]} --bericht ended with $?"; exit 1; }
 done
+# And an inventory's report: three named dams (one with notes), the
+# overview page and two pages per dam.
+printf 'ID;Name;Vw;HD;BK;mD;Qin\r\nA-1;M\xfchleweiher;10000;5;3;2;0\r\nA-2;"Weiher ""Au""; oben";500;10;0,5;1;0\r\nA-3;Sch\xf6nau;20000;4;2;2;0\r\n' >liste.csv
+"$binary" --eingabe liste.csv --ausgabe inventar --jobs 2 >/dev/null 2>&1 ||
+    { echo "FAIL: quarvenik-ganglinie --eingabe liste.csv ended with $?"; exit 1; }
+reports=(b0.html b1.html b2.html inventar/bericht.html)
+pages_of=(2 2 2 7)
 
 case $what in
 parse)
@@ -30,8 +38,8 @@ parse)
         echo "SKIPPED: html5lib for $python is not installed (Debian: python3-html5lib)"
         exit 77
     fi
-    for k in "${!cases[@]}"; do
-        "$python" - "b$k.html" <<'EOF'
+    for report in "${reports[@]}"; do
+        "$python" - "$report" <<'EOF'
 import sys
 import html5lib
 parser = html5lib.HTMLParser(strict=True)
@@ -44,7 +52,7 @@ except html5lib.html5parser.ParseError:
     sys.exit(1)
 EOF
     done
-    echo "the reports of ${#cases[@]} cases parse without errors"
+    echo "the reports of ${#cases[@]} cases and of an inventory parse without errors"
     ;;
 print)
     for tool in chromium pdfinfo; do
@@ -56,29 +64,32 @@ print)
     sandbox=()
     # Chromium refuses to start its sandbox as root.
     if [ "$(id -u)" -eq 0 ]; then sandbox=(--no-sandbox); fi
-    # Every page: the tables, then the picture on a page of its own.
-    expected=2
-    for k in "${!cases[@]}"; do
+    # A case: the tables, then the picture on a page of its own; an
+    # inventory: its overview page before its dams.
+    for k in "${!reports[@]}"; do
+        report=${reports[$k]}
+        expected=${pages_of[$k]}
         # Names that cannot be resolved: a report that fetched anything
         # would show it in the console.
         timeout 120 chromium --headless --disable-gpu --no-first-run \
             --disable-background-networking --disable-component-update --disable-sync \
             "${sandbox[@]}" --user-data-dir="$work/profile" --host-resolver-rules="MAP * ~NOTFOUND" \
             --enable-logging=stderr --v=0 --no-pdf-header-footer \
-            --print-to-pdf="$work/b$k.pdf" "file://$work/b$k.html" >log 2>&1 ||
-            { cat log; echo "FAIL: chromium ended with $? for case ${cases[$k]}"; exit 1; }
+            --print-to-pdf="$work/$k.pdf" "file://$work/$report" >log 2>&1 ||
+            { cat log; echo "FAIL: chromium ended with $? for $report"; exit 1; }
         if grep -q ':CONSOLE' log; then
             grep ':CONSOLE' log
-            echo "FAIL: console messages for case ${cases[$k]}"
+            echo "FAIL: console messages for $report"
             exit 1
         fi
-        pages=$(pdfinfo "b$k.pdf" | awk '/^Pages:/ { print $2 }')
+        pages=$(pdfinfo "$k.pdf" | awk '/^Pages:/ { print $2 }')
         if [ "$pages" != "$expected" ]; then
-            echo "FAIL: case ${cases[$k]} printed on $pages pages, expected $expected"
+            echo "FAIL: $report printed on $pages pages, expected $expected"
             exit 1
         fi
     done
-    echo "the reports of ${#cases[@]} cases print on $expected pages each, no console messages"
+    echo "the reports of ${#cases[@]} cases print on 2 pages each, an inventory's of 3 dams on 7," \
+        "no console messages"
     ;;
 *)
     echo "Aufruf: $0 parse|print BINARY" >&2

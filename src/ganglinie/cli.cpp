@@ -46,7 +46,7 @@ const char* const kUsage =
     "                            [--stichproben N] [--saat S] [--stichproben-csv DATEI]]\n"
     "                            [--jobs N]\n"
     "        quarvenik-ganglinie --eingabe DATEI --ausgabe ORDNER [--intervall SEKUNDEN]\n"
-    "                            [--format de] [--jobs N]\n"
+    "                            [--format de] [--jobs N] [--koordinaten EPSG:NNNN]\n"
     "                            [--unsicherheit SPANNEN [--stichproben N] [--saat S]]\n"
     "  Vw   Stauvolumen [m3]\n"
     "  HD   Dammhoehe [m]\n"
@@ -74,11 +74,18 @@ const char* const kUsage =
     "                        Stichproben\n"
     "  --stichproben-csv DATEI\n"
     "                        jede Stichprobe mit Werten und Ergebnissen als CSV-Tabelle\n"
-    "  --eingabe DATEI       alle Faelle einer Datei im Format des InputFile.txt rechnen\n"
-    "  --ausgabe ORDNER      dorthin je Fall fall-001.csv und fall-001.svg sowie\n"
-    "                        uebersicht.csv und uebersicht.svg schreiben\n"
+    "  --eingabe DATEI       alle Faelle einer Datei rechnen: im Format des InputFile.txt\n"
+    "                        oder eine Liste mit Kopfzeile (ID;Name;Vw;HD;BK;mD;Qin ...)\n"
+    "                        wie Excel sie als CSV speichert\n"
+    "  --ausgabe ORDNER      dorthin je Fall fall-001.csv und fall-001.svg (mit ID:\n"
+    "                        fall-001-ID.csv) sowie uebersicht.csv, rangliste.csv,\n"
+    "                        uebersicht.svg, bericht.html und mit Koordinaten\n"
+    "                        uebersicht.geojson schreiben\n"
     "  --jobs N              Faelle oder Stichproben auf N Threads rechnen (Vorgabe: Zahl\n"
     "                        der Kerne)\n"
+    "  --koordinaten EPSG:NNNN\n"
+    "                        Bezugssystem der Spalten Ost/Nord oder X/Y einer Liste\n"
+    "                        (etwa EPSG:2056, EPSG:25832), fuer uebersicht.geojson\n"
     "  -h, --hilfe, --help   diesen Text zeigen\n"
     "  --version             Programmname und Version zeigen\n"
     "Rueckgabewerte: 0 Erfolg (mit --eingabe auch mit Faellen ohne Ergebnis, die die\n"
@@ -98,6 +105,7 @@ struct Arguments {
     std::optional<std::string> input;
     std::optional<std::string> folder;
     std::optional<std::string> jobs;
+    std::optional<std::string> crs;
     std::optional<std::string> uncertainty;
     std::optional<std::string> samples;
     std::optional<std::string> seed;
@@ -149,6 +157,7 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
                                            : arg == "--stichproben"     ? &parsed.samples
                                            : arg == "--saat"            ? &parsed.seed
                                            : arg == "--stichproben-csv" ? &parsed.samplesCsv
+                                           : arg == "--koordinaten"     ? &parsed.crs
                                                                         : nullptr;
         if (slot == nullptr) return "Unbekannte Option \"" + ConsoleText(arg) + "\".";
         if (slot->has_value()) return "Die Option " + ConsoleText(arg) + " ist mehrfach angegeben.";
@@ -177,6 +186,20 @@ bool ParseWhole(const std::string& token, Whole lowest, Whole highest, Whole& va
     if (first == last || *first < '0' || *first > '9') return false;
     const auto result = std::from_chars(first, last, value);
     return result.ec == std::errc() && result.ptr == last && value >= lowest && value <= highest;
+}
+
+// "EPSG:2056" from "EPSG:2056" or "epsg:2056": the prefix and one to six
+// digits without a leading zero; "" for anything else.
+std::string CrsName(const std::string& token) {
+    const std::string prefix = "epsg:";
+    if (token.size() <= prefix.size() || token.size() > prefix.size() + 6) return "";
+    for (std::size_t k = 0; k < prefix.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(token[k])) != prefix[k]) return "";
+    const std::string digits = token.substr(prefix.size());
+    if (digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+        return "";
+    return "EPSG:" + digits;
 }
 
 std::size_t DefaultJobs() {
@@ -255,7 +278,8 @@ public:
         if (parsed.interval && !ParseInterval(*parsed.interval, interval))
             return UsageError("Ungueltiges Intervall \"" + ConsoleText(*parsed.interval) +
                               "\": erwartet wird eine positive endliche Zahl von Sekunden.");
-        if (parsed.input || parsed.folder) return RunWithInventory(parsed, interval, format);
+        if (parsed.input || parsed.folder || parsed.crs)
+            return RunWithInventory(parsed, interval, format);
         ManyRuns runs;
         if (const std::string many = ReadManyRuns(parsed, runs); !many.empty())
             return UsageError(many);
@@ -359,8 +383,9 @@ public:
 private:
     int RunWithInventory(const Arguments& parsed, double interval, NumberFormat format) {
         if (!parsed.input || !parsed.folder)
-            return UsageError(parsed.input ? "Zu --eingabe fehlt --ausgabe ORDNER."
-                                           : "Zu --ausgabe fehlt --eingabe DATEI.");
+            return UsageError(parsed.input    ? "Zu --eingabe fehlt --ausgabe ORDNER."
+                              : parsed.folder ? "Zu --ausgabe fehlt --eingabe DATEI."
+                                              : "--koordinaten gilt nur mit --eingabe.");
         if (!parsed.values.empty() || parsed.csv || parsed.svg || parsed.report)
             return UsageError(
                 "Mit --eingabe werden keine Werte, --csv, --svg oder --bericht angegeben: die "
@@ -379,6 +404,13 @@ private:
         options.format = format;
         options.jobs = runs.jobs;
         options.uncertainty = runs.uncertainty;
+        if (parsed.crs) {
+            options.crs = CrsName(*parsed.crs);
+            if (options.crs.empty())
+                return UsageError("Ungueltiges Bezugssystem \"" + *parsed.crs +
+                                  "\": erwartet wird EPSG: und die Nummer, etwa EPSG:2056 oder "
+                                  "EPSG:25832.");
+        }
         return RunInventory(options, out_, err_);
     }
 

@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <string>
@@ -10,10 +14,12 @@
 #include "ganglinie/inventory_command.h"
 #include "ganglinie/messages.h"
 #include "hydrograph/case_files.h"
+#include "hydrograph/html_report.h"
 #include "hydrograph/case_pool.h"
 #include "inventory/inventory.h"
 #include "inventory/overview.h"
 #include "platform/file_identity.h"
+#include "platform/files.h"
 #include "platform/program_text.h"
 #include "text/escape.h"
 
@@ -22,7 +28,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kOverviewCsv = "uebersicht.csv";
+const char* const kRankingCsv = "rangliste.csv";
 const char* const kOverviewSvg = "uebersicht.svg";
+const char* const kOverviewGeoJson = "uebersicht.geojson";
+const char* const kReport = "bericht.html";
 
 // An output file that failed; thrown by a worker, reported by the run.
 struct FileFailure {
@@ -32,10 +41,49 @@ struct FileFailure {
     OpenFailure why = OpenFailure::None;
 };
 
-// A case's two files, complete but not yet renamed into place.
-struct PendingFiles {
+// A case computed on a worker and not yet reported: what the overview
+// keeps of it and its two files, complete but not yet renamed into place.
+struct FinishedCase {
+    InventoryCase kept;
+    std::vector<HydrographNote> notes;
     std::unique_ptr<AtomicOutputFile> csv;
     std::unique_ptr<AtomicOutputFile> svg;
+    std::string section;  // of the report, if it shows the dam in full
+};
+
+// The report's dam sections while the run goes, in case order: a temporary
+// file beside the report, removed with this object.
+class SectionsFile {
+public:
+    explicit SectionsFile(const fs::path& report)
+        : path_(CreateUniqueFile(fs::path(report) += ".tmp-")) {
+        if (!path_.empty())
+            stream_.open(path_, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+    }
+    ~SectionsFile() {
+        stream_.close();
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove(path_, ignored);
+    }
+    SectionsFile(const SectionsFile&) = delete;
+    SectionsFile& operator=(const SectionsFile&) = delete;
+    bool Ok() const { return !path_.empty() && stream_.is_open() && !stream_.fail(); }
+    void Add(const std::string& section) {
+        stream_ << section;
+        written_ += section.size();
+    }
+    // Everything written, into `out`.
+    void CopyTo(std::ostream& out) {
+        stream_.flush();
+        if (written_ == 0) return;  // inserting an empty buffer would fail `out`
+        stream_.seekg(0);
+        out << stream_.rdbuf();
+    }
+
+private:
+    fs::path path_;
+    std::fstream stream_;
+    std::size_t written_ = 0;
 };
 
 std::unique_ptr<AtomicOutputFile> Create(const fs::path& path, const char* what) {
@@ -50,11 +98,11 @@ public:
         : o_(options), out_(out), err_(err) {}
 
     int Run() {
-        std::optional<InputFileRead> read = ReadInventory(o_.input, kMessagePrefix, err_);
+        std::optional<InventoryInput> read = ReadInventory(o_.input, kMessagePrefix, err_);
         if (!read) return kExitUsage;
-        const std::vector<InputCase>& cases = read->cases;
-        count_ = cases.size();
-        const std::size_t leftOver = read->leftOver;
+        input_ = std::move(*read);
+        count_ = input_.cases.size();
+        const std::size_t leftOver = input_.leftOver;
         if (count_ == 0) {
             err_ << kMessagePrefix << "Die Eingabedatei enthaelt keinen vollstaendigen Fall (5 "
                  << "Werte), nur " << leftOver << (leftOver == 1 ? " Wert" : " Werte")
@@ -69,11 +117,16 @@ public:
                  << " keinen vollstaendigen Fall (5 Werte) und "
                  << (leftOver == 1 ? "wird" : "werden") << " nicht berechnet.\n";
         }
-        if (!SpreadsHold(cases)) return kExitUsage;
+        if (!SpreadsHold()) return kExitUsage;
+        if (!ChooseMap()) return kExitUsage;
+        naming_ = ChooseCaseNaming(input_);
+        if (!naming_.why.empty())
+            err_ << kMessagePrefix << "Hinweis: Die Dateien der Faelle heissen fall-NNN ohne ID: "
+                 << naming_.why << ".\n";
         if (!PrepareFolder()) return kExitFile;
         int code;
         try {
-            code = RunCases(cases);
+            code = RunCases();
         } catch (...) {
             Discard();
             throw;
@@ -85,22 +138,74 @@ public:
 private:
     fs::path Path(const std::string& name) const { return o_.folder / name; }
 
+    fs::path CasePath(std::size_t number, const char* extension) const {
+        const std::string& id = naming_.withIds ? input_.dams[number - 1].id : std::string();
+        return Path(CaseFileName(number, count_, id, extension));
+    }
+
+    // The overview files of this run, in the order they are committed.
+    std::vector<const char*> OverviewNames() const {
+        std::vector<const char*> names = {kOverviewCsv, kRankingCsv, kOverviewSvg};
+        if (map_) names.push_back(kOverviewGeoJson);
+        names.push_back(kReport);
+        return names;
+    }
+
     // With --unsicherheit: every case whose values the model takes keeps
     // them positive within its ranges; else the message, before anything is
     // computed or written.
-    bool SpreadsHold(const std::vector<InputCase>& cases) {
+    bool SpreadsHold() {
         if (!o_.uncertainty) return true;
-        for (std::size_t k = 0; k < cases.size(); ++k) {
-            const BreachCase& v = cases[k].values;
+        for (std::size_t k = 0; k < count_; ++k) {
+            const BreachCase& v = input_.cases[k].values;
             // Unchecked values of zero or below give no result and no samples.
             if (!(v.Vw > 0 && v.HD > 0 && v.BK > 0 && v.mD > 0)) continue;
             const std::string problem = SpreadProblem(o_.uncertainty->spreads, v);
             if (problem.empty()) continue;
-            err_ << kMessagePrefix << CaseFileName(k + 1, count_, "").replace(0, 5, "Fall ")
-                 << " (Zeile " << cases[k].line << "): " << problem
-                 << " Es wurde nichts geschrieben.\n";
+            err_ << kMessagePrefix << "Fall " << CaseNumberText(k + 1, count_) << " (Zeile "
+                 << input_.cases[k].line << "): " << problem << " Es wurde nichts geschrieben.\n";
             return false;
         }
+        return true;
+    }
+
+    // Whether the run writes a map layer, and in which reference system;
+    // false after the message if --koordinaten does not fit the list.
+    bool ChooseMap() {
+        const CoordinateColumns columns = input_.coordinates;
+        if (columns == CoordinateColumns::None) {
+            if (!o_.crs.empty())
+                err_ << kMessagePrefix << "Warnung: Die Eingabedatei hat keine Koordinaten; "
+                     << "--koordinaten bleibt ohne Wirkung.\n";
+            return true;
+        }
+        if (columns == CoordinateColumns::LongitudeLatitude) {
+            if (!o_.crs.empty() && o_.crs != "EPSG:4326") {
+                err_ << kMessagePrefix << "Die Spalten Laenge und Breite sind Koordinaten nach "
+                     << "WGS84 (EPSG:4326), --koordinaten nennt " << o_.crs
+                     << ". Fuer projizierte Koordinaten heissen die Spalten Ost und Nord oder X "
+                        "und Y. Es wurde nichts geschrieben.\n";
+                return false;
+            }
+            map_ = true;
+            return true;
+        }
+        if (o_.crs.empty()) {
+            err_ << kMessagePrefix << "Hinweis: Ohne --koordinaten EPSG:NNNN ist das "
+                 << "Bezugssystem der Spalten " << EastColumnName(columns) << " und "
+                 << NorthColumnName(columns) << " unbekannt; " << kOverviewGeoJson
+                 << " wird nicht geschrieben.\n";
+            return true;
+        }
+        if (o_.crs == "EPSG:4326") {
+            err_ << kMessagePrefix << "Die Spalten " << EastColumnName(columns) << " und "
+                 << NorthColumnName(columns) << " sind projizierte Koordinaten, EPSG:4326 ist "
+                 << "WGS84; fuer Laengen und Breiten heissen die Spalten Laenge und Breite. Es "
+                    "wurde nichts geschrieben.\n";
+            return false;
+        }
+        map_ = true;
+        mapCrs_ = o_.crs;
         return true;
     }
 
@@ -127,7 +232,12 @@ private:
     // After a failure: the temporary files go, and so do the folders that
     // this run created if nothing else is in them.
     void Discard() {
-        pending_.clear();
+        {
+            const std::lock_guard<std::mutex> lock(finishedMutex_);
+            finished_.clear();
+        }
+        pending_.Discard();
+        sections_.reset();
         std::error_code ignored;
         for (const fs::path& folder : madeFolders_) fs::remove(folder, ignored);
     }
@@ -138,11 +248,10 @@ private:
         std::set<fs::path> places;
         for (std::size_t k = 1; k <= count_; ++k) {
             for (const char* extension : {".csv", ".svg"}) {
-                if (!places.insert(OutputPlace(Path(CaseFileName(k, count_, extension)))).second)
-                    return false;
+                if (!places.insert(OutputPlace(CasePath(k, extension))).second) return false;
             }
         }
-        for (const char* name : {kOverviewCsv, kOverviewSvg})
+        for (const char* name : OverviewNames())
             if (!places.insert(OutputPlace(Path(name))).second) return false;
         return true;
     }
@@ -152,16 +261,16 @@ private:
     fs::path OutputThatIsTheInput() const {
         for (std::size_t k = 1; k <= count_; ++k) {
             for (const char* extension : {".csv", ".svg"}) {
-                const fs::path path = Path(CaseFileName(k, count_, extension));
+                const fs::path path = CasePath(k, extension);
                 if (SameOutputFile(path, o_.input)) return path;
             }
         }
-        for (const char* name : {kOverviewCsv, kOverviewSvg})
+        for (const char* name : OverviewNames())
             if (SameOutputFile(Path(name), o_.input)) return Path(name);
         return fs::path();
     }
 
-    int RunCases(const std::vector<InputCase>& cases) {
+    int RunCases() {
         if (const fs::path output = OutputThatIsTheInput(); !output.empty()) {
             err_ << kMessagePrefix << "Die Eingabedatei \"" << PathText(o_.input)
                  << "\" waere zugleich die Ausgabedatei \"" << PathText(output)
@@ -174,11 +283,17 @@ private:
                     "wurde nichts geschrieben.\n";
             return kExitUsage;
         }
-        cases_.resize(count_);
-        pending_.resize(count_);
+        results_.Reserve(count_);
+        // A case's two paths and their temporary names, as the last case
+        // has them (the longest number).
+        const std::size_t names = 2 * CasePath(count_, ".csv").native().size() + 16;
+        pending_.Reserve(2 * count_, 2 * count_ * names);
         try {
+            sections_ = std::make_unique<SectionsFile>(Path(kReport));
+            if (!sections_->Ok())
+                throw FileFailure{"HTML-Datei", Path(kReport), false, OpenFailure::CannotCreate};
             RunInCaseOrder(
-                count_, o_.jobs, [&](std::size_t i) { Compute(i, cases[i].values); },
+                count_, o_.jobs, [&](std::size_t i) { Compute(i); },
                 [&](std::size_t i) { Report(i); });
             return WriteOverviewAndCommit();
         } catch (const FileFailure& failure) {
@@ -191,113 +306,194 @@ private:
         }
     }
 
-    // On a worker thread: touches only case i.
-    void Compute(std::size_t i, const BreachCase& values) {
+    // On a worker thread: touches only case i, and the finished cases
+    // under their lock.
+    HydrographInput RunInput(std::size_t i) const {
+        HydrographInput input;
+        input.values = input_.cases[i].values;
+        input.intervalSeconds = o_.intervalSeconds;
+        input.warnings = CaseWarnings(input.values);
+        return input;
+    }
+
+    void Compute(std::size_t i) {
         StopIfInterrupted();
-        InventoryCase& c = cases_[i];
-        c.input.values = values;
-        c.input.intervalSeconds = o_.intervalSeconds;
-        c.input.warnings = CaseWarnings(values);
-        PendingFiles files;
-        files.csv = Create(Path(CaseFileName(i + 1, count_, ".csv")), "CSV-Datei");
-        files.svg = Create(Path(CaseFileName(i + 1, count_, ".svg")), "SVG-Datei");
-        CaseOutputs outputs =
-            ComputeIntoFiles(c.input, o_.format, files.csv.get(), files.svg.get(), InterruptibleRun());
+        const HydrographInput input = RunInput(i);
+        const BreachCase& values = input.values;
+        FinishedCase finished;
+        finished.csv = Create(CasePath(i + 1, ".csv"), "CSV-Datei");
+        finished.svg = Create(CasePath(i + 1, ".svg"), "SVG-Datei");
+        const CaseOutputs outputs = ComputeIntoFiles(input, o_.format, finished.csv.get(),
+                                                     finished.svg.get(), InterruptibleRun());
         if (outputs.failed != nullptr)
-            throw FileFailure{outputs.failed == files.csv.get() ? "CSV-Datei" : "SVG-Datei",
+            throw FileFailure{outputs.failed == finished.csv.get() ? "CSV-Datei" : "SVG-Datei",
                               outputs.failed->Path(), true};
-        c.result = std::move(outputs.result);
         // The overview needs the figures only; the series are the bulk.
-        c.result.plot = std::vector<HydrographRow>();
-        c.result.breachPhase = std::vector<HydrographRow>();
-        c.notes = InventoryNotes(c.input, c.result);
-        if (o_.uncertainty) Sample(c);
+        finished.kept = KeptOfCase(values, outputs.result);
+        finished.notes = InventoryNotes(input, outputs.result);
+        if (o_.uncertainty) Sample(finished);
+        // Up to kReportAllInFull dams each has its section in the report.
+        if (count_ <= kReportAllInFull)
+            finished.section =
+                InventoryDamSection(input_, i, input, outputs.result, finished.notes);
         // A case without result has no files, as a single call writes none;
         // its temporary files go now.
-        if (c.result.HasResult()) pending_[i] = std::move(files);
+        if (!outputs.result.HasResult()) {
+            finished.csv.reset();
+            finished.svg.reset();
+        }
+        const std::lock_guard<std::mutex> lock(finishedMutex_);
+        finished_.emplace(i, std::move(finished));
     }
 
     // The Monte Carlo run of a case, on its worker. The threads are shared
     // out among the cases that run at once, so that a small inventory uses
     // the cores too; the results do not depend on how many each gets.
-    void Sample(InventoryCase& c) {
-        c.uncertainty.requested = true;
-        if (!c.result.HasResult()) return;
+    void Sample(FinishedCase& finished) {
+        CaseUncertainty& u = finished.kept.uncertainty;
+        u.requested = true;
+        if (!finished.kept.HasResult()) return;
         const std::size_t perCase = std::max<std::size_t>(1, o_.jobs / std::min(o_.jobs, count_));
-        const UncertaintyResult u = RunUncertainty(c.input.values, *o_.uncertainty,
-                                                   ParallelRun{perCase, StopIfInterrupted});
-        if (u.computed < u.samples.size())
-            c.notes.push_back({NoteSubject::SamplesWithoutResult,
-                               "Unsicherheit: " + std::to_string(u.samples.size() - u.computed) +
-                                   " von " + std::to_string(u.samples.size()) +
-                                   " Stichproben ohne Ergebnis."});
-        if (u.computed == 0) return;
-        c.uncertainty.computed = true;
-        c.uncertainty.p5 = u.QBmax.p5;
-        c.uncertainty.p50 = u.QBmax.p50;
-        c.uncertainty.p95 = u.QBmax.p95;
+        const UncertaintyResult run = RunUncertainty(finished.kept.values, *o_.uncertainty,
+                                                     ParallelRun{perCase, StopIfInterrupted});
+        u.samples = static_cast<std::uint32_t>(run.samples.size());
+        u.samplesWithoutResult = static_cast<std::uint32_t>(run.samples.size() - run.computed);
+        if (u.samplesWithoutResult > 0)
+            finished.notes.push_back(
+                SamplesWithoutResultNote(u.samplesWithoutResult, run.samples.size()));
+        if (run.computed == 0) return;
+        u.computed = true;
+        u.p5 = run.QBmax.p5;
+        u.p50 = run.QBmax.p50;
+        u.p95 = run.QBmax.p95;
     }
 
-    // On the calling thread, in case order.
+    // On the calling thread, in case order: the case's line, and what is
+    // kept of it; its files join the pending ones by their names only.
     void Report(std::size_t i) {
-        const InventoryCase& c = cases_[i];
-        out_ << AsciiText(InventoryCaseLine(i + 1, count_, c)) << std::endl;
+        FinishedCase finished;
+        {
+            const std::lock_guard<std::mutex> lock(finishedMutex_);
+            const auto found = finished_.find(i);
+            finished = std::move(found->second);
+            finished_.erase(found);
+        }
+        results_.Add(finished.kept, finished.notes);
+        sections_->Add(finished.section);
+        if (!sections_->Ok()) throw FileFailure{"HTML-Datei", Path(kReport), true};
+        for (AtomicOutputFile* file : {finished.csv.get(), finished.svg.get()})
+            if (file != nullptr) pending_.Add(*file);
+        out_ << EscapedLine(AsciiText(InventoryCaseLine(i + 1, count_, input_.Label(i), results_, i)))
+             << std::endl;
+    }
+
+    // Beyond kReportAllInFull dams, the sections of the dams chosen from
+    // the ranking: run once more, without files, and written in case order.
+    void WriteChosenSections(const std::vector<std::size_t>& chosen) {
+        std::mutex mutex;
+        std::map<std::size_t, std::string> finished;
+        RunInCaseOrder(
+            chosen.size(), o_.jobs,
+            [&](std::size_t k) {
+                StopIfInterrupted();
+                const std::size_t i = chosen[k];
+                const HydrographInput input = RunInput(i);
+                const HydrographResult result =
+                    ComputeHydrograph(input, nullptr, InterruptibleRun());
+                std::string section =
+                    InventoryDamSection(input_, i, input, result, results_.Notes(i));
+                const std::lock_guard<std::mutex> lock(mutex);
+                finished.emplace(k, std::move(section));
+            },
+            [&](std::size_t k) {
+                std::string section;
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    const auto found = finished.find(k);
+                    section = std::move(found->second);
+                    finished.erase(found);
+                }
+                sections_->Add(section);
+                if (!sections_->Ok()) throw FileFailure{"HTML-Datei", Path(kReport), true};
+            });
     }
 
     int WriteOverviewAndCommit() {
-        const std::unique_ptr<AtomicOutputFile> csv = Create(Path(kOverviewCsv), "CSV-Datei");
-        const std::unique_ptr<AtomicOutputFile> svg = Create(Path(kOverviewSvg), "SVG-Datei");
-        WriteInventoryCsv(csv->Stream(), cases_, o_.format);
-        if (!csv->Close()) throw FileFailure{"CSV-Datei", csv->Path(), true};
-        WriteInventorySvg(svg->Stream(), cases_);
-        if (!svg->Close()) throw FileFailure{"SVG-Datei", svg->Path(), true};
+        const InventoryOverview overview{input_, results_, RankByPeak(results_)};
+        const std::vector<std::size_t> inFull = ReportedInFull(results_, overview.ranking);
+        if (count_ > kReportAllInFull) WriteChosenSections(inFull);
+        std::vector<std::unique_ptr<AtomicOutputFile>> files;
+        const auto write = [&](const char* name, const char* what, auto body) {
+            files.push_back(Create(Path(name), what));
+            body(files.back()->Stream());
+            if (!files.back()->Close()) throw FileFailure{what, files.back()->Path(), true};
+        };
+        write(kOverviewCsv, "CSV-Datei",
+              [&](std::ostream& out) { WriteInventoryCsv(out, overview, o_.format); });
+        write(kRankingCsv, "CSV-Datei",
+              [&](std::ostream& out) { WriteRankingCsv(out, overview, o_.format); });
+        write(kOverviewSvg, "SVG-Datei",
+              [&](std::ostream& out) { WriteInventorySvg(out, overview); });
+        if (map_)
+            write(kOverviewGeoJson, "GeoJSON-Datei",
+                  [&](std::ostream& out) { WriteInventoryGeoJson(out, overview, mapCrs_); });
+        write(kReport, "HTML-Datei", [&](std::ostream& out) {
+            const InventoryReport report{overview, inFull, ReportDateText(std::time(nullptr))};
+            WriteInventoryReportHead(out, report);
+            sections_->CopyTo(out);
+            WriteInventoryReportTail(out, report);
+        });
 
         StopIfInterrupted();
         // None is renamed unless all can be, as far as that can be known.
-        for (PendingFiles& files : pending_) {
-            for (AtomicOutputFile* file : {files.csv.get(), files.svg.get()}) {
-                if (file != nullptr && !file->Replaceable()) return NotReplaceable(*file);
-            }
-        }
-        for (AtomicOutputFile* file : {csv.get(), svg.get()})
-            if (!file->Replaceable()) return NotReplaceable(*file);
+        for (std::size_t k = 0; k < pending_.Size(); ++k)
+            if (!pending_.Replaceable(k))
+                return NotReplaceable(pending_.Path(k), pending_.Failure());
+        for (const auto& file : files)
+            if (!file->Replaceable()) return NotReplaceable(file->Path(), file->Failure());
         // The overview last: a new overview means that every case file is new.
         std::size_t committed = 0;
-        for (PendingFiles& files : pending_) {
-            for (AtomicOutputFile* file : {files.csv.get(), files.svg.get()}) {
-                if (file == nullptr) continue;
-                if (!file->Commit()) return CommitFailed(*file, committed);
-                ++committed;
-            }
+        for (std::size_t k = 0; k < pending_.Size(); ++k) {
+            if (!pending_.Commit(k))
+                return CommitFailed(pending_.Path(k), pending_.Failure(), committed);
+            ++committed;
         }
-        for (AtomicOutputFile* file : {csv.get(), svg.get()}) {
-            if (!file->Commit()) return CommitFailed(*file, committed);
+        for (const auto& file : files) {
+            if (!file->Commit()) return CommitFailed(file->Path(), file->Failure(), committed);
             ++committed;
         }
 
         // The counts as the overview picture gives them.
-        const InventoryCounts counts = CountInventory(cases_);
+        const InventoryCounts counts = CountInventory(results_);
         out_ << count_ << (count_ == 1 ? " Fall" : " Faelle");
         if (counts.withoutResult > 0)
             out_ << ", davon " << counts.withoutResult << " ohne Ergebnis";
         out_ << "; " << AsciiText(NoteCountsText(counts)) << ". Geschrieben in \""
-             << PathText(o_.folder) << "\": " << kOverviewCsv << ", " << kOverviewSvg
-             << " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
+             << PathText(o_.folder) << "\": ";
+        const std::vector<const char*> names = OverviewNames();
+        for (std::size_t k = 0; k < names.size(); ++k) out_ << (k > 0 ? ", " : "") << names[k];
+        out_ << " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
         if (out_) return EndAfterTheRenames(err_, true);
         ReportStandardOutputFailed(err_, true);
         return kExitFile;
     }
 
-    int NotReplaceable(const AtomicOutputFile& file) {
-        const bool table = file.Path().extension() == ".csv";
-        ReportNotReplaceable(err_, table ? "CSV-Datei" : "SVG-Datei", file.Path(), file.Failure());
+    int NotReplaceable(const fs::path& path, OpenFailure why) {
+        const fs::path extension = path.extension();
+        ReportNotReplaceable(err_,
+                             extension == ".csv"       ? "CSV-Datei"
+                             : extension == ".geojson" ? "GeoJSON-Datei"
+                             : extension == ".html"    ? "HTML-Datei"
+                                                       : "SVG-Datei",
+                             path, why);
         return kExitFile;
     }
 
-    int CommitFailed(const AtomicOutputFile& file, std::size_t committed) {
-        err_ << kMessagePrefix << "Die Datei \"" << PathText(file.Path())
-             << "\" konnte nicht an ihren Platz gebracht werden." << HeldOpenSentences(file.Failure())
-             << " " << committed << (committed == 1 ? " Datei davor ist" : " Dateien davor sind")
+    int CommitFailed(const fs::path& path, OpenFailure why, std::size_t committed) {
+        err_ << kMessagePrefix << "Die Datei \"" << PathText(path)
+             << "\" konnte nicht an ihren Platz gebracht werden." << HeldOpenSentences(why) << " "
+             << committed
+             << (committed == 1 ? " Datei davor ist" : " Dateien davor sind")
              << " ersetzt, die uebrigen nicht.\n";
         return kExitFile;
     }
@@ -307,8 +503,15 @@ private:
     std::ostream& err_;
     std::size_t count_ = 0;
     std::vector<fs::path> madeFolders_;
-    std::vector<InventoryCase> cases_;
-    std::vector<PendingFiles> pending_;
+    InventoryInput input_;
+    CaseNaming naming_;
+    bool map_ = false;
+    std::string mapCrs_;  // empty: WGS84
+    std::mutex finishedMutex_;
+    std::map<std::size_t, FinishedCase> finished_;
+    InventoryResults results_;
+    PendingOutputFiles pending_;
+    std::unique_ptr<SectionsFile> sections_;
 };
 
 }  // namespace

@@ -18,6 +18,9 @@ struct InventoryOptions {
     double intervalSeconds = 0;  // 0: the default spacing for every case
     NumberFormat format = NumberFormat::Point;
     std::size_t jobs = 1;
+    // The reference system of projected coordinates of a list, "EPSG:2056";
+    // empty if not given.
+    std::string crs;
     // With --unsicherheit: the same Monte Carlo run for every case, whose
     // P5, P50 and P95 of QBmax the overview table gains.
     std::optional<UncertaintyRequest> uncertainty;

@@ -41,14 +41,18 @@ void ReportNotWritten(std::ostream& err, const char* what, const std::filesystem
         << "\" konnte nicht geschrieben werden. Keine Datei wurde ersetzt.\n";
 }
 
+void ReportShortOfMemory(std::ostream& err) {
+    // Plain text only: this must not need memory itself.
+    err << "quarvenik-ganglinie: Der Arbeitsspeicher reicht nicht aus; das Programm wurde "
+           "abgebrochen. Nicht fertig geschriebene Dateien wurden entfernt.\n";
+    err.flush();
+}
+
 int WithMemoryGuard(std::ostream& err, const std::function<int()>& body) {
     try {
         return body();
     } catch (const std::bad_alloc&) {
-        // Plain text only: this must not need memory itself.
-        err << "quarvenik-ganglinie: Der Arbeitsspeicher reicht nicht aus; das Programm wurde "
-               "abgebrochen. Nicht fertig geschriebene Dateien wurden entfernt.\n";
-        err.flush();
+        ReportShortOfMemory(err);
         return kExitMemory;
     }
 }

@@ -37,6 +37,9 @@ const char* HeldOpenSentences(OpenFailure why);
 // put in place (`files`: there were some).
 void ReportStandardOutputFailed(std::ostream& err, bool files);
 
+// The message of a lack of memory.
+void ReportShortOfMemory(std::ostream& err);
+
 // Runs `body`; an allocation failure in it ends with a German message on
 // `err` and kExitMemory instead of an abort. Output files that `body` had
 // begun are removed as it unwinds.

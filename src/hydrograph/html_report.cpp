@@ -84,6 +84,17 @@ table.zahlen tr { break-inside: avoid; }
 table.zahlen th span, .klein { color: #555; font-size: 7pt; }
 table.zahlen th span { display: block; }
 table.zahlen tr.gruppe th { font-weight: bold; padding-top: 1mm; }
+table.liste { width: 100%; border-collapse: collapse; }
+table.liste th, table.liste td {
+  text-align: left;
+  vertical-align: top;
+  padding: 0.25mm 2mm 0.25mm 0;
+}
+table.liste th { border-bottom: 0.5pt solid #888; }
+table.liste .wert { text-align: right; }
+table.liste td.wert { white-space: nowrap; }
+table.liste td.kennung { white-space: nowrap; }
+table.liste tr { break-inside: avoid; }
 table.eingabe { width: 100%; border-collapse: collapse; }
 table.eingabe th, table.eingabe td {
   text-align: left;

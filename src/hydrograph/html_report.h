@@ -18,8 +18,9 @@
 // caller's own blocks may use the page's classes: `table.zahlen` (a row
 // <tr><th>label<span>how it is computed</span></th><td class="wert">figure
 // </td></tr>, a heading row <tr class="gruppe">), `p.urteil`,
-// `ul.hinweise`, `.klein` (small grey text); text in them goes through
-// HtmlText.
+// `ul.hinweise`, `.klein` (small grey text), `table.liste` (a list of many
+// dams, one row each: `.wert` right-aligned figures, `td.kennung` kept on
+// one line); text in them goes through HtmlText.
 #pragma once
 
 #include <ctime>

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -6,12 +7,17 @@
 #include "text/escape.h"
 #include "text/number_text.h"
 
-std::string NoResultExplanation(const HydrographResult& result) {
-    std::string text = WithUmlauts(NoResultReason(result.status));
-    if (result.status == BreachStatus::InvalidInputs) {
+const DamLabel& InventoryInput::Label(std::size_t i) const {
+    static const DamLabel kNone;
+    return i < dams.size() ? dams[i] : kNone;
+}
+
+std::string NoResultExplanation(BreachStatus status, std::int64_t steps) {
+    std::string text = WithUmlauts(NoResultReason(status));
+    if (status == BreachStatus::InvalidInputs) {
         text += ": Vw, HD, BK und mD müssen größer als 0 sein, Qin darf nicht negativ sein";
-    } else if (result.status == BreachStatus::NonFinite) {
-        text += " (nach " + std::to_string(result.steps) + " Zeitschritten)";
+    } else if (status == BreachStatus::NonFinite) {
+        text += " (nach " + std::to_string(steps) + " Zeitschritten)";
     }
     return text + ".";
 }
@@ -19,14 +25,107 @@ std::string NoResultExplanation(const HydrographResult& result) {
 std::vector<HydrographNote> InventoryNotes(const HydrographInput& input,
                                            const HydrographResult& result) {
     std::vector<HydrographNote> notes = HydrographNotes(input, result);
-    if (!result.HasResult()) notes.push_back({NoteSubject::NoResult, NoResultExplanation(result)});
+    if (!result.HasResult())
+        notes.push_back({NoteSubject::NoResult, NoResultExplanation(result.status, result.steps)});
     return notes;
 }
 
-std::size_t CountNotes(const InventoryCase& c, NoteKind kind) {
-    std::size_t n = 0;
-    for (const HydrographNote& note : c.notes) n += note.Kind() == kind;
-    return n;
+HydrographNote SamplesWithoutResultNote(std::size_t withoutResult, std::size_t samples) {
+    return {NoteSubject::SamplesWithoutResult, "Unsicherheit: " + std::to_string(withoutResult) +
+                                                   " von " + std::to_string(samples) +
+                                                   " Stichproben ohne Ergebnis."};
+}
+
+InventoryCase KeptOfCase(const BreachCase& values, const HydrographResult& r) {
+    InventoryCase c;
+    c.values = values;
+    c.status = r.status;
+    c.steps = r.steps;
+    c.peakStep = r.peakStep;
+    c.maxLevelStep = r.maxLevelStep;
+    c.formationStep = FormationStep(r);
+    c.QBmax = r.QBmax;
+    c.BB = r.BB;
+    c.maxLevel = r.maxLevel;
+    c.endLevel = r.endLevel;
+    c.outflowVolume = r.outflowVolume;
+    c.inflowVolume = r.inflowVolume;
+    c.regressions = r.regressions;
+    return c;
+}
+
+namespace {
+
+// The input and the result of a run as far as its notes need them, from
+// what is kept of it.
+std::vector<HydrographNote> NotesOfKept(const InventoryCase& c) {
+    HydrographInput input;
+    input.values = c.values;
+    input.warnings = CaseWarnings(c.values);
+    HydrographResult r;
+    r.status = c.status;
+    r.steps = c.steps;
+    r.QBmax = c.QBmax;
+    r.peakStep = c.peakStep;
+    r.BB = c.BB;
+    r.maxLevel = c.maxLevel;
+    r.maxLevelStep = c.maxLevelStep;
+    r.endLevel = c.endLevel;
+    r.outflowVolume = c.outflowVolume;
+    r.inflowVolume = c.inflowVolume;
+    // FormationStep gives back what was kept: the step, the end, or none.
+    r.stepsBeforeTrapezoidal = c.formationStep < 0 ? c.steps : c.formationStep;
+    r.endApex = c.formationStep == c.steps ? -1 : 0;
+    r.regressions = c.regressions;
+    std::vector<HydrographNote> notes = InventoryNotes(input, r);
+    const CaseUncertainty& u = c.uncertainty;
+    if (u.samplesWithoutResult > 0)
+        notes.push_back(SamplesWithoutResultNote(u.samplesWithoutResult, u.samples));
+    return notes;
+}
+
+}  // namespace
+
+void InventoryResults::Add(const InventoryCase& kept, const std::vector<HydrographNote>& notes) {
+    Kept k;
+    k.kept = kept;
+    for (const HydrographNote& note : notes) {
+        k.warnings += note.Kind() == NoteKind::Warning;
+        k.notices += note.Kind() == NoteKind::Notice;
+    }
+    cases_.push_back(k);
+}
+
+std::vector<HydrographNote> InventoryResults::Notes(std::size_t i) const {
+    return NotesOfKept(cases_[i].kept);
+}
+
+std::size_t InventoryResults::CountNotes(std::size_t i, NoteKind kind) const {
+    return kind == NoteKind::Warning  ? cases_[i].warnings
+           : kind == NoteKind::Notice ? cases_[i].notices
+                                      : !cases_[i].kept.HasResult();
+}
+
+std::vector<std::size_t> RankByPeak(const InventoryResults& results) {
+    std::vector<std::size_t> order(results.Size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const InventoryCase& x = results[a];
+        const InventoryCase& y = results[b];
+        if (x.HasResult() != y.HasResult()) return x.HasResult();
+        return x.HasResult() && x.QBmax > y.QBmax;
+    });
+    return order;
+}
+
+std::string VerdictText(const InventoryCase& c) {
+    return c.HasResult() ? BandPositionText(c.regressions.position) : "ohne Ergebnis";
+}
+
+std::string DamLabelText(const DamLabel& label) {
+    std::string text = label.id;
+    if (!label.id.empty() && !label.name.empty()) text += ", ";
+    return text + label.name;
 }
 
 namespace {
@@ -37,40 +136,44 @@ std::string Counted(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-std::string InventoryCaseLine(std::size_t number, std::size_t count, const InventoryCase& c) {
-    std::string line = CaseFileName(number, count, "");
-    line.replace(0, 5, "Fall ");
+std::string InventoryCaseLine(std::size_t number, std::size_t count, const DamLabel& label,
+                              const InventoryResults& results, std::size_t i) {
+    const InventoryCase& c = results[i];
+    std::string line = "Fall " + CaseNumberText(number, count);
+    const std::string named = DamLabelText(label);
+    if (!named.empty()) line += " (" + named + ")";
     line += ": ";
-    if (c.result.HasResult()) {
-        const RegressionFigures& g = c.result.regressions;
-        line += "QBmax = " + FourDigits(c.result.QBmax) + " m³/s, Breschenanteil " +
+    if (c.HasResult()) {
+        const RegressionFigures& g = c.regressions;
+        line += "QBmax = " + FourDigits(c.QBmax) + " m³/s, Breschenanteil " +
                 FourDigits(g.breachShare) + " m³/s " + BandPositionText(g.position) +
                 " der Spannweite der Regressionen";
     } else {
-        line += "ohne Ergebnis, " + NoResultExplanation(c.result);
+        line += "ohne Ergebnis, " + NoResultExplanation(c.status, c.steps);
         line.pop_back();  // the full stop: the counts may follow
     }
     // The reason of a case without result is the line itself, not counted.
     std::string counts;
-    if (const std::size_t n = CountNotes(c, NoteKind::Warning); n > 0)
+    if (const std::size_t n = results.CountNotes(i, NoteKind::Warning); n > 0)
         counts = Counted(n, "Warnung", "Warnungen");
-    if (const std::size_t n = CountNotes(c, NoteKind::Notice); n > 0)
+    if (const std::size_t n = results.CountNotes(i, NoteKind::Notice); n > 0)
         counts += (counts.empty() ? "" : ", ") + Counted(n, "Hinweis", "Hinweise");
     if (!counts.empty()) line += "; " + counts;
     return line;
 }
 
-InventoryCounts CountInventory(const std::vector<InventoryCase>& cases) {
+InventoryCounts CountInventory(const InventoryResults& results) {
     InventoryCounts counts;
-    counts.cases = cases.size();
-    for (const InventoryCase& c : cases) {
-        if (c.result.HasResult()) {
-            ++counts.positions[static_cast<std::size_t>(c.result.regressions.position)];
+    counts.cases = results.Size();
+    for (std::size_t i = 0; i < results.Size(); ++i) {
+        const InventoryCase& c = results[i];
+        if (c.HasResult()) {
+            ++counts.positions[static_cast<std::size_t>(c.regressions.position)];
         } else {
             ++counts.withoutResult;
         }
-        counts.warned += CountNotes(c, NoteKind::Warning) > 0;
-        counts.noted += CountNotes(c, NoteKind::Notice) > 0;
+        counts.warned += results.CountNotes(i, NoteKind::Warning) > 0;
+        counts.noted += results.CountNotes(i, NoteKind::Notice) > 0;
     }
     return counts;
 }

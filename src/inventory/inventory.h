@@ -1,9 +1,11 @@
 // The inventory of quarvenik-ganglinie: a file of cases in the form of the
-// calculator's InputFile.txt, read by the calculator's rules, and the names
-// of the files that the cases get.
+// calculator's InputFile.txt, read by the calculator's rules, or a list of
+// named dams as Excel writes it; the names of the files that the cases
+// get, and what is kept of each case for the overview.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -13,24 +15,58 @@
 #include "hydrograph/hydrograph.h"
 #include "hydrograph/summary.h"
 #include "input/input_file.h"
+#include "inventory/list_reader.h"
 
-// Reads the cases of the inventory `path`. Each accepted value outside its
-// application range gives a warning with its line on `err` as it is found
-// (each line begun with `program`). Returns none after the message of the
-// problem that ends the reading. A lack of memory comes out as
-// std::bad_alloc.
-std::optional<InputFileRead> ReadInventory(const std::filesystem::path& path,
-                                           const std::string& program, std::ostream& err);
+// An inventory as read: its cases and, from a list, what it says of each
+// dam.
+struct InventoryInput {
+    std::vector<InputCase> cases;
+    std::size_t leftOver = 0;  // values after the last complete case (InputFile.txt form)
+    bool list = false;         // read from a list with a header row
+    std::vector<DamLabel> dams;  // a list: one per case; else empty
+    std::vector<std::string> extraColumns;
+    bool hasIds = false;
+    bool hasNames = false;
+    CoordinateColumns coordinates = CoordinateColumns::None;
+    ListEncoding encoding = ListEncoding::Utf8;
+
+    // The label of case i; an empty one for a file without labels.
+    const DamLabel& Label(std::size_t i) const;
+};
+
+// Reads the cases of the inventory `path`: a list if its first line is a
+// header row, otherwise the form of InputFile.txt. Each accepted value
+// outside its application range gives a warning with its line (and for a
+// list its column) on `err` (each line begun with `program`). Returns none
+// after the message of the problem that ends the reading. A lack of memory
+// comes out as std::bad_alloc.
+std::optional<InventoryInput> ReadInventory(const std::filesystem::path& path,
+                                            const std::string& program, std::ostream& err);
 
 // The rule texts of the values of a case (Vw, HD, BK, mD, Qin) that lie
 // outside their application range, in that order; values from the sixth
 // position of a line on are judged the same way.
 std::vector<std::string> CaseWarnings(const BreachCase& values);
 
-// The file name of case `number` (from 1) of `count` cases with
-// `extension`: "fall-007.csv"; the number has three digits, or as many as
-// `count` has, so that the names sort in case order.
-std::string CaseFileName(std::size_t number, std::size_t count, const std::string& extension);
+// The number of case `number` (from 1) of `count` cases: three digits, or
+// as many as `count` has, so that the names sort in case order ("007").
+std::string CaseNumberText(std::size_t number, std::size_t count);
+
+// The file name of case `number` of `count` cases with `extension`:
+// "fall-007.csv", or with an ID "fall-007-TA-12.csv".
+std::string CaseFileName(std::size_t number, std::size_t count, const std::string& id,
+                         const std::string& extension);
+
+// Whether the case files carry the IDs of a list: only if every dam has
+// one, all differ and each is safe as part of a file name (letters,
+// digits, '.', '_', '-', at most 40 characters). `why` says why not, for a
+// list with IDs; empty otherwise.
+struct CaseNaming {
+    bool withIds = false;
+    std::string why;
+};
+CaseNaming ChooseCaseNaming(const InventoryInput& input);
+constexpr std::size_t kMaxIdInFileName = 40;
 
 // With --unsicherheit: P5, P50 and P95 of QBmax over a case's samples.
 struct CaseUncertainty {
@@ -39,32 +75,92 @@ struct CaseUncertainty {
     double p5 = 0;
     double p50 = 0;
     double p95 = 0;
+    // For the note on samples without result, written again from these.
+    std::uint32_t samples = 0;
+    std::uint32_t samplesWithoutResult = 0;
 };
 
-// A case of the inventory after its run: its input, the figures of its
-// result (without the series of the picture), its notes (HydrographNotes,
-// and for a case without result the reason) and its uncertainty.
+// The note on the samples of a case without result.
+HydrographNote SamplesWithoutResultNote(std::size_t withoutResult, std::size_t samples);
+
+// What is kept of a case after its run for the overview, the ranking, the
+// map and the report: its values, the figures of its result, without the
+// series of the picture, and its uncertainty.
 struct InventoryCase {
-    HydrographInput input;
-    HydrographResult result;
-    std::vector<HydrographNote> notes;
+    BreachCase values{};
+    BreachStatus status = BreachStatus::InvalidInputs;
+    bool HasResult() const { return status == BreachStatus::Computed; }
+    std::int64_t steps = 0;
+    std::int64_t peakStep = 0;
+    std::int64_t maxLevelStep = 0;
+    std::int64_t formationStep = -1;  // FormationStep
+    double QBmax = 0;
+    double BB = 0;
+    double maxLevel = 0;
+    double endLevel = 0;
+    double outflowVolume = 0;
+    double inflowVolume = 0;
+    RegressionFigures regressions;
     CaseUncertainty uncertainty;
 };
+InventoryCase KeptOfCase(const BreachCase& values, const HydrographResult& result);
+
+// The kept cases in case order with the counts of their notes. The texts
+// of the notes are not kept: they name the figures of their case, and
+// thousands of cases would carry hundreds of bytes each; they are written
+// again from the kept figures when asked for.
+class InventoryResults {
+public:
+    // Room for `cases` cases at once: growing by doubling would need three
+    // times the room for a moment.
+    void Reserve(std::size_t cases) { cases_.reserve(cases); }
+    // `notes`: InventoryNotes of the case, which Notes gives back.
+    void Add(const InventoryCase& kept, const std::vector<HydrographNote>& notes);
+    std::size_t Size() const { return cases_.size(); }
+    const InventoryCase& operator[](std::size_t i) const { return cases_[i].kept; }
+    // The notes of case i (InventoryNotes).
+    std::vector<HydrographNote> Notes(std::size_t i) const;
+    // The number of its notes of `kind`.
+    std::size_t CountNotes(std::size_t i, NoteKind kind) const;
+    // Whether it has a warning or a notice ("Hinweis").
+    bool Noted(std::size_t i) const { return cases_[i].warnings + cases_[i].notices > 0; }
+
+private:
+    struct Kept {
+        InventoryCase kept;
+        std::uint8_t warnings = 0;
+        std::uint8_t notices = 0;
+    };
+    std::vector<Kept> cases_;
+};
+
+// The case indices by QBmax, largest first; equal ones and the cases
+// without result (last) in case order.
+std::vector<std::size_t> RankByPeak(const InventoryResults& results);
 
 // Why a run has no result, in German (UTF-8), as a sentence: the model's
 // reason with what it means for the values or the steps run.
-std::string NoResultExplanation(const HydrographResult& result);
+std::string NoResultExplanation(BreachStatus status, std::int64_t steps);
 
 // The notes of a case after its run: HydrographNotes, and the reason for a
 // run without result.
 std::vector<HydrographNote> InventoryNotes(const HydrographInput& input,
                                            const HydrographResult& result);
 
+// Where the breach share lies against the regressions ("unterhalb" ...),
+// or "ohne Ergebnis".
+std::string VerdictText(const InventoryCase& c);
+
+// A dam's ID and name, UTF-8: "TA-12, Mühlbach"; empty for a case without
+// either.
+std::string DamLabelText(const DamLabel& label);
+
 // The line for case `number` of `count`, UTF-8 (standard output takes its
-// AsciiText): its number, QBmax, the breach share and where that lies
-// against the regressions, or the reason it has no result, and the counts
-// of its warnings and notes.
-std::string InventoryCaseLine(std::size_t number, std::size_t count, const InventoryCase& c);
+// AsciiText): its number, ID and name, QBmax, the breach share and where
+// that lies against the regressions, or the reason it has no result, and
+// the counts of its warnings and notes.
+std::string InventoryCaseLine(std::size_t number, std::size_t count, const DamLabel& label,
+                              const InventoryResults& results, std::size_t i);
 
 // The counts of an inventory that standard output and the overview picture
 // both give: the cases by where their breach share lies, those without
@@ -76,11 +172,8 @@ struct InventoryCounts {
     std::size_t warned = 0;
     std::size_t noted = 0;
 };
-InventoryCounts CountInventory(const std::vector<InventoryCase>& cases);
+InventoryCounts CountInventory(const InventoryResults& results);
 
 // The cases with warnings and with notes, as both outputs say it (UTF-8):
 // "Fälle mit Warnungen: 2, mit Hinweisen: 1".
 std::string NoteCountsText(const InventoryCounts& counts);
-
-// The number of notes of `kind` of a case.
-std::size_t CountNotes(const InventoryCase& c, NoteKind kind);

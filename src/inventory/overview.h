@@ -1,18 +1,80 @@
-// The overview of an inventory run: a table and a picture of all cases.
+// The overview of an inventory run: two tables, a picture and a map layer
+// of all cases.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
+#include "hydrograph/hydrograph.h"
 #include "inventory/inventory.h"
 #include "text/number_text.h"
 
+// The cases of a run with what the list said of them, and their ranking.
+struct InventoryOverview {
+    const InventoryInput& input;
+    const InventoryResults& results;
+    std::vector<std::size_t> ranking;  // RankByPeak
+};
+
 // The overview table: a header line, then one line per case in case order,
 // each ended by '\n'; numbers as in the hydrograph table of `format`,
-// empty fields for figures that a case does not have.
-void WriteInventoryCsv(std::ostream& out, const std::vector<InventoryCase>& cases,
+// empty fields for figures that a case does not have. A list's ID, name,
+// coordinates and its other columns come after the case number; the text
+// is in the list's encoding.
+void WriteInventoryCsv(std::ostream& out, const InventoryOverview& overview,
                        NumberFormat format);
 
-// The overview picture: QBmax of every case against the span of its
-// regressions, one row per case by number, on a logarithmic axis.
-void WriteInventorySvg(std::ostream& out, const std::vector<InventoryCase>& cases);
+// The same table by QBmax, largest first, with the rank in front.
+void WriteRankingCsv(std::ostream& out, const InventoryOverview& overview, NumberFormat format);
+
+// The overview picture: the largest QBmax against the span of their
+// regressions, ranked and named, and all cases as points of QBmax against
+// Vw HD, coloured by where QBmax lies, those outside the span named.
+void WriteInventorySvg(std::ostream& out, const InventoryOverview& overview);
+
+// The number of the largest cases that the picture and the report rank.
+constexpr std::size_t kRankedCases = 50;
+
+// The map layer of a list with coordinates: one GeoJSON point per dam.
+// `crs` "EPSG:NNNN" for projected coordinates, written as the "crs" member
+// that GDAL reads; empty for WGS84 longitude and latitude (RFC 7946).
+void WriteInventoryGeoJson(std::ostream& out, const InventoryOverview& overview,
+                           const std::string& crs);
+
+// The printable report bericht.html of an inventory, written in three
+// parts so that the dams' sections can be written while the run goes and
+// the page begins with what is known only at its end: the head (the counts,
+// the ranked overview of the largest QBmax and the list of the dams outside
+// the span, without result or with notes, each linked to its section), the
+// sections in case order, the tail.
+//
+// Up to kReportAllInFull dams every dam has its section in full (inputs,
+// results, comparison, notes, picture; two printed pages). Beyond, the
+// report would run to gigabytes if every dam of the list had one: then the
+// kReportAllInFull dams of the list with the largest QBmax have their
+// sections, and all others are rows of the tables only.
+constexpr std::size_t kReportAllInFull = 200;
+
+// The dams with a section in full, in case order (ReportedInFull of an
+// overview with its ranking).
+std::vector<std::size_t> ReportedInFull(const InventoryResults& results,
+                                        const std::vector<std::size_t>& ranking);
+
+// The section of dam i of the inventory, from its run (with its series, for
+// the picture) and its notes: "Fall 007: TA-12 Mühlbach", the list's ID,
+// name, coordinates and own columns, and the section id "fall-007".
+std::string InventoryDamSection(const InventoryInput& input, std::size_t i,
+                                const HydrographInput& run, const HydrographResult& result,
+                                const std::vector<HydrographNote>& notes);
+
+// The head of the report with its date (ReportDateText), and its tail;
+// `inFull`: ReportedInFull.
+struct InventoryReport {
+    const InventoryOverview& overview;
+    const std::vector<std::size_t>& inFull;
+    std::string date;
+};
+void WriteInventoryReportHead(std::ostream& out, const InventoryReport& report);
+void WriteInventoryReportTail(std::ostream& out, const InventoryReport& report);

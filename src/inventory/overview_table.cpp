@@ -2,6 +2,7 @@
 #include <string>
 
 #include "inventory/overview.h"
+#include "text/encoding.h"
 #include "text/escape.h"
 
 namespace {
@@ -16,41 +17,27 @@ std::string Joined(const std::vector<HydrographNote>& notes) {
     return text;
 }
 
-// The columns of a run with --unsicherheit, after all others.
-void AppendUncertaintyNames(std::string& line, char separator) {
-    for (const char* name : {"QBmax P5 [m3/s]", "QBmax P50 [m3/s]", "QBmax P95 [m3/s]"}) {
-        line += separator;
-        line += name;
-    }
-}
+// The columns of both overview tables, in one place: the header and the
+// fields of a case.
+class OverviewColumns {
+public:
+    OverviewColumns(const InventoryOverview& overview, NumberFormat format)
+        : o_(overview), format_(format), separator_(CsvSeparator(format)),
+          point_(CsvDecimalPoint(format)) {}
 
-void AppendUncertainty(std::string& line, const CaseUncertainty& u, NumberFormat format) {
-    const char separator = CsvSeparator(format);
-    if (!u.computed) {
-        line += std::string(3, separator);
-        return;
-    }
-    for (const double x : {u.p5, u.p50, u.p95}) {
-        line += separator;
-        AppendCsvNumber(line, x, format);
-    }
-}
-
-}  // namespace
-
-void WriteInventoryCsv(std::ostream& out, const std::vector<InventoryCase>& cases,
-                       NumberFormat format) {
-    const char* const names[] = {"Fall",
-                                 "Vw [m3]",
-                                 "HD [m]",
-                                 "BK [m]",
-                                 "mD [-]",
-                                 "Qin [m3/s]",
-                                 "QBmax [m3/s]",
-                                 "Zeit des Maximums [s]",
-                                 "BB [m]",
-                                 "Breschentiefe hb [m]",
-                                 "Hoechster Wasserstand [m]",
+    void Header(std::string& line) const {
+        Field(line, "Fall");
+        const InventoryInput& in = o_.input;
+        if (in.hasIds) Field(line, "ID");
+        if (in.hasNames) Field(line, "Name");
+        if (in.coordinates != CoordinateColumns::None) {
+            Field(line, EastColumnName(in.coordinates));
+            Field(line, NorthColumnName(in.coordinates));
+        }
+        for (const std::string& name : in.extraColumns) Field(line, name);
+        for (const char* name : {"Vw [m3]", "HD [m]", "BK [m]", "mD [-]", "Qin [m3/s]",
+                                 "QBmax [m3/s]", "Zeit des Maximums [s]", "BB [m]",
+                                 "Breschentiefe hb [m]", "Hoechster Wasserstand [m]",
                                  "Breschenbildungszeit des Modells [s]",
                                  "Qp Froehlich 1995 [m3/s]",
                                  "Qp MacDonald Langridge-Monopolis 1984 [m3/s]",
@@ -60,49 +47,128 @@ void WriteInventoryCsv(std::ostream& out, const std::vector<InventoryCase>& case
                                  "Zufluss zur Zeit des Maximums Qi [m3/s]",
                                  "Breschenanteil QBmax - Qi [m3/s]",
                                  "Breschenanteil zur Spannweite der Regressionen",
-                                 "Warnungen und Hinweise"};
-    const char separator = CsvSeparator(format);
-    const char point = CsvDecimalPoint(format);
-    std::string line;
-    for (const char* name : names) {
-        if (!line.empty()) line += separator;
-        line += name;
+                                 "Warnungen und Hinweise"})
+            Field(line, name);
+        // With --unsicherheit, after all others.
+        if (Uncertainty())
+            for (const char* name : {"QBmax P5 [m3/s]", "QBmax P50 [m3/s]", "QBmax P95 [m3/s]"})
+                Field(line, name);
     }
-    const bool uncertainty = !cases.empty() && cases.front().uncertainty.requested;
-    if (uncertainty) AppendUncertaintyNames(line, separator);
-    out << line << '\n';
-    for (std::size_t k = 0; k < cases.size(); ++k) {
-        const HydrographInput& in = cases[k].input;
-        const HydrographResult& r = cases[k].result;
-        const RegressionFigures& g = r.regressions;
-        line = std::to_string(k + 1);
+
+    void Row(std::string& line, std::size_t i) const {
+        line += std::to_string(i + 1);
+        const InventoryInput& in = o_.input;
+        const DamLabel& label = in.Label(i);
+        if (in.hasIds) Field(line, label.id);
+        if (in.hasNames) Field(line, label.name);
+        if (in.coordinates != CoordinateColumns::None) {
+            for (const double x : {label.east, label.north}) {
+                line += separator_;
+                if (label.located) AppendCsvNumber(line, x, format_);
+            }
+        }
+        for (std::size_t k = 0; k < in.extraColumns.size(); ++k)
+            Field(line, k < label.extra.size() ? label.extra[k] : std::string());
+        const InventoryCase& c = o_.results[i];
+        const RegressionFigures& g = c.regressions;
         const auto number = [&](double x) {
-            line += separator;
-            AppendCsvNumber(line, x, format);
+            line += separator_;
+            AppendCsvNumber(line, x, format_);
         };
-        for (const double x : {in.values.Vw, in.values.HD, in.values.BK, in.values.mD, in.values.Qin}) number(x);
-        if (r.HasResult()) {
-            number(r.QBmax);
-            line += separator + StepTimeText(r.peakStep, point);
-            number(r.BB);
+        for (const double x : {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
+            number(x);
+        if (c.HasResult()) {
+            number(c.QBmax);
+            line += separator_ + StepTimeText(c.peakStep, point_);
+            number(c.BB);
             number(g.hb);
-            number(r.maxLevel);
-            line += separator;
-            if (FormationStep(r) >= 0) line += StepTimeText(FormationStep(r), point);
+            number(c.maxLevel);
+            line += separator_;
+            if (c.formationStep >= 0) line += StepTimeText(c.formationStep, point_);
             for (const double x :
                  {g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996, g.widthFroehlich2008,
                   g.formationFroehlich2008, g.inflowAtPeak, g.breachShare})
                 number(x);
-            line += separator;
-            line += BandPositionText(g.position);
         } else {
-            line += std::string(13, separator);
-            line += separator;
-            line += "ohne Ergebnis";
+            line += std::string(13, separator_);
         }
+        Field(line, VerdictText(c));
+        Field(line, Joined(o_.results.Notes(i)));
+        if (Uncertainty()) {
+            const CaseUncertainty& u = c.uncertainty;
+            if (u.computed) {
+                for (const double x : {u.p5, u.p50, u.p95}) number(x);
+            } else {
+                line += std::string(3, separator_);
+            }
+        }
+    }
+
+private:
+    bool Uncertainty() const {
+        return o_.results.Size() > 0 && o_.results[0].uncertainty.requested;
+    }
+
+    void Field(std::string& line, const std::string& text) const {
+        if (!line.empty()) line += separator_;
+        AppendCsvText(line, text, separator_);
+    }
+
+    const InventoryOverview& o_;
+    NumberFormat format_;
+    char separator_;
+    char point_;
+};
+
+// Writes the table: its lines in the list's encoding, a UTF-8 list's
+// byte-order mark first if it had one.
+class TableWriter {
+public:
+    TableWriter(std::ostream& out, ListEncoding encoding) : out_(out), encoding_(encoding) {
+        if (encoding == ListEncoding::Utf8WithMark) out_ << "\xEF\xBB\xBF";
+    }
+    void Line(const std::string& line) {
+        if (encoding_ == ListEncoding::Windows1252) {
+            out_ << Utf8ToWindows1252(line) << '\n';
+        } else {
+            out_ << line << '\n';
+        }
+    }
+
+private:
+    std::ostream& out_;
+    ListEncoding encoding_;
+};
+
+}  // namespace
+
+void WriteInventoryCsv(std::ostream& out, const InventoryOverview& overview,
+                       NumberFormat format) {
+    const OverviewColumns columns(overview, format);
+    TableWriter table(out, overview.input.encoding);
+    std::string line;
+    columns.Header(line);
+    table.Line(line);
+    for (std::size_t i = 0; i < overview.results.Size(); ++i) {
+        line.clear();
+        columns.Row(line, i);
+        table.Line(line);
+    }
+}
+
+void WriteRankingCsv(std::ostream& out, const InventoryOverview& overview, NumberFormat format) {
+    const OverviewColumns columns(overview, format);
+    const char separator = CsvSeparator(format);
+    TableWriter table(out, overview.input.encoding);
+    std::string line = "Rang";
+    columns.Header(line);
+    table.Line(line);
+    for (std::size_t rank = 0; rank < overview.ranking.size(); ++rank) {
+        const std::size_t i = overview.ranking[rank];
+        // A case without result has no rank.
+        line = overview.results[i].HasResult() ? std::to_string(rank + 1) : std::string();
         line += separator;
-        AppendCsvText(line, Joined(cases[k].notes), separator);
-        if (uncertainty) AppendUncertainty(line, cases[k].uncertainty, format);
-        out << line << '\n';
+        columns.Row(line, i);
+        table.Line(line);
     }
 }

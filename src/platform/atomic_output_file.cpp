@@ -37,6 +37,37 @@ bool ContinuesCharacter(Unit unit) {
     }
 }
 
+// Whether `target` may still be replaced: it has not become a directory or
+// write-protected meanwhile, nor is it held by another program. None, or
+// why not.
+OpenFailure TargetReplaceable(const fs::path& target) {
+    std::error_code error;
+    const fs::file_status status = fs::status(target, error);
+    if (fs::is_directory(status)) return OpenFailure::Directory;
+    if (!fs::is_regular_file(status)) return OpenFailure::None;
+    const FileAccess access = ProbeWriteAccess(target);
+    if (access == FileAccess::Done && FolderLetsReplace(target)) return OpenFailure::None;
+    return access == FileAccess::InUse ? OpenFailure::InUse : OpenFailure::NotWritable;
+}
+
+// The temporary file onto its target, with the earlier file's permissions.
+// None, or why not.
+OpenFailure RenameOntoTarget(const fs::path& temporary, const fs::path& target,
+                             bool keepPermissions, fs::perms permissions) {
+    if (keepPermissions) {
+        // The earlier file's owner too, where this process may give it (as
+        // root in another user's folder): else that user could no longer
+        // replace the file. Before the permissions, which a change of owner
+        // may clear in part.
+        TakeOwnerOf(target, temporary);
+        std::error_code ignored;  // a file system without them keeps its own
+        fs::permissions(temporary, permissions, ignored);
+    }
+    const FileAccess access = ReplaceFile(temporary, target);
+    if (access == FileAccess::Done) return OpenFailure::None;
+    return access == FileAccess::InUse ? OpenFailure::InUse : OpenFailure::CannotCreate;
+}
+
 }  // namespace
 
 AtomicOutputFile::AtomicOutputFile(fs::path path, StandardStreams standard, FileMode mode)
@@ -166,37 +197,16 @@ bool AtomicOutputFile::Close() {
 bool AtomicOutputFile::Replaceable() {
     if (!ok_) return false;
     if (direct_) return true;
-    std::error_code error;
-    const fs::file_status status = fs::status(target_, error);
-    if (fs::is_directory(status)) {
-        failure_ = OpenFailure::Directory;
-        return false;
-    }
-    if (!fs::is_regular_file(status)) return true;
-    const FileAccess access = ProbeWriteAccess(target_);
-    if (access == FileAccess::Done && FolderLetsReplace(target_)) return true;
-    failure_ = access == FileAccess::InUse ? OpenFailure::InUse : OpenFailure::NotWritable;
-    return false;
+    failure_ = TargetReplaceable(target_);
+    return failure_ == OpenFailure::None;
 }
 
 bool AtomicOutputFile::Commit() {
     if (!ok_) return false;
     createdInPlace_ = false;  // complete: it stays
     if (direct_) return true;
-    if (keepPermissions_) {
-        // The earlier file's owner too, where this process may give it (as
-        // root in another user's folder): else that user could no longer
-        // replace the file. Before the permissions, which a change of owner
-        // may clear in part.
-        TakeOwnerOf(target_, temporary_);
-        std::error_code ignored;  // a file system without them keeps its own
-        fs::permissions(temporary_, permissions_, ignored);
-    }
-    const FileAccess access = ReplaceFile(temporary_, target_);
-    if (access != FileAccess::Done) {
-        failure_ = access == FileAccess::InUse ? OpenFailure::InUse : OpenFailure::CannotCreate;
-        return false;
-    }
+    failure_ = RenameOntoTarget(temporary_, target_, keepPermissions_, permissions_);
+    if (failure_ != OpenFailure::None) return false;
     temporary_.clear();
     return true;
 }
@@ -215,4 +225,56 @@ void AtomicOutputFile::Discard() {
     if (temporary_.empty()) return;
     fs::remove(temporary_, ignored);
     temporary_.clear();
+}
+
+void PendingOutputFiles::Add(AtomicOutputFile& file) {
+    Entry entry;
+    entry.offset = names_.size();
+    entry.pathLength = static_cast<std::uint32_t>(file.path_.native().size());
+    const bool own = file.target_.native() != file.path_.native();
+    entry.targetLength = own ? static_cast<std::uint32_t>(file.target_.native().size()) : 0;
+    entry.temporaryLength =
+        file.direct_ ? 0 : static_cast<std::uint32_t>(file.temporary_.native().size());
+    entry.permissions = file.permissions_;
+    entry.keepPermissions = file.keepPermissions_;
+    entry.createdInPlace = file.createdInPlace_;
+    names_ += file.path_.native();
+    if (own) names_ += file.target_.native();
+    if (!file.direct_) names_ += file.temporary_.native();
+    entries_.push_back(entry);
+    // The list removes or commits it now.
+    file.temporary_.clear();
+    file.createdInPlace_ = false;
+}
+
+fs::path PendingOutputFiles::Path(std::size_t k) const {
+    return Name(entries_[k].offset, entries_[k].pathLength);
+}
+
+bool PendingOutputFiles::Replaceable(std::size_t k) {
+    Entry& e = entries_[k];
+    if (e.temporaryLength == 0) return true;
+    failure_ = TargetReplaceable(Target(e));
+    return failure_ == OpenFailure::None;
+}
+
+bool PendingOutputFiles::Commit(std::size_t k) {
+    Entry& e = entries_[k];
+    e.createdInPlace = false;  // complete: it stays
+    if (e.temporaryLength == 0) return true;
+    failure_ = RenameOntoTarget(Temporary(e), Target(e), e.keepPermissions, e.permissions);
+    if (failure_ != OpenFailure::None) return false;
+    e.temporaryLength = 0;
+    return true;
+}
+
+void PendingOutputFiles::Discard() {
+    std::error_code ignored;
+    for (Entry& e : entries_) {
+        if (e.createdInPlace) fs::remove(Name(e.offset, e.pathLength), ignored);
+        if (e.temporaryLength > 0)
+            fs::remove(Temporary(e), ignored);
+        e.createdInPlace = false;
+        e.temporaryLength = 0;
+    }
 }

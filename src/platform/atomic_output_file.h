@@ -2,9 +2,11 @@
 // the calculator and the files of the hydrograph tool.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iosfwd>
+#include <vector>
 
 // Why an output file could not be opened, or replaced.
 enum class OpenFailure {
@@ -84,6 +86,7 @@ public:
     std::filesystem::path UncommittedFile() const;
 
 private:
+    friend class PendingOutputFiles;
     bool CreateTemporary();
     void Discard();
 
@@ -104,4 +107,59 @@ private:
     std::filesystem::perms permissions_ = std::filesystem::perms::none;
     std::ostream* shared_ = nullptr;  // a standard stream written instead of a file
     std::ofstream stream_;
+};
+
+// Complete output files that wait to be committed together, kept small:
+// their names in one buffer instead of a stream each, for runs of many
+// thousand files. A file not committed is removed with the list.
+class PendingOutputFiles {
+public:
+    PendingOutputFiles() = default;
+    ~PendingOutputFiles() { Discard(); }
+    PendingOutputFiles(const PendingOutputFiles&) = delete;
+    PendingOutputFiles& operator=(const PendingOutputFiles&) = delete;
+
+    // Room for `files` files with `nameBytes` characters of names, so that the
+    // list does not grow by doubling.
+    void Reserve(std::size_t files, std::size_t nameBytes) {
+        entries_.reserve(files);
+        names_.reserve(nameBytes);
+    }
+    // Takes over `file`, closed (Close returned true); `file` is left with
+    // nothing to remove or commit.
+    void Add(AtomicOutputFile& file);
+    std::size_t Size() const { return entries_.size(); }
+    // The path of file k as given.
+    std::filesystem::path Path(std::size_t k) const;
+    // As AtomicOutputFile::Replaceable and Commit, for file k.
+    bool Replaceable(std::size_t k);
+    bool Commit(std::size_t k);
+    // Why the last Replaceable or Commit failed.
+    OpenFailure Failure() const { return failure_; }
+    // Removes what is not committed.
+    void Discard();
+
+private:
+    struct Entry {
+        std::size_t offset = 0;  // of the path in names_; the target and temporary follow
+        std::uint32_t pathLength = 0;
+        std::uint32_t targetLength = 0;  // 0: the path itself, no link between
+        std::uint32_t temporaryLength = 0;  // 0: written directly
+        std::filesystem::perms permissions = std::filesystem::perms::none;
+        bool keepPermissions = false;
+        bool createdInPlace = false;
+    };
+    std::filesystem::path Name(std::size_t offset, std::uint32_t length) const {
+        return names_.substr(offset, length);
+    }
+    std::filesystem::path Target(const Entry& e) const {
+        return e.targetLength == 0 ? Name(e.offset, e.pathLength)
+                                   : Name(e.offset + e.pathLength, e.targetLength);
+    }
+    std::filesystem::path Temporary(const Entry& e) const {
+        return Name(e.offset + e.pathLength + e.targetLength, e.temporaryLength);
+    }
+    std::filesystem::path::string_type names_;  // in the system's own characters
+    std::vector<Entry> entries_;
+    OpenFailure failure_ = OpenFailure::None;
 };

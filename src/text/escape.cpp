@@ -12,6 +12,32 @@ std::string XmlText(const std::string& text) {
             escaped += "&gt;";
         } else if (ch == '&') {
             escaped += "&amp;";
+        } else if (ch == '"') {
+            escaped += "&quot;";
+        } else if ((static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n' &&
+                    ch != '\r') ||
+                   ch == 0x7f) {
+            escaped += '?';
+        } else {
+            escaped += ch;
+        }
+    }
+    return escaped;
+}
+
+std::string JsonText(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char ch : text) {
+        const unsigned char byte = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            escaped += '\\';
+            escaped += ch;
+        } else if (byte < 0x20) {
+            escaped += "\\u00";
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0xf];
         } else {
             escaped += ch;
         }
@@ -61,6 +87,14 @@ const Folding kFoldings[] = {
     {"Ü", "Ue"},   {"ß", "ss"}, {"³", "3"},      {"²", "2"},  {"°", " Grad"},
     {"β", "beta"}, {"−", "-"},  {"\u00A0", " "},  // no-break space
 };
+
+// U+00C0 to U+00FF without their accents; the umlauts and the sharp s are
+// folded above.
+const char* const kLatinLetters[64] = {
+    "A", "A", "A", "A", "Ae", "A", "Ae", "C", "E", "E", "E",  "E", "I",  "I", "I",  "I",
+    "D", "N", "O", "O", "O",  "O", "Oe", "x", "Oe", "U", "U", "U", "Ue", "Y", "Th", "ss",
+    "a", "a", "a", "a", "ae", "a", "ae", "c", "e", "e", "e",  "e", "i",  "i", "i",  "i",
+    "d", "n", "o", "o", "o",  "o", "oe", "/", "oe", "u", "u", "u", "ue", "y", "th", "y"};
 
 // The length of the UTF-8 sequence that begins with `lead`; 1 for a byte
 // that begins none, so that it is skipped alone.
@@ -114,6 +148,12 @@ std::string AsciiText(const std::string& text) {
                 folded = f.ascii;
                 break;
             }
+        }
+        // Other Latin letters of the names in a list (é, ñ) without their
+        // accent: U+00C0 to U+00FF are C3 80 to C3 BF.
+        if (*folded == '?' && byte == 0xC3 && i + 1 < text.size()) {
+            const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0xBF) folded = kLatinLetters[next - 0x80];
         }
         ascii += folded;
         i += SequenceLength(byte);

@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
-// `text` with the characters that XML reserves in text escaped.
+// `text` with the characters that XML reserves in text and in quoted
+// attributes escaped; control characters, which XML cannot carry at all,
+// as '?'.
 std::string XmlText(const std::string& text);
+
+// `text` as the content of a JSON string (without its quotes).
+std::string JsonText(const std::string& text);
 
 // Appends `text` as one CSV field, quoted where it holds the separator, a
 // quote or a line break.
@@ -21,7 +26,8 @@ std::string EscapedLine(const std::string& line);
 // model or a code page may read nothing else: umlauts as two letters (ue,
 // Ae), ss for the sharp s, 3 and 2 for the superscripts, " Grad" for the
 // degree sign, beta for the Greek letter, '-' for the minus sign, a blank
-// for the no-break space; any other character as '?'.
+// for the no-break space, other Latin letters without their accent (é as
+// e); any other character as '?'.
 std::string AsciiText(const std::string& text);
 
 // A text of the calculator's, written in plain ASCII (ausserhalb, m3/s), with
