@@ -1,19 +1,23 @@
-# The Windows executables: their maths from newlib, GoogleTest built from
-# source, the test programs under wine, the DLL check and the zip for users.
+# The Windows executables: their manifest, their maths from newlib,
+# GoogleTest built from source, the test programs under wine, the DLL and
+# manifest checks and the zip for users.
 # Included by the top-level CMakeLists.txt when building for Windows.
 
 enable_language(C)
-# The version resource, with mingw-w64's windres (the toolchain file's
-# CMAKE_RC_COMPILER).
+# The version resource and the manifest, with mingw-w64's windres (the
+# toolchain file's CMAKE_RC_COMPILER).
 enable_language(RC)
 
 # quarvenik_version_resource(TARGET DESCRIPTION): the file version, the
-# product name and a German description in TARGET's file properties.
+# product name and a German description in TARGET's file properties, and
+# the manifest that both programs share.
+set(QUARVENIK_MANIFEST "${CMAKE_SOURCE_DIR}/cmake/windows/quarvenik.manifest")
 function(quarvenik_version_resource target description)
   set(QUARVENIK_RC_NAME "${target}")
   set(QUARVENIK_RC_DESCRIPTION "${description}")
   set(_rc "${CMAKE_BINARY_DIR}/generated/${target}.rc")
   configure_file("${CMAKE_SOURCE_DIR}/cmake/version.rc.in" "${_rc}" @ONLY)
+  set_source_files_properties("${_rc}" PROPERTIES OBJECT_DEPENDS "${QUARVENIK_MANIFEST}")
   target_sources(${target} PRIVATE "${_rc}")
 endfunction()
 
@@ -153,14 +157,21 @@ function(quarvenik_windows_checks_and_package)
   endforeach()
 
   if(QUARVENIK_BUILD_TESTS)
-    # The line ends and file modes that only Windows has.
+    # The line ends, file modes and file sharing that only Windows has; a
+    # second program holds the reports open as Excel would.
+    add_executable(quarvenik_hold_file tests/hold_file_win32.cpp)
     add_executable(quarvenik_windows_tests tests/e2e_windows_test.cpp)
     target_compile_definitions(quarvenik_windows_tests PRIVATE
       QUARVENIK_BINARY="${QUARVENIK_TEST_PATH_PREFIX}$<TARGET_FILE:quarvenik>"
-      QUARVENIK_GANGLINIE_BINARY="${QUARVENIK_TEST_PATH_PREFIX}$<TARGET_FILE:quarvenik-ganglinie>")
+      QUARVENIK_GANGLINIE_BINARY="${QUARVENIK_TEST_PATH_PREFIX}$<TARGET_FILE:quarvenik-ganglinie>"
+      QUARVENIK_HOLD_FILE_BINARY="${QUARVENIK_TEST_PATH_PREFIX}$<TARGET_FILE:quarvenik_hold_file>")
     target_link_libraries(quarvenik_windows_tests PRIVATE quarvenik_test_runner GTest::gtest_main)
-    add_dependencies(quarvenik_windows_tests ${_programs})
+    add_dependencies(quarvenik_windows_tests ${_programs} quarvenik_hold_file)
     quarvenik_discover_tests(quarvenik_windows_tests)
+
+    add_test(NAME windows_manifest
+             COMMAND ${CMAKE_COMMAND} "-DFILES=${_files}"
+                     -P ${CMAKE_SOURCE_DIR}/cmake/check-manifest.cmake)
 
     add_test(NAME windows_dll_imports
              COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} "-DFILES=${_files}"

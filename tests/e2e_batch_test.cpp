@@ -24,9 +24,30 @@ const std::string kForbiddenHead = "\nFehler im InputFile.txt auf Zeile Nr. ";
 const std::string kForbiddenTail =
     " : Negative Zahlen, Buchstaben oder Zeichen sind nicht erlaubt!\n\n";
 
-std::string LineUnreadable(int line, const std::string& text) {
+// The message of exit code 3, and the line that names whitespace that the
+// screen does not show.
+std::string LineUnreadable(int line, const std::string& text, const std::string& hint = "") {
     return "\nZeile Nr. " + std::to_string(line) + " im InputFile.txt konnte nicht eingelesen " +
-           "werden:\n" + text + "\nBitte das InputFile.txt entsprechend korrigieren.\n\n\n";
+           "werden:\n" + text + "\nBitte das InputFile.txt entsprechend korrigieren.\n\n\n" +
+           (hint.empty() ? "" : "Hinweis: " + hint + "\n\n");
+}
+const std::string kEndsInBlank =
+    "Die Zeile endet mit einem Leerzeichen; nach dem letzten Wert darf nichts folgen.";
+
+// How the file was saved, and what to do.
+std::string SavedAs(const std::string& encoding) {
+    return "Hinweis: InputFile.txt ist als " + encoding +
+           " gespeichert. Speichern Sie die Datei als ANSI oder als UTF-8 ohne BOM.\n\n";
+}
+
+// `text` in UTF-16 LE with its byte-order mark, as Notepad saves "Unicode".
+std::string Utf16(const std::string& text) {
+    std::string bytes = "\xff\xfe";
+    for (const char ch : text) {
+        bytes += ch;
+        bytes += '\0';
+    }
+    return bytes;
 }
 
 const std::string kEmpty = "\nInputFile.txt ist leer / beeinhaltet keine Werte.\n\n";
@@ -71,10 +92,16 @@ TEST_F(Batch, FatalProblemsOfTheInputFile) {
         {"zero bytes", "", 2, kEmpty + kPause},
         {"only skipped lines", "# Vw HD BK mD Qin\n\n          \n\t\t\t\n", 2, kEmpty + kPause},
         {"blank-led line of ten characters", " 5 4 3 2 1\n", 2, kEmpty + kPause},
-        {"trailing blank", "5000 3 2 2 1.5 \n", 3, LineUnreadable(1, "5000 3 2 2 1.5 ") + kPause},
-        {"eleven blanks", "# c\n           \n", 3, LineUnreadable(2, "           ") + kPause},
+        {"trailing blank", "5000 3 2 2 1.5 \n", 3,
+         LineUnreadable(1, "5000 3 2 2 1.5 ", kEndsInBlank) + kPause},
+        {"eleven blanks", "# c\n           \n", 3,
+         LineUnreadable(2, "           ", "Die Zeile besteht nur aus Leerzeichen oder Tabulatoren.") +
+             kPause},
         {"trailing tab after CRLF lines", "10000 5 3 2 0\r\n500 1 0.5 1 0\t\r\n", 3,
-         LineUnreadable(2, "500 1 0.5 1 0\t") + kPause},
+         LineUnreadable(2, "500 1 0.5 1 0\t",
+                        "Die Zeile endet mit einem Tabulator; nach dem letzten Wert darf nichts "
+                        "folgen.") +
+             kPause},
         {"comment mark after eleven blanks", "           # kein Kommentar\n", 4,
          kForbiddenHead + "1" + kForbiddenTail + kPause},
         {"invalid value after two comments", "# a\n# b\n5000 -3 2 2 1.5\n", 4,
@@ -83,17 +110,22 @@ TEST_F(Batch, FatalProblemsOfTheInputFile) {
          kForbiddenHead + "1" + kForbiddenTail + kPause},
         {"control bytes of unchecked values escaped",
          "10000 5 3 2 0 \x1b]0;Titel\x07 \x1b[2J\xc3\xa4\x7f \n", 3,
-         LineUnreadable(1, "10000 5 3 2 0 \\x1B]0;Titel\\x07 \\x1B[2J\\xC3\\xA4\\x7F ") + kPause},
+         LineUnreadable(1, "10000 5 3 2 0 \\x1B]0;Titel\\x07 \\x1B[2J\\xC3\\xA4\\x7F ", kEndsInBlank) +
+             kPause},
         {"form feed after eleven blanks", "           \f\n", 3,
          LineUnreadable(1, "           \\x0C") + kPause},
         {"carriage return inside a line", "10000 5 3 2 0\r \n", 3,
-         LineUnreadable(1, "10000 5 3 2 0\\x0D ") + kPause},
+         LineUnreadable(1, "10000 5 3 2 0\\x0D ", kEndsInBlank) + kPause},
         {"comma", "10000 5 3,5 2 0\n", 4,
          "\nBitte im InputFile.txt auf Zeile Nr. 1 einen Punkt (.) als Dezimaltrennzeichen "
          "verwenden\n\n" +
              kPause},
-        {"byte-order mark", "\xef\xbb\xbf# Vw HD BK mD Qin\n10000 5 3 2 0\n", 4,
-         kForbiddenHead + "1" + kForbiddenTail + kPause},
+        {"UTF-8 with byte-order mark", "\xef\xbb\xbf# Vw HD BK mD Qin\n10000 5 3 2 0\n", 4,
+         kForbiddenHead + "1" + kForbiddenTail + SavedAs("UTF-8 mit BOM") + kPause},
+        {"UTF-16", Utf16("# Vw HD BK mD Qin\r\n10000 5 3 2 0\r\n"), 4,
+         kForbiddenHead + "1" + kForbiddenTail + SavedAs("Unicode (UTF-16)") + kPause},
+        {"UTF-16 of a data line", Utf16("10000 5 3 2 0\r\n"), 4,
+         kForbiddenHead + "1" + kForbiddenTail + SavedAs("Unicode (UTF-16)") + kPause},
         {"lone point at position 4", "10000 5 3 .\n", 5,
          "\nInputFile.txt auf Zeile Nr. 1: Eine Dammboeschungsneigung von 1:mD = 1:0 bedeutet "
          "eine senkrechte Mauer und wird hier nicht zugelassen.\n\n" +
@@ -150,9 +182,45 @@ TEST_F(Batch, InputFileThatCannotBeReadGivesTheReasonInGerman) {
         EXPECT_EQ(kPause, Console(run));
         EXPECT_EQ(
             "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: InputFile.txt (" +
-                c.reason + ")\n\n",
+                c.reason + ")\n\n" +
+                (c.reason == "Datei nicht gefunden" ? "Gesucht im Ordner: " + dir_ + "\n\n" : ""),
             run.err);
     }
+}
+
+// A working folder with an umlaut in its name: the files in it are found
+// and written, and its name is shown as the console shows umlauts.
+TEST_F(Batch, InAFolderWithUmlauts) {
+    const std::string folder = dir_ + "/Talsperre M\xc3\xbc" "ller";
+    std::filesystem::create_directory(std::filesystem::u8path(folder));
+    WriteFile(folder + "/InputFile.txt", "10000 5 3 2 0\n");
+    const ProgramRun run = RunProgram(QUARVENIK_BINARY, {}, "j\n", folder);
+    EXPECT_EQ(0, run.exitCode);
+    EXPECT_EQ(kRead + "Berechnung ." + kSaved + kPause, Console(run));
+    EXPECT_EQ(Report(kRowA), MaskDate(ReadTextFile(folder + "/OutputFile4FileInput.txt")));
+    RemoveTree(folder + "/InputFile.txt");
+    const std::string shown = std::filesystem::u8path(folder).make_preferred().u8string();
+    EXPECT_EQ(NoInputFileIn(ConsoleBytes(shown)), RunProgram(QUARVENIK_BINARY, {}, "j\n", folder).err);
+}
+
+// Explorer hides the known extension: a file shown as InputFile.txt may be
+// InputFile.txt.txt.
+TEST_F(Batch, AMissingInputFileNamesItsFolderAndAFileWithTxtTwice) {
+    const std::string hint =
+        "Hinweis: Im Ordner liegt eine Datei InputFile.txt.txt; Windows blendet die Endung .txt "
+        "aus. Benennen Sie sie in InputFile.txt um.\n\n";
+    ProgramRun run = Run("j\n");
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ(NoInputFileIn(dir_), run.err);
+    WriteFile(dir_ + "/InputFile.txt.txt", "10000 5 3 2 0\n");
+    run = Run("j\n");
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ(kPause, Console(run));
+    EXPECT_EQ(NoInputFileIn(dir_) + hint, run.err);
+    // A folder of that name is no such file.
+    RemoveTree(dir_ + "/InputFile.txt.txt");
+    std::filesystem::create_directory(dir_ + "/InputFile.txt.txt");
+    EXPECT_EQ(NoInputFileIn(dir_), Run("j\n").err);
 }
 
 struct RunCase {

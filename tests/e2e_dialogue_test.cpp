@@ -94,7 +94,7 @@ TEST_F(Dialogue, ValidAnswersStartTheirBranch) {
         // The batch run, here without an input file.
         const ProgramRun run = Run(answer + "\n");
         EXPECT_EQ(kModeQuestion + kPause, AfterBanner(run.out));
-        EXPECT_EQ(kNoInputFile, run.err);
+        EXPECT_EQ(NoInputFileIn(dir_), run.err);
         EXPECT_EQ(1, run.exitCode);
     }
 }

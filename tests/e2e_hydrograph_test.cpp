@@ -732,6 +732,35 @@ TEST_F(Ganglinie, ShortOfMemoryItEndsCleanlyWithCode5) {
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 
+// Names with umlauts, as German engineers give them: the file of that very
+// name is written, an older one of that name replaced, and the names are
+// echoed as the console shows umlauts.
+TEST_F(Ganglinie, NamesWithUmlauts) {
+    const std::string table = "Ganglinie M\xc3\xbc" "ller.csv";
+    const std::string folder = "Talsperre M\xc3\xbc" "ller";
+    const std::string picture = "\xc3\x9c" "berlauf.svg";
+    WriteFile(Path(table), "alt\n");
+    fs::create_directory(fs::u8path(Path(folder)));
+    // The picture by its absolute path, into the folder.
+    const std::string absolute = fs::absolute(fs::u8path(Path(folder + "/" + picture))).u8string();
+    const ProgramRun run = Run(Args(kGood, {"--csv", table, "--svg", absolute}));
+    EXPECT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ((std::set<std::string>{table, folder}), Files());
+    EXPECT_EQ(std::set<std::string>{picture}, Files(folder));
+    EXPECT_EQ(0u, ReadFile(Path(table)).find("Zeit t [s],"));
+    EXPECT_EQ(0u, ReadFile(Path(folder + "/" + picture)).find("<?xml"));
+    EXPECT_TRUE(Contains(run.out, "\nCSV-Datei geschrieben: " + ConsoleBytes(table) + " ("))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "\nSVG-Datei geschrieben: " + ConsoleBytes(absolute) + "\n"))
+        << run.out;
+    // In a message, too.
+    const ProgramRun refused = Run(Args(kGood, {"--csv", folder}));
+    EXPECT_EQ(4, refused.exitCode);
+    EXPECT_EQ("quarvenik-ganglinie: Die CSV-Datei \"" + ConsoleBytes(folder) +
+                  "\" kann nicht angelegt werden (ein Verzeichnis). Es wurde nichts geschrieben.\n",
+              refused.err);
+}
+
 // Just above the least address space the tool loads in, the C++
 // run-time's reserve for exceptions was missing and the lack of memory
 // ended in SIGABRT. Every limit there ends with code 5 or succeeds.

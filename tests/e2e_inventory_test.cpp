@@ -581,6 +581,28 @@ TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {
     }
 }
 
+// An inventory and a folder with umlauts in their names: read and written
+// by those very names, and named so on the console.
+TEST_F(Inventory, NamesWithUmlauts) {
+    const std::string input = "F\xc3\xa4lle M\xc3\xbc" "ller.txt";
+    const std::string folder = "Talsperre M\xc3\xbc" "ller";
+    WriteFile(Path(input), "10000 5 3 2 0\n500 1 0.5 1 0\n");
+    const ProgramRun run = Run({"--eingabe", input, "--ausgabe", folder});
+    EXPECT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ((std::set<std::string>{input, folder}), Files());
+    EXPECT_EQ((std::set<std::string>{"bericht.html", "fall-001.csv", "fall-001.svg",
+                                     "fall-002.csv", "fall-002.svg", "rangliste.csv",
+                                     "uebersicht.csv", "uebersicht.svg"}),
+              Files(folder));
+    EXPECT_TRUE(Contains(run.out, ". Geschrieben in \"" + ConsoleBytes(folder) + "\": ")) << run.out;
+    WriteFile(Path(input), "10000 5 3 2 0 \n");
+    const ProgramRun refused = Run({"--eingabe", input, "--ausgabe", folder});
+    EXPECT_EQ(2, refused.exitCode);
+    EXPECT_EQ(0u, refused.err.find("quarvenik-ganglinie: Eingabedatei \"" + ConsoleBytes(input) +
+                                   "\", Zeile 1: "))
+        << refused.err;
+}
+
 // A SIGTERM once the first case file is in place, while the others are
 // renamed: the renames were completed and the run ended with exit code 0,
 // the signal swallowed. They are still completed, so that no set of files

@@ -44,6 +44,11 @@ inline std::string Results(const std::string& QBmax, const std::string& BB) {
 inline const std::string kNoInputFile =
     "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: InputFile.txt (Datei "
     "nicht gefunden)\n\n";
+// The message of a missing InputFile.txt with the folder `dir` where it
+// was looked for.
+inline std::string NoInputFileIn(const std::string& dir) {
+    return kNoInputFile + "Gesucht im Ordner: " + dir + "\n\n";
+}
 inline const std::string kReportSaved = "Resultate sind in OutputFile.txt gespeichert.\n\n\n";
 
 // Everything after the banner, which every run writes first.

@@ -1,11 +1,15 @@
 // What only Windows shows: the console and both reports are text with CR LF
 // line ends, as Windows programs write them, while the hydrograph tool's
 // table and picture keep LF; standard input is read in text mode, but
-// InputFile.txt byte for byte as on Linux.
+// InputFile.txt byte for byte as on Linux; and files that another program
+// holds open.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "e2e_support.h"
@@ -50,8 +54,8 @@ TEST_F(WindowsText, ConsoleAndReportsEndLinesWithCrLf) {
     RemoveTree(dir_ + "/InputFile.txt");
     const ProgramRun missing = Run("j\n");
     EXPECT_EQ(1, missing.exitCode);
-    EXPECT_EQ(kNoInputFile, missing.err);
-    EXPECT_EQ(WithCrLf(kNoInputFile), missing.rawErr);
+    EXPECT_EQ(NoInputFileIn(dir_), missing.err);
+    EXPECT_EQ(WithCrLf(NoInputFileIn(dir_)), missing.rawErr);
 }
 
 TEST_F(WindowsText, HydrographFilesKeepLf) {
@@ -106,6 +110,175 @@ TEST_F(WindowsText, InputFileThatIsADirectory) {
         "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: InputFile.txt "
         "(ist ein Verzeichnis)\n\n",
         run.err);
+}
+
+// A second program that holds a file open (tests/hold_file_win32.cpp):
+// until Release, or for `milliseconds` from the moment it has opened it.
+class HeldFile {
+public:
+    HeldFile(const std::string& path, const std::string& share, int milliseconds) {
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE inRead, outWrite;
+        CreatePipe(&inRead, &input_, &inheritable, 0);
+        CreatePipe(&output_, &outWrite, &inheritable, 0);
+        SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = inRead;
+        startup.hStdOutput = outWrite;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        std::string commandLine = "\"" QUARVENIK_HOLD_FILE_BINARY "\" \"" + path + "\" " + share +
+                                  " " + std::to_string(milliseconds);
+        PROCESS_INFORMATION process{};
+        if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                           nullptr, &startup, &process)) {
+            CloseHandle(process.hThread);
+            process_ = process.hProcess;
+        }
+        CloseHandle(inRead);
+        CloseHandle(outWrite);
+        // It says when the file is open.
+        char said[6] = {};
+        DWORD got = 0;
+        open_ = ReadFile(output_, said, 5, &got, nullptr) && got == 5 && std::string(said) == "offen";
+    }
+    ~HeldFile() { Release(); }
+    bool Open() const { return open_; }
+    void Release() {
+        if (input_ != nullptr) CloseHandle(input_);
+        input_ = nullptr;
+        if (process_ != nullptr) {
+            WaitForSingleObject(process_, 30000);
+            CloseHandle(process_);
+        }
+        process_ = nullptr;
+        if (output_ != nullptr) CloseHandle(output_);
+        output_ = nullptr;
+    }
+
+private:
+    HANDLE input_ = nullptr;
+    HANDLE output_ = nullptr;
+    HANDLE process_ = nullptr;
+    bool open_ = false;
+};
+
+// How the reports are reached.
+struct ReportRun {
+    const char* what;
+    std::string answers;
+    std::string report;
+    std::string success;
+};
+
+const ReportRun kReportRuns[] = {
+    {"single case", "n\n10000 5 3 2 0\n", "OutputFile.txt",
+     "Resultate sind in OutputFile.txt gespeichert.\n\n\n"},
+    {"batch", "j\n", "OutputFile4FileInput.txt",
+     "\nResultate sind in OutputFile4FileInput.txt gespeichert.\n\n\n"},
+};
+
+// How programs hold files: Excel lets others read only, so the report
+// cannot even be opened; a virus scanner or the indexer lets others write,
+// but not replace it.
+const struct {
+    const char* share;
+    std::string message;
+} kHolders[] = {
+    {"read", "Das Outputfile kann nicht geoeffnet werden.\n"},
+    {"readwrite", "\nDas Outputfile konnte nicht vollstaendig geschrieben werden.\n"},
+};
+
+class HeldOpen : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        WriteFile(dir_ + "/InputFile.txt", "10000 5 3 2 0\n");
+    }
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            names.insert(entry.path().filename().u8string());
+        return names;
+    }
+    static bool EndsWith(const std::string& text, const std::string& end) {
+        return text.size() >= end.size() &&
+               text.compare(text.size() - end.size(), end.size(), end) == 0;
+    }
+};
+
+TEST_F(HeldOpen, AReportThatStaysHeldIsNamedWithItsLikelyCauseAndExit8) {
+    for (const ReportRun& r : kReportRuns) {
+        for (const auto& holder : kHolders) {
+            SCOPED_TRACE(std::string(r.what) + ", shared for " + holder.share);
+            WriteFile(dir_ + "/" + r.report, "the earlier report\n");
+            const std::set<std::string> before = Files();
+            HeldFile held(dir_ + "/" + r.report, holder.share, 0);
+            ASSERT_TRUE(held.Open());
+            const ProgramRun run = Run(r.answers);
+            held.Release();
+            EXPECT_EQ(8, run.exitCode);
+            EXPECT_TRUE(EndsWith(run.out,
+                                 holder.message + "\nDie Datei " + r.report +
+                                     " ist vermutlich in einem anderen Programm geoeffnet (z. B. "
+                                     "Excel). Schliessen Sie sie und starten Sie die Rechnung "
+                                     "erneut.\n\n" +
+                                     kPause))
+                << AfterBanner(run.out);
+            EXPECT_EQ("the earlier report\n", ReadFile(dir_ + "/" + r.report));
+            EXPECT_EQ(before, Files()) << "no temporary file left behind";
+        }
+    }
+}
+
+// Let go within a second, as a scanner does: tried again, the run succeeds.
+TEST_F(HeldOpen, AReportLetGoWithinASecondIsWritten) {
+    for (const auto& holder : kHolders) {
+        const ReportRun& r = kReportRuns[1];
+        SCOPED_TRACE(holder.share);
+        WriteFile(dir_ + "/" + r.report, "the earlier report\n");
+        HeldFile held(dir_ + "/" + r.report, holder.share, 1000);
+        ASSERT_TRUE(held.Open());
+        const ProgramRun run = Run(r.answers);
+        held.Release();
+        EXPECT_EQ(0, run.exitCode);
+        EXPECT_TRUE(EndsWith(run.out, r.success + kPause)) << AfterBanner(run.out);
+        EXPECT_EQ(0u, ReadTextFile(dir_ + "/" + r.report).find("-----"));
+        EXPECT_EQ((std::set<std::string>{"InputFile.txt", r.report}), Files());
+    }
+}
+
+// The hydrograph tool names the same cause in its own words.
+TEST_F(HeldOpen, TheToolNamesTheCauseToo) {
+    const std::string cause =
+        " Sie ist vermutlich in einem anderen Programm geoeffnet (z. B. Excel); schliessen Sie "
+        "sie und rufen Sie das Programm erneut auf.";
+    const struct {
+        const char* share;
+        std::string message;
+    } cases[] = {
+        {"read", "Die CSV-Datei \"gang.csv\" kann nicht geschrieben werden." + cause +
+                     " Es wurde nichts geschrieben.\n"},
+        {"readwrite", "Die CSV-Datei \"gang.csv\" konnte nicht an ihren Platz gebracht werden "
+                      "und ist nicht ersetzt." +
+                          cause + " Keine Datei wurde ersetzt.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.share);
+        WriteFile(dir_ + "/gang.csv", "alt\n");
+        const std::set<std::string> before = Files();
+        HeldFile held(dir_ + "/gang.csv", c.share, 0);
+        ASSERT_TRUE(held.Open());
+        const ProgramRun run = RunProgram(QUARVENIK_GANGLINIE_BINARY,
+                                          {"10000", "5", "3", "2", "0", "--csv", "gang.csv"}, "", dir_);
+        held.Release();
+        EXPECT_EQ(4, run.exitCode);
+        EXPECT_EQ("quarvenik-ganglinie: " + c.message, run.err);
+        EXPECT_EQ("alt\n", ReadFile(dir_ + "/gang.csv"));
+        EXPECT_EQ(before, Files());
+    }
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ protected:
     // The names in a directory (by default the test's own), links included.
     std::set<std::string> Files(const std::string& below = "") const {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(below.empty() ? dir_ : Path(below)))
-            names.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(fs::u8path(below.empty() ? dir_ : Path(below))))
+            names.insert(entry.path().filename().u8string());
         return names;
     }
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }

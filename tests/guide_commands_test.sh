@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the command lines of the Windows guide and of docs/windows.md under
 # wine, as a user types them in the folder of the unpacked zip: every line
-# after the prompt "C:\QUARVENIK>" through cmd, and every line after
-# "PS C:\QUARVENIK>" that cmd reads as PowerShell does (no pipe, quote or
-# variable: a program with its arguments). Each line runs in a fresh copy of
+# after the prompt "C:\QUARVENIK>" through cmd (from a batch file), and
+# every line after "PS C:\QUARVENIK>" that cmd reads as PowerShell does (no
+# pipe, quote or variable: a program with its arguments). Each line runs in a fresh copy of
 # the folder, with the answers of one typed case on standard input for a
 # program that asks, and must end with exit code 0.
 #   tests/guide_commands_test.sh ZIP FOLDER WINE_RUN DOCUMENT...
@@ -31,8 +31,14 @@ for doc in "$@"; do
         lines=$((lines + 1))
         copy=$work/run-$lines
         cp -R "$work/$folder" "$copy"
+        # From a batch file in the OEM code page, which cmd reads as it reads
+        # what is typed: wine would pass quotes in its own command line on
+        # as \", and umlauts as UTF-8. A % that names no variable, as in
+        # Vw=20%, stays itself when typed; in a batch file it is %%.
+        batch=$(printf '%s' "$command" | perl -pe 's/(%[A-Za-z_]+%)|%/defined $1 ? $1 : "%%"/ge')
+        printf '@echo off\r\n%s\r\n' "$batch" | iconv -f UTF-8 -t CP850 >"$copy/befehl.bat"
         code=0
-        (cd "$copy" && "$wine_run" cmd /c "$command") <"$work/answers" >"$copy.out" 2>"$copy.err" ||
+        (cd "$copy" && "$wine_run" cmd /c befehl.bat) <"$work/answers" >"$copy.out" 2>"$copy.err" ||
             code=$?
         if [ "$code" != 0 ]; then
             failures=$((failures + 1))

@@ -80,10 +80,38 @@ TEST_F(InventoryReader, ProblemsEndTheReadingWithLineAndRule) {
 }
 
 TEST_F(InventoryReader, MissingFile) {
+    const std::string message =
+        kHead + dir_ + "/fehlt.txt\" kann nicht geoeffnet werden (Datei nicht gefunden)." + kNothing;
     EXPECT_FALSE(ReadInventory(dir_ + "/fehlt.txt", "quarvenik-ganglinie: ", err_));
-    EXPECT_EQ(kHead + dir_ + "/fehlt.txt\" kann nicht geoeffnet werden (Datei nicht gefunden)." +
-                  kNothing,
+    EXPECT_EQ(message, err_.str());
+    // Shown by Explorer as fehlt.txt.
+    WriteFile(dir_ + "/fehlt.txt.txt", "10000 5 3 2 0\n");
+    err_.str("");
+    EXPECT_FALSE(ReadInventory(dir_ + "/fehlt.txt", "quarvenik-ganglinie: ", err_));
+    EXPECT_EQ(message +
+                  "quarvenik-ganglinie: Hinweis: Im Ordner liegt eine Datei fehlt.txt.txt; Windows "
+                  "blendet die Endung .txt aus. Benennen Sie sie in fehlt.txt um.\n",
               err_.str());
+}
+
+// Notepad's "UTF-8 mit BOM" and "Unicode": the mark fails the first value,
+// and a line says why.
+TEST_F(InventoryReader, SavedWithAByteOrderMark) {
+    const std::string rejected =
+        ", Zeile 1: Wert 1 (Stauvolumen Vw) \"\\xEF\\xBB\\xBF#\" abgelehnt: Negative Zahlen, "
+        "Buchstaben oder Zeichen sind nicht erlaubt!";
+    const std::string remedy =
+        " gespeichert. Speichern Sie die Datei als ANSI oder als UTF-8 ohne BOM.\n";
+    EXPECT_FALSE(Read("\xEF\xBB\xBF# Vw HD BK mD Qin\n10000 5 3 2 0\n"));
+    EXPECT_EQ(Head() + rejected + kNothing +
+                  "quarvenik-ganglinie: Hinweis: Die Eingabedatei ist als UTF-8 mit BOM" + remedy,
+              err_.str());
+    EXPECT_FALSE(Read(std::string("\xFF\xFE" "1\0" "0\0", 6)));
+    EXPECT_EQ(0u, err_.str().find(Head() + ", Zeile 1: Wert 1 (Stauvolumen Vw)")) << err_.str();
+    EXPECT_NE(std::string::npos,
+              err_.str().find(kNothing + "quarvenik-ganglinie: Hinweis: Die Eingabedatei ist als "
+                                         "Unicode (UTF-16)" + remedy))
+        << err_.str();
 }
 
 TEST_F(InventoryReader, WarningsWithTheirLineAndAllValuesInFileOrder) {

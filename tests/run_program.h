@@ -1,4 +1,5 @@
 // Runs the real program in a directory of its own with piped standard input.
+// Texts, paths and arguments are UTF-8, on Windows too.
 #pragma once
 
 #include <functional>
@@ -46,6 +47,11 @@ std::string SetupUnavailable(const ChildSetup& setup);
 // empty.
 std::string PosixUnavailable();
 
+// True if `status`, as a gtest death test gives it, says that the process
+// was ended by `signal` (POSIX; never on Windows, which has no signals
+// that end a process).
+bool EndedBySignal(int status, int signal);
+
 // True if the tests run as root (POSIX), whom file permissions do not bind.
 bool StartedByRoot();
 
@@ -60,6 +66,11 @@ long long FreeUserId();
 // Makes a Unix-domain socket at `path`, a file that no program can open
 // for reading. False if it cannot.
 bool MakeSocketFile(const std::string& path);
+
+// The bytes in which a program writes UTF-8 `text` such as a path on its
+// console when that is a pipe, as the runner gives it: on Windows in the
+// OEM code page (umlauts as cmd shows them), elsewhere the UTF-8 itself.
+std::string ConsoleBytes(const std::string& text);
 
 // A fresh empty directory, removed with everything in it by RemoveTree.
 std::string MakeTempDir();

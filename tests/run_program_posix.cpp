@@ -136,9 +136,15 @@ std::string MakeTempDir() {
     return pattern;
 }
 
+std::string ConsoleBytes(const std::string& text) { return text; }
+
 std::string SetupUnavailable(const ChildSetup&) { return ""; }
 
 std::string PosixUnavailable() { return ""; }
+
+bool EndedBySignal(int status, int signal) {
+    return WIFSIGNALED(status) && WTERMSIG(status) == signal;
+}
 
 bool StartedByRoot() { return geteuid() == 0; }
 

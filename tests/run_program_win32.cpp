@@ -12,6 +12,9 @@
 
 namespace {
 
+// The tests hold their texts, paths and arguments in UTF-8.
+std::wstring Wide(const std::string& utf8) { return std::filesystem::u8path(utf8).native(); }
+
 void Check(bool ok, const std::string& what) {
     if (!ok)
         throw std::runtime_error(what + " failed (error " + std::to_string(GetLastError()) + ")");
@@ -93,14 +96,16 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
         for (HANDLE own : {inWrite, outRead, errRead})
             SetHandleInformation(own, HANDLE_FLAG_INHERIT, 0);
 
-        STARTUPINFOA startup{};
+        STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = inRead;
         startup.hStdOutput = outWrite;
         startup.hStdError = errWrite;
-        const BOOL started = CreateProcessA(binary.c_str(), commandLine.data(), nullptr, nullptr,
-                                            TRUE, 0, nullptr, workdir.c_str(), &startup, &process);
+        std::wstring wideCommandLine = Wide(commandLine);
+        const BOOL started =
+            CreateProcessW(Wide(binary).c_str(), wideCommandLine.data(), nullptr, nullptr, TRUE, 0,
+                           nullptr, Wide(workdir).c_str(), &startup, &process);
         const DWORD startError = GetLastError();
         for (HANDLE theirs : {inRead, outWrite, errWrite}) CloseHandle(theirs);
         if (started) break;
@@ -149,6 +154,19 @@ std::string MakeTempDir() {
     }
 }
 
+// The runner's pipes give the program no console: it writes in the OEM
+// code page, as does every console program into a pipe.
+std::string ConsoleBytes(const std::string& text) {
+    const std::wstring wide = Wide(text);
+    if (wide.empty()) return std::string();
+    const UINT codePage = GetConsoleOutputCP() != 0 ? GetConsoleOutputCP() : GetOEMCP();
+    const int length = static_cast<int>(wide.size());
+    const int size = WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(codePage, 0, wide.data(), length, bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
 // A job's memory limit would be the nearest to an address-space limit, but
 // it counts other memory, and wine does not enforce it.
 std::string SetupUnavailable(const ChildSetup& setup) {
@@ -157,6 +175,8 @@ std::string SetupUnavailable(const ChildSetup& setup) {
     if (setup.unprivileged) return "Windows has no user nobody to run the program as";
     return "";
 }
+
+bool EndedBySignal(int, int) { return false; }
 
 std::string PosixUnavailable() {
     return "needs POSIX: permission bits, symbolic links, sockets, signals, /proc, a shell with "

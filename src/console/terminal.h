@@ -11,6 +11,11 @@ bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();
 bool StandardErrorIsTerminal();
 
+// True if the process is the only one on its console window, as when
+// Explorer started it by a double click: the window closes as the process
+// ends. Never where a terminal outlives its programs.
+bool ConsoleWindowIsOwn();
+
 // The width in columns of the terminal of standard error; 0 if unknown.
 int StandardErrorColumns();
 

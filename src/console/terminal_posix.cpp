@@ -98,6 +98,8 @@ bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) != 0; }
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
+bool ConsoleWindowIsOwn() { return false; }
+
 int StandardErrorColumns() {
     winsize size{};
     if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;

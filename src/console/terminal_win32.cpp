@@ -20,6 +20,14 @@ bool StandardOutputIsTerminal() { return IsConsole(STD_OUTPUT_HANDLE); }
 
 bool StandardErrorIsTerminal() { return IsConsole(STD_ERROR_HANDLE); }
 
+// Started from cmd or PowerShell, the shell shares the console; started
+// from Explorer, nothing else does. Without a console (output into pipes)
+// the count is 0.
+bool ConsoleWindowIsOwn() {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
 // The width of the console window, not of its (often wider) buffer: the
 // line must fit what the user sees.
 int StandardErrorColumns() {

@@ -13,6 +13,7 @@
 #include "input/quantity.h"
 #include "model/breach_model.h"
 #include "platform/memory_reserve.h"
+#include "platform/program_text.h"
 #include "platform/system.h"
 #include "report/report.h"
 
@@ -57,20 +58,31 @@ const char* const kEchoSuffixes[] = {
     " [-] eingegeben.", " m3/s eingegeben.\n",
 };
 
-// The console's word on a report: where it is, or that it could not be
-// written. Returns `result`.
-ReportResult TellReport(ReportResult result, const char* success) {
+// The console's word on the report `path`: where it is, or that it could
+// not be written, and why where the cause is plain. Returns `result`.
+ReportResult TellReport(ReportResult result, const char* success,
+                        const std::filesystem::path& path) {
     std::ostream& out = ConsoleOut();
-    switch (result) {
-        case ReportResult::Written:
+    switch (result.status) {
+        case ReportStatus::Written:
             out << success << std::endl;
-            break;
-        case ReportResult::CannotOpen:
+            return result;
+        case ReportStatus::CannotOpen:
             out << "Das Outputfile kann nicht geoeffnet werden.\n";
+            // A line of its own below the message, which ends in a newline.
+            if (result.heldOpen) out << "\n";
             break;
-        case ReportResult::Incomplete:
+        case ReportStatus::Incomplete:
             out << "\nDas Outputfile konnte nicht vollstaendig geschrieben werden.\n" << std::endl;
             break;
+    }
+    // "Konnte nicht vollstaendig geschrieben werden" alone would read like
+    // a full disk.
+    if (result.heldOpen) {
+        out << "Die Datei " << PathText(path)
+            << " ist vermutlich in einem anderen Programm geoeffnet (z. B. Excel). Schliessen Sie "
+               "sie und starten Sie die Rechnung erneut.\n"
+            << std::endl;
     }
     return result;
 }
@@ -113,7 +125,7 @@ InputMode AskInputMode() {
     }
 }
 
-ReportResult RunInteractiveCase(CaseFunction compute, const std::string& reportPath) {
+ReportResult RunInteractiveCase(CaseFunction compute, const std::filesystem::path& reportPath) {
     std::ostream& out = ConsoleOut();
     BreachCase input;
     for (std::size_t i = 0; i < kCaseValues; ++i) {
@@ -143,7 +155,7 @@ ReportResult RunInteractiveCase(CaseFunction compute, const std::string& reportP
     out.precision(1);
     out << RoundToTenth(result.BB) << " m\n\n" << std::endl;
     return TellReport(WriteOutputFile(ReportRow{input, result.QBmax, result.BB}, reportPath),
-                      "Resultate sind in OutputFile.txt gespeichert.\n\n");
+                      "Resultate sind in OutputFile.txt gespeichert.\n\n", reportPath);
 }
 
 ReportResult RunBatch(BatchFunction compute, const BatchFiles& files) {
@@ -203,13 +215,13 @@ ReportResult RunBatch(BatchFunction compute, const BatchFiles& files) {
     read.cases = std::vector<InputCase>();
     statuses = std::vector<BreachStatus>();
     return TellReport(WriteOutputFile4FileInput(rows, files.report, files.input),
-                      "\nResultate sind in OutputFile4FileInput.txt gespeichert.\n\n");
+                      "\nResultate sind in OutputFile4FileInput.txt gespeichert.\n\n", files.report);
 }
 
 int RunQuarvenik() {
     KeepMemoryReserve();
     IgnoreFileSizeLimitSignal();
-    ReportResult report = ReportResult::Written;
+    ReportResult report;
     try {
         PrintBanner();
         report = AskInputMode() == InputMode::Batch ? RunBatch() : RunInteractiveCase();
@@ -222,6 +234,6 @@ int RunQuarvenik() {
     // A report that is not there is no success: the batch results were
     // never on the screen. Nor is a console that took nothing: its results
     // and messages are gone.
-    if (report != ReportResult::Written) return kExitReportNotWritten;
+    if (report.status != ReportStatus::Written) return kExitReportNotWritten;
     return consoleLost ? kExitConsoleLost : 0;
 }

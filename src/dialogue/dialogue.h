@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <filesystem>
 
 #include "model/breach_model.h"
 #include "report/report.h"
@@ -22,13 +22,13 @@ using BatchFunction = void (*)(std::size_t caseCount, const BreachCaseSource& ca
 // dialogue quickly and outside the working directory.
 // Returns how its report was written.
 ReportResult RunInteractiveCase(CaseFunction compute = ComputeBreachCase,
-                                const std::string& reportPath = "OutputFile.txt");
+                                const std::filesystem::path& reportPath = "OutputFile.txt");
 
 // The files of the batch run: the fixed names in the working directory,
 // other paths only for tests and fuzzers.
 struct BatchFiles {
-    std::string input = kInputFile;
-    std::string report = "OutputFile4FileInput.txt";
+    std::filesystem::path input = kInputFile;
+    std::filesystem::path report = "OutputFile4FileInput.txt";
 };
 
 // Runs every case of InputFile.txt and writes the batch report. The model

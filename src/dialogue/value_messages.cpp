@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "input/value_check.h"
+#include "platform/program_text.h"
 #include "text/escape.h"
 
 namespace {
@@ -46,12 +47,16 @@ FileMessage FileMessageOf(ValueVerdict verdict, Quantity quantity) {
 }
 
 // Writes the file message of `verdict` (none for Accepted). After a warning
-// it returns; after a violation it waits for a key and ends the process.
-void ReportFileValue(ValueVerdict verdict, Quantity quantity, LineNumber lineNumber) {
+// it returns; after a violation it writes `hint` (if any), waits for a key
+// and ends the process.
+void ReportFileValue(ValueVerdict verdict, Quantity quantity, LineNumber lineNumber,
+                     const std::string& hint = std::string()) {
     if (verdict == ValueVerdict::Accepted) return;
     const FileMessage message = FileMessageOf(verdict, quantity);
-    ConsoleOut() << message.head << lineNumber << message.tail << std::endl;
+    std::ostream& out = ConsoleOut();
+    out << message.head << lineNumber << message.tail << std::endl;
     if (verdict == ValueVerdict::Warning) return;
+    if (!hint.empty()) out << hint << std::endl;
     Pause();
     EndProcess(verdict == ValueVerdict::Zero ? kExitZeroValue : kExitCharacterRule);
 }
@@ -64,9 +69,53 @@ public:
     }
 };
 
+// What a byte-order mark says about how the file was saved, with the
+// remedy; empty without one.
+std::string MarkHint(ByteOrderMark mark) {
+    const char* const remedy = " gespeichert. Speichern Sie die Datei als ANSI oder als UTF-8 ohne BOM.\n";
+    switch (mark) {
+        case ByteOrderMark::Utf8:
+            return std::string("Hinweis: InputFile.txt ist als UTF-8 mit BOM") + remedy;
+        case ByteOrderMark::Utf16:
+            return std::string("Hinweis: InputFile.txt ist als Unicode (UTF-16)") + remedy;
+        case ByteOrderMark::None:
+            break;
+    }
+    return std::string();
+}
+
+// A line that cannot be read because of whitespace that the screen does
+// not show: what it is. Empty where the line shows its fault itself (an
+// escaped carriage return, a value followed by nothing).
+std::string UnreadableLineHint(const std::string& line) {
+    if (line.empty()) return std::string();
+    if (line.find_first_not_of(" \t") == std::string::npos)
+        return "Hinweis: Die Zeile besteht nur aus Leerzeichen oder Tabulatoren.\n";
+    const char* const rule = "; nach dem letzten Wert darf nichts folgen.\n";
+    if (line.back() == ' ') return std::string("Hinweis: Die Zeile endet mit einem Leerzeichen") + rule;
+    if (line.back() == '\t') return std::string("Hinweis: Die Zeile endet mit einem Tabulator") + rule;
+    return std::string();
+}
+
+// Where the file was looked for, and a name that Windows shows without
+// its second ".txt".
+void TellWhereLookedFor(const InputProblem& problem, const std::filesystem::path& path) {
+    std::ostream& err = ConsoleErr();
+    if (!problem.folder.empty())
+        err << "Gesucht im Ordner: " << PathText(problem.folder) << "\n" << std::endl;
+    if (problem.withTxtAgain) {
+        const std::string name = PathText(path.filename());
+        err << "Hinweis: Im Ordner liegt eine Datei " << name
+            << ".txt; Windows blendet die Endung .txt aus. Benennen Sie sie in " << name
+            << " um.\n"
+            << std::endl;
+    }
+}
+
 // The calculator's end of a reading: the problem's message, the pause and
 // its exit code.
-[[noreturn]] void Fail(const InputProblem& problem, const std::string& path) {
+[[noreturn]] void Fail(const InputFileRead& read, const std::filesystem::path& path) {
+    const InputProblem& problem = *read.problem;
     const bool unreadable =
         problem.fault == InputFault::CannotOpen || problem.fault == InputFault::ReadError;
     if (unreadable && problem.error == ENOMEM) EndForLackOfMemory();
@@ -75,8 +124,9 @@ public:
         case InputFault::CannotOpen:
         case InputFault::ReadError:
             ConsoleErr() << "\nInputFile.txt ist nicht vorhanden / kann nicht geoeffnet werden: "
-                         << path << " (" << FileErrorReason(problem) << ")\n"
+                         << PathText(path) << " (" << FileErrorReason(problem) << ")\n"
                          << std::endl;
+            TellWhereLookedFor(problem, path);
             Pause();
             EndProcess(kExitInputFileUnreadable);
         case InputFault::NoValue:
@@ -87,17 +137,20 @@ public:
             // Escaped first: a lack of memory for it must not leave half
             // the message on the screen.
             const std::string shown = EscapedLine(problem.text);
+            const std::string hint = UnreadableLineHint(problem.text) + MarkHint(read.mark);
             out << "\nZeile Nr. " << problem.line
                 << " im InputFile.txt konnte nicht eingelesen werden:\n"
                 << shown << "\nBitte das InputFile.txt entsprechend korrigieren.\n\n"
                 << std::endl;
+            if (!hint.empty()) out << hint << std::endl;
             Pause();
             EndProcess(kExitLineUnreadable);
         }
         case InputFault::BadValue:
             break;
     }
-    CheckFileValue(problem.text, RulesOf(problem.CheckedQuantity()).key, problem.line);
+    ReportFileValue(problem.verdict, problem.CheckedQuantity(), problem.line,
+                    MarkHint(read.mark));
     EndProcess(kExitCharacterRule);  // not reached: a violation ends the process
 }
 
@@ -122,10 +175,10 @@ void CheckFileValue(const std::string& token, const std::string& key, LineNumber
     ReportFileValue(JudgeValue(token, *quantity).verdict, *quantity, lineNumber);
 }
 
-InputFileRead ReadBatchInput(const std::string& path) {
+InputFileRead ReadBatchInput(const std::filesystem::path& path) {
     ConsoleWarnings warnings;
     InputFileRead read = ReadInputFile(path, warnings);
-    if (read.problem) Fail(*read.problem, path);
+    if (read.problem) Fail(read, path);
     ConsoleOut() << "\nInputFile.txt wurde erfolgreich eingelesen.\n" << std::endl;
     return read;
 }

@@ -3,6 +3,7 @@
 // end the process with the exit code of the problem.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "input/input_file.h"
@@ -29,4 +30,4 @@ void CheckFileValue(const std::string& token, const std::string& key, LineNumber
 // Reads InputFile.txt at `path` with its warnings on the console. Every
 // fatal problem of the file writes its message, waits for a key and ends
 // the process (exit codes 1 to 5); otherwise the success message follows.
-InputFileRead ReadBatchInput(const std::string& path);
+InputFileRead ReadBatchInput(const std::filesystem::path& path);

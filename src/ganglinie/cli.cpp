@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <iterator>
 #include <limits>
 #include <new>
@@ -27,6 +28,7 @@
 #include "input/quantity.h"
 #include "input/value_check.h"
 #include "platform/file_identity.h"
+#include "platform/program_text.h"
 #include "quarvenik_version.h"
 
 namespace {
@@ -90,7 +92,8 @@ const char* const kUsage =
     "  Schlusszeile zaehlt), 2 Aufruffehler oder Fehler der Eingabedatei (nichts\n"
     "  geschrieben), 3 der eine Fall blieb ohne Ergebnis (nichts geschrieben), 4 eine\n"
     "  Datei nicht schreibbar (die Meldung nennt, was ersetzt ist), 5 Arbeitsspeicher\n"
-    "  reicht nicht (keine halbe Datei), 128 + Signal abgebrochen\n";
+    "  reicht nicht (keine halbe Datei), abgebrochen: 128 + Signal, unter Windows\n"
+    "  0xC000013A\n";
 
 struct Arguments {
     std::vector<std::string> values;
@@ -137,7 +140,8 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
             continue;
         }
         if (arg == "--empfindlichkeit") {
-            if (parsed.sensitivity) return "Die Option " + arg + " ist mehrfach angegeben.";
+            if (parsed.sensitivity)
+                return "Die Option " + ConsoleText(arg) + " ist mehrfach angegeben.";
             parsed.sensitivity = true;
             continue;
         }
@@ -155,12 +159,12 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
                                            : arg == "--stichproben-csv" ? &parsed.samplesCsv
                                            : arg == "--koordinaten"     ? &parsed.crs
                                                                         : nullptr;
-        if (slot == nullptr) return "Unbekannte Option \"" + arg + "\".";
-        if (slot->has_value()) return "Die Option " + arg + " ist mehrfach angegeben.";
+        if (slot == nullptr) return "Unbekannte Option \"" + ConsoleText(arg) + "\".";
+        if (slot->has_value()) return "Die Option " + ConsoleText(arg) + " ist mehrfach angegeben.";
         // A value that looks like an option is one forgotten value, not a
         // file name: "--csv --svg b.svg" would write a file "--svg".
         if (i + 1 == args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0)
-            return "Der Option " + arg + " fehlt ihr Wert.";
+            return "Der Option " + ConsoleText(arg) + " fehlt ihr Wert.";
         *slot = args[++i];
     }
     return "";
@@ -221,7 +225,7 @@ std::string ReadManyRuns(const Arguments& parsed, ManyRuns& runs) {
             return std::string("Die Option ") + name + " gilt nur mit --unsicherheit.";
     runs.jobs = DefaultJobs();
     if (parsed.jobs && !ParseWhole(*parsed.jobs, std::size_t{1}, kMaxJobs, runs.jobs))
-        return "Ungueltige Zahl von Threads \"" + *parsed.jobs +
+        return "Ungueltige Zahl von Threads \"" + ConsoleText(*parsed.jobs) +
                "\": erwartet wird eine ganze Zahl von 1 bis " + std::to_string(kMaxJobs) + ".";
     if (!parsed.uncertainty) return "";
     UncertaintyRequest request;
@@ -230,11 +234,11 @@ std::string ReadManyRuns(const Arguments& parsed, ManyRuns& runs) {
         return problem;
     if (parsed.samples &&
         !ParseWhole(*parsed.samples, std::size_t{1}, kMaxSamples, request.samples))
-        return "Ungueltige Zahl von Stichproben \"" + *parsed.samples +
+        return "Ungueltige Zahl von Stichproben \"" + ConsoleText(*parsed.samples) +
                "\": erwartet wird eine ganze Zahl von 1 bis " + std::to_string(kMaxSamples) + ".";
     const std::uint64_t mostSeed = std::numeric_limits<std::uint64_t>::max();
     if (parsed.seed && !ParseWhole(*parsed.seed, std::uint64_t{0}, mostSeed, request.seed))
-        return "Ungueltige Saat \"" + *parsed.seed +
+        return "Ungueltige Saat \"" + ConsoleText(*parsed.seed) +
                "\": erwartet wird eine ganze Zahl von 0 bis " + std::to_string(mostSeed) + ".";
     runs.uncertainty = request;
     return "";
@@ -266,13 +270,13 @@ public:
         NumberFormat format = NumberFormat::Point;
         if (parsed.format) {
             if (*parsed.format != "de")
-                return UsageError("Unbekanntes Format \"" + *parsed.format +
+                return UsageError("Unbekanntes Format \"" + ConsoleText(*parsed.format) +
                                   "\": erlaubt ist nur de.");
             format = NumberFormat::Comma;
         }
         double interval = 0;
         if (parsed.interval && !ParseInterval(*parsed.interval, interval))
-            return UsageError("Ungueltiges Intervall \"" + *parsed.interval +
+            return UsageError("Ungueltiges Intervall \"" + ConsoleText(*parsed.interval) +
                               "\": erwartet wird eine positive endliche Zahl von Sekunden.");
         if (parsed.input || parsed.folder || parsed.crs)
             return RunWithInventory(parsed, interval, format);
@@ -363,12 +367,12 @@ public:
         if (uncertainty) WriteUncertaintySection(out_, *uncertainty);
         if (!files.empty()) out_ << '\n';
         if (csv)
-            out_ << "CSV-Datei geschrieben: " << csv->Path() << " (" << Rows(result.tableRows)
+            out_ << "CSV-Datei geschrieben: " << PathText(csv->Path()) << " (" << Rows(result.tableRows)
                  << ")\n";
-        if (svg) out_ << "SVG-Datei geschrieben: " << svg->Path() << "\n";
-        if (html) out_ << "HTML-Datei geschrieben: " << html->Path() << "\n";
+        if (svg) out_ << "SVG-Datei geschrieben: " << PathText(svg->Path()) << "\n";
+        if (html) out_ << "HTML-Datei geschrieben: " << PathText(html->Path()) << "\n";
         if (samplesCsv)
-            out_ << "Stichproben-CSV-Datei geschrieben: " << samplesCsv->Path() << " ("
+            out_ << "Stichproben-CSV-Datei geschrieben: " << PathText(samplesCsv->Path()) << " ("
                  << Rows(static_cast<std::int64_t>(SamplesCsvRows(*uncertainty))) << ")\n";
         out_.flush();
         if (out_) return EndAfterTheRenames(err_, !files.empty());
@@ -394,8 +398,8 @@ private:
         if (const std::string many = ReadManyRuns(parsed, runs); !many.empty())
             return UsageError(many);
         InventoryOptions options;
-        options.input = *parsed.input;
-        options.folder = *parsed.folder;
+        options.input = ArgumentPath(*parsed.input);
+        options.folder = ArgumentPath(*parsed.folder);
         options.intervalSeconds = interval;
         options.format = format;
         options.jobs = runs.jobs;
@@ -423,7 +427,9 @@ private:
             for (std::size_t b = a + 1; b < std::size(named); ++b) {
                 const std::optional<std::string>& first = *named[a].first;
                 const std::optional<std::string>& second = *named[b].first;
-                if (first && second && SameOutputFile(*first, *second) && !IsDeviceOrPipe(*first))
+                if (first && second &&
+                    SameOutputFile(ArgumentPath(*first), ArgumentPath(*second)) &&
+                    !IsDeviceOrPipe(ArgumentPath(*first)))
                     return std::string(named[a].second) + " und " + named[b].second +
                            " muessen verschiedene Dateien sein.";
             }
@@ -455,13 +461,16 @@ private:
                 continue;
             }
             err_ << kMessagePrefix << "Wert " << k + 1 << " (" << RulesOf(quantity).name << ") \""
-                 << values[k] << "\" abgelehnt: " << rule << "\n";
+                 << ConsoleText(values[k]) << "\" abgelehnt: " << rule << "\n";
             rejected = true;
         }
         return !rejected;
     }
 
-    bool Open(std::optional<AtomicOutputFile>& file, const std::string& path, const char* what) {
+    // `path` as given on the command line.
+    bool Open(std::optional<AtomicOutputFile>& file, const std::string& argument,
+              const char* what) {
+        const std::filesystem::path path = ArgumentPath(argument);
         file.emplace(path, StandardStreams{&out_, &err_});
         if (file->Open()) return true;
         ReportCannotCreate(err_, what, path, file->Failure());
@@ -474,21 +483,24 @@ private:
     int Commit(const std::vector<NamedOutput>& files) {
         for (const NamedOutput& output : files) {
             if (!output.file->Replaceable()) {
-                ReportNotReplaceable(err_, output.what, output.file->Path());
+                ReportNotReplaceable(err_, output.what, output.file->Path(),
+                                     output.file->Failure());
                 return kExitFile;
             }
         }
         for (std::size_t k = 0; k < files.size(); ++k) {
             if (files[k].file->Commit()) continue;
-            err_ << kMessagePrefix << "Die " << files[k].what << " \"" << files[k].file->Path()
-                 << "\" konnte nicht an ihren Platz gebracht werden und ist nicht ersetzt.";
+            err_ << kMessagePrefix << "Die " << files[k].what << " \""
+                 << PathText(files[k].file->Path())
+                 << "\" konnte nicht an ihren Platz gebracht werden und ist nicht ersetzt."
+                 << HeldOpenSentences(files[k].file->Failure());
             if (k == 0) {
                 err_ << " Keine Datei wurde ersetzt.\n";
                 return kExitFile;
             }
             for (std::size_t j = 0; j < k; ++j)
                 err_ << (j == 0 ? " Die " : " und die ") << files[j].what << " \""
-                     << files[j].file->Path() << "\"";
+                     << PathText(files[j].file->Path()) << "\"";
             err_ << (k == 1 ? " ist" : " sind") << " geschrieben.\n";
             return kExitFile;
         }

@@ -20,6 +20,7 @@
 #include "inventory/overview.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
+#include "platform/program_text.h"
 #include "text/escape.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ const char* const kReport = "bericht.html";
 // An output file that failed; thrown by a worker, reported by the run.
 struct FileFailure {
     const char* what;
-    std::string path;
+    fs::path path;
     bool created;  // false: it could not even be opened, for the reason `why`
     OpenFailure why = OpenFailure::None;
 };
@@ -54,7 +55,8 @@ struct FinishedCase {
 // file beside the report, removed with this object.
 class SectionsFile {
 public:
-    explicit SectionsFile(const std::string& report) : path_(CreateUniqueFile(report + ".tmp-")) {
+    explicit SectionsFile(const fs::path& report)
+        : path_(CreateUniqueFile(fs::path(report) += ".tmp-")) {
         if (!path_.empty())
             stream_.open(path_, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
     }
@@ -79,12 +81,12 @@ public:
     }
 
 private:
-    std::string path_;
+    fs::path path_;
     std::fstream stream_;
     std::size_t written_ = 0;
 };
 
-std::unique_ptr<AtomicOutputFile> Create(const std::string& path, const char* what) {
+std::unique_ptr<AtomicOutputFile> Create(const fs::path& path, const char* what) {
     auto file = std::make_unique<AtomicOutputFile>(path);
     if (!file->Open()) throw FileFailure{what, path, false, file->Failure()};
     return file;
@@ -134,11 +136,9 @@ public:
     }
 
 private:
-    std::string Path(const std::string& name) const {
-        return (fs::path(o_.folder) / name).string();
-    }
+    fs::path Path(const std::string& name) const { return o_.folder / name; }
 
-    std::string CasePath(std::size_t number, const char* extension) const {
+    fs::path CasePath(std::size_t number, const char* extension) const {
         const std::string& id = naming_.withIds ? input_.dams[number - 1].id : std::string();
         return Path(CaseFileName(number, count_, id, extension));
     }
@@ -224,7 +224,7 @@ private:
             madeFolders_ = std::move(missing);
             return true;
         }
-        err_ << kMessagePrefix << "Der Ordner \"" << o_.folder
+        err_ << kMessagePrefix << "Der Ordner \"" << PathText(o_.folder)
              << "\" kann nicht angelegt werden. Es wurde nichts geschrieben.\n";
         return false;
     }
@@ -245,7 +245,7 @@ private:
     // All names of the run, which links in the folder must not lead to one
     // file: one output would silently replace the other.
     bool DistinctTargets() {
-        std::set<std::string> places;
+        std::set<fs::path> places;
         for (std::size_t k = 1; k <= count_; ++k) {
             for (const char* extension : {".csv", ".svg"}) {
                 if (!places.insert(OutputPlace(CasePath(k, extension))).second) return false;
@@ -257,28 +257,28 @@ private:
     }
 
     // The first output that is the inventory file itself, through its name
-    // or a link: the run would replace the file it was given. "" if none.
-    std::string OutputThatIsTheInput() const {
+    // or a link: the run would replace the file it was given. Empty if none.
+    fs::path OutputThatIsTheInput() const {
         for (std::size_t k = 1; k <= count_; ++k) {
             for (const char* extension : {".csv", ".svg"}) {
-                const std::string path = CasePath(k, extension);
+                const fs::path path = CasePath(k, extension);
                 if (SameOutputFile(path, o_.input)) return path;
             }
         }
         for (const char* name : OverviewNames())
             if (SameOutputFile(Path(name), o_.input)) return Path(name);
-        return "";
+        return fs::path();
     }
 
     int RunCases() {
-        if (const std::string output = OutputThatIsTheInput(); !output.empty()) {
-            err_ << kMessagePrefix << "Die Eingabedatei \"" << o_.input
-                 << "\" waere zugleich die Ausgabedatei \"" << output
+        if (const fs::path output = OutputThatIsTheInput(); !output.empty()) {
+            err_ << kMessagePrefix << "Die Eingabedatei \"" << PathText(o_.input)
+                 << "\" waere zugleich die Ausgabedatei \"" << PathText(output)
                  << "\" und wuerde ersetzt. Es wurde nichts geschrieben.\n";
             return kExitUsage;
         }
         if (!DistinctTargets()) {
-            err_ << kMessagePrefix << "Im Ordner \"" << o_.folder
+            err_ << kMessagePrefix << "Im Ordner \"" << PathText(o_.folder)
                  << "\" fuehren Verknuepfungen mehrere Ausgabedateien auf dieselbe Datei. Es "
                     "wurde nichts geschrieben.\n";
             return kExitUsage;
@@ -286,7 +286,7 @@ private:
         results_.Reserve(count_);
         // A case's two paths and their temporary names, as the last case
         // has them (the longest number).
-        const std::size_t names = 2 * CasePath(count_, ".csv").size() + 16;
+        const std::size_t names = 2 * CasePath(count_, ".csv").native().size() + 16;
         pending_.Reserve(2 * count_, 2 * count_ * names);
         try {
             sections_ = std::make_unique<SectionsFile>(Path(kReport));
@@ -447,17 +447,19 @@ private:
         StopIfInterrupted();
         // None is renamed unless all can be, as far as that can be known.
         for (std::size_t k = 0; k < pending_.Size(); ++k)
-            if (!pending_.Replaceable(k)) return NotReplaceable(pending_.Path(k));
+            if (!pending_.Replaceable(k))
+                return NotReplaceable(pending_.Path(k), pending_.Failure());
         for (const auto& file : files)
-            if (!file->Replaceable()) return NotReplaceable(file->Path());
+            if (!file->Replaceable()) return NotReplaceable(file->Path(), file->Failure());
         // The overview last: a new overview means that every case file is new.
         std::size_t committed = 0;
         for (std::size_t k = 0; k < pending_.Size(); ++k) {
-            if (!pending_.Commit(k)) return CommitFailed(pending_.Path(k), committed);
+            if (!pending_.Commit(k))
+                return CommitFailed(pending_.Path(k), pending_.Failure(), committed);
             ++committed;
         }
         for (const auto& file : files) {
-            if (!file->Commit()) return CommitFailed(file->Path(), committed);
+            if (!file->Commit()) return CommitFailed(file->Path(), file->Failure(), committed);
             ++committed;
         }
 
@@ -466,8 +468,8 @@ private:
         out_ << count_ << (count_ == 1 ? " Fall" : " Faelle");
         if (counts.withoutResult > 0)
             out_ << ", davon " << counts.withoutResult << " ohne Ergebnis";
-        out_ << "; " << AsciiText(NoteCountsText(counts)) << ". Geschrieben in \"" << o_.folder
-             << "\": ";
+        out_ << "; " << AsciiText(NoteCountsText(counts)) << ". Geschrieben in \""
+             << PathText(o_.folder) << "\": ";
         const std::vector<const char*> names = OverviewNames();
         for (std::size_t k = 0; k < names.size(); ++k) out_ << (k > 0 ? ", " : "") << names[k];
         out_ << " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
@@ -476,22 +478,21 @@ private:
         return kExitFile;
     }
 
-    int NotReplaceable(const std::string& path) {
-        const auto endsWith = [&](const std::string& end) {
-            return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
-        };
+    int NotReplaceable(const fs::path& path, OpenFailure why) {
+        const fs::path extension = path.extension();
         ReportNotReplaceable(err_,
-                             endsWith(".csv")       ? "CSV-Datei"
-                             : endsWith(".geojson") ? "GeoJSON-Datei"
-                             : endsWith(".html")    ? "HTML-Datei"
-                                                    : "SVG-Datei",
-                             path);
+                             extension == ".csv"       ? "CSV-Datei"
+                             : extension == ".geojson" ? "GeoJSON-Datei"
+                             : extension == ".html"    ? "HTML-Datei"
+                                                       : "SVG-Datei",
+                             path, why);
         return kExitFile;
     }
 
-    int CommitFailed(const std::string& path, std::size_t committed) {
-        err_ << kMessagePrefix << "Die Datei \"" << path
-             << "\" konnte nicht an ihren Platz gebracht werden. " << committed
+    int CommitFailed(const fs::path& path, OpenFailure why, std::size_t committed) {
+        err_ << kMessagePrefix << "Die Datei \"" << PathText(path)
+             << "\" konnte nicht an ihren Platz gebracht werden." << HeldOpenSentences(why) << " "
+             << committed
              << (committed == 1 ? " Datei davor ist" : " Dateien davor sind")
              << " ersetzt, die uebrigen nicht.\n";
         return kExitFile;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -12,8 +13,8 @@
 
 // An inventory run: the cases of `input` into the folder `folder`.
 struct InventoryOptions {
-    std::string input;
-    std::string folder;
+    std::filesystem::path input;
+    std::filesystem::path folder;
     double intervalSeconds = 0;  // 0: the default spacing for every case
     NumberFormat format = NumberFormat::Point;
     std::size_t jobs = 1;

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/terminal.h"
 #include "ganglinie/cli.h"
-#include "ganglinie/interruption.h"
 #include "ganglinie/messages.h"
+#include "platform/interruption.h"
 #include "platform/memory_reserve.h"
+#include "platform/program_text.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
@@ -23,15 +26,20 @@ int main(int argc, char** argv) {
     struct {
         int argc;
         char** argv;
-        std::optional<InterruptionWatch> watch;
+        std::optional<InterruptWatch> watch;
     } run{argc, argv, std::nullopt};
     const int code = WithMemoryGuard(std::cerr, [&run] {
         run.watch.emplace();
-        return RunGanglinie(std::vector<std::string>(run.argv + 1, run.argv + run.argc), std::cout,
-                            std::cerr);
+        return RunGanglinie(ProgramArguments(run.argc, run.argv), std::cout, std::cerr);
     });
-    // A signal that came after the files were begun ends the process by
-    // itself, whatever the run's end: a calling script sees it.
-    if (run.watch) run.watch->End();
+    // An interruption that came after the files were begun ends the
+    // process by itself, whatever the run's end: a calling script sees it.
+    if (run.watch) EndIfInterrupted();
+    run.watch.reset();
+    // Started by a double click (or a file dropped on it), the tool has a
+    // console window of its own, which closes as it ends: its usage stays
+    // until a key is pressed. Only then, so that a scheduled task that was
+    // given its arguments never waits.
+    if (code == kExitUsage && ConsoleWindowIsOwn()) Pause();
     return code;
 }

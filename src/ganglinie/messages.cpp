@@ -3,19 +3,32 @@
 #include <new>
 #include <ostream>
 
-void ReportCannotCreate(std::ostream& err, const char* what, const std::string& path,
-                        OpenFailure why) {
-    err << kMessagePrefix << "Die " << what << " \"" << path << "\" "
-        << (why == OpenFailure::NotWritable ? "kann nicht geschrieben werden (kein Schreibzugriff)"
-            : why == OpenFailure::Directory ? "kann nicht angelegt werden (ein Verzeichnis)"
-                                            : "kann nicht angelegt werden")
-        << ". Es wurde nichts geschrieben.\n";
+#include "platform/program_text.h"
+
+const char* HeldOpenSentences(OpenFailure why) {
+    return why == OpenFailure::InUse
+               ? " Sie ist vermutlich in einem anderen Programm geoeffnet (z. B. Excel); schliessen "
+                 "Sie sie und rufen Sie das Programm erneut auf."
+               : "";
 }
 
-void ReportNotReplaceable(std::ostream& err, const char* what, const std::string& path) {
-    err << kMessagePrefix << "Die " << what << " \"" << path
-        << "\" kann nicht mehr ersetzt werden (kein Schreibzugriff oder ein Verzeichnis). Keine "
-           "Datei wurde ersetzt.\n";
+void ReportCannotCreate(std::ostream& err, const char* what, const std::filesystem::path& path,
+                        OpenFailure why) {
+    err << kMessagePrefix << "Die " << what << " \"" << PathText(path) << "\" "
+        << (why == OpenFailure::NotWritable ? "kann nicht geschrieben werden (kein Schreibzugriff)."
+            : why == OpenFailure::InUse     ? "kann nicht geschrieben werden."
+            : why == OpenFailure::Directory ? "kann nicht angelegt werden (ein Verzeichnis)."
+                                            : "kann nicht angelegt werden.")
+        << HeldOpenSentences(why) << " Es wurde nichts geschrieben.\n";
+}
+
+void ReportNotReplaceable(std::ostream& err, const char* what, const std::filesystem::path& path,
+                          OpenFailure why) {
+    err << kMessagePrefix << "Die " << what << " \"" << PathText(path) << "\" kann nicht mehr "
+        << (why == OpenFailure::InUse
+                ? "ersetzt werden."
+                : "ersetzt werden (kein Schreibzugriff oder ein Verzeichnis).")
+        << HeldOpenSentences(why) << " Keine Datei wurde ersetzt.\n";
 }
 
 void ReportStandardOutputFailed(std::ostream& err, bool files) {
@@ -23,8 +36,8 @@ void ReportStandardOutputFailed(std::ostream& err, bool files) {
         << (files ? " Die Ausgabedateien sind geschrieben." : "") << "\n";
 }
 
-void ReportNotWritten(std::ostream& err, const char* what, const std::string& path) {
-    err << kMessagePrefix << "Die " << what << " \"" << path
+void ReportNotWritten(std::ostream& err, const char* what, const std::filesystem::path& path) {
+    err << kMessagePrefix << "Die " << what << " \"" << PathText(path)
         << "\" konnte nicht geschrieben werden. Keine Datei wurde ersetzt.\n";
 }
 

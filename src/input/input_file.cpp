@@ -13,6 +13,13 @@ bool IsBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
 }
 
+ByteOrderMark MarkOf(const std::string& firstLine) {
+    if (firstLine.rfind("\xEF\xBB\xBF", 0) == 0) return ByteOrderMark::Utf8;
+    if (firstLine.rfind("\xFF\xFE", 0) == 0 || firstLine.rfind("\xFE\xFF", 0) == 0)
+        return ByteOrderMark::Utf16;
+    return ByteOrderMark::None;
+}
+
 bool IsSkipped(const std::string& line) {
     if (line.empty()) return true;
     if (line[0] == '#') return true;
@@ -127,6 +134,7 @@ InputFileRead ReadInputCases(std::istream& in, InputWarnings& warnings) {
             ok = problem.fault != InputFault::ReadError;
             break;
         }
+        if (lineNumber == 1) read.mark = MarkOf(line);
         if (!IsSkipped(line) && !ReadDataLine(line, lineNumber, warnings, collector, problem)) {
             ok = false;
             break;
@@ -141,7 +149,7 @@ InputFileRead ReadInputCases(std::istream& in, InputWarnings& warnings) {
     return read;
 }
 
-InputFileRead ReadInputFile(const std::string& path, InputWarnings& warnings) {
+InputFileRead ReadInputFile(const std::filesystem::path& path, InputWarnings& warnings) {
     errno = 0;
     // Binary: the reader itself takes a carriage return before the newline
     // as part of the line end, on every platform alike.
@@ -154,6 +162,13 @@ InputFileRead ReadInputFile(const std::string& path, InputWarnings& warnings) {
     // "access denied"), the reason is still that it is a directory.
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) problem.error = EISDIR;
+    if (problem.error == ENOENT) {
+        std::error_code error;
+        problem.folder = std::filesystem::absolute(path, error).parent_path();
+        std::filesystem::path again = path;
+        again += ".txt";
+        problem.withTxtAgain = std::filesystem::is_regular_file(again, ignored);
+    }
     InputFileRead read;
     read.problem = std::move(problem);
     return read;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -30,6 +31,12 @@ enum class InputFault {
 struct InputProblem {
     InputFault fault = InputFault::NoValue;
     int error = 0;
+    // CannotOpen, the file not found: the folder it was looked for in, and
+    // whether a file of its name with ".txt" once more lies there (Windows
+    // hides the known extension, so "InputFile.txt" in Explorer may be
+    // InputFile.txt.txt).
+    std::filesystem::path folder;
+    bool withTxtAgain = false;
     LineNumber line = 0;
     // LineUnreadable: the line as read, without its line end; BadValue: the token.
     std::string text;
@@ -50,6 +57,11 @@ struct InputCase {
     std::uint8_t uncheckedOutOfRange = 0;
 };
 
+// A byte-order mark at the start of the file. Its bytes are no values, so
+// such a file always fails on its first line; the mark names the cause: an
+// editor saved it as "UTF-8 mit BOM" or as "Unicode" (UTF-16).
+enum class ByteOrderMark { None, Utf8, Utf16 };
+
 // What a reading found: the complete cases in file order and the values
 // after the last of them; `problem` if it ended early (the cases read until
 // then stay).
@@ -57,6 +69,7 @@ struct InputFileRead {
     std::vector<InputCase> cases;
     std::size_t leftOver = 0;  // 0 to 4
     std::optional<InputProblem> problem;
+    ByteOrderMark mark = ByteOrderMark::None;
 };
 
 // Told of every accepted value outside its application range, in file
@@ -78,7 +91,7 @@ InputFileRead ReadInputCases(std::istream& in, InputWarnings& warnings);
 
 // Opens the file `path` and reads it with ReadInputCases; CannotOpen if it
 // cannot be opened.
-InputFileRead ReadInputFile(const std::string& path, InputWarnings& warnings);
+InputFileRead ReadInputFile(const std::filesystem::path& path, InputWarnings& warnings);
 
 // Why a file cannot be opened (CannotOpen) or read (ReadError), in German,
 // for example "Datei nicht gefunden".

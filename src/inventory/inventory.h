@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -39,8 +40,8 @@ struct InventoryInput {
 // list its column) on `err` (each line begun with `program`). Returns none
 // after the message of the problem that ends the reading. A lack of memory
 // comes out as std::bad_alloc.
-std::optional<InventoryInput> ReadInventory(const std::string& path, const std::string& program,
-                                            std::ostream& err);
+std::optional<InventoryInput> ReadInventory(const std::filesystem::path& path,
+                                            const std::string& program, std::ostream& err);
 
 // The rule texts of the values of a case (Vw, HD, BK, mD, Qin) that lie
 // outside their application range, in that order; values from the sixth

@@ -14,6 +14,7 @@
 #include "input/quantity.h"
 #include "input/value_check.h"
 #include "inventory/list_reader.h"
+#include "platform/program_text.h"
 #include "text/encoding.h"
 #include "text/escape.h"
 
@@ -42,7 +43,8 @@ std::string RuleSentence(ValueVerdict verdict, Quantity quantity) {
 }
 
 // A file in the form of InputFile.txt.
-std::optional<InventoryInput> ReadCaseFile(const std::string& path, const std::string& head,
+std::optional<InventoryInput> ReadCaseFile(const std::filesystem::path& path,
+                                           const std::string& program, const std::string& head,
                                            std::ostream& err) {
     InventoryWarnings warnings(head, err);
     InputFileRead read = ReadInputFile(path, warnings);
@@ -82,6 +84,21 @@ std::optional<InventoryInput> ReadCaseFile(const std::string& path, const std::s
         }
     }
     err << " Es wurde nichts geschrieben.\n";
+    // The causes that the message cannot show: how an editor saved the
+    // file, and a name that Windows shows without its second ".txt".
+    const char* const saved = read.mark == ByteOrderMark::Utf8    ? "UTF-8 mit BOM"
+                              : read.mark == ByteOrderMark::Utf16 ? "Unicode (UTF-16)"
+                                                                  : nullptr;
+    if (saved != nullptr) {
+        err << program << "Hinweis: Die Eingabedatei ist als " << saved
+            << " gespeichert. Speichern Sie die Datei als ANSI oder als UTF-8 ohne BOM.\n";
+    }
+    if (problem.withTxtAgain) {
+        const std::string name = PathText(path.filename());
+        err << program << "Hinweis: Im Ordner liegt eine Datei " << name
+            << ".txt; Windows blendet die Endung .txt aus. Benennen Sie sie in " << name
+            << " um.\n";
+    }
     return std::nullopt;
 }
 
@@ -218,14 +235,14 @@ std::optional<InventoryInput> ReadList(std::istream& file, const std::string& he
 
 }  // namespace
 
-std::optional<InventoryInput> ReadInventory(const std::string& path, const std::string& program,
-                                            std::ostream& err) {
-    const std::string head = program + "Eingabedatei \"" + EscapedLine(path) + "\"";
+std::optional<InventoryInput> ReadInventory(const std::filesystem::path& path,
+                                            const std::string& program, std::ostream& err) {
+    const std::string head = program + "Eingabedatei \"" + PathText(path) + "\"";
     {
         std::ifstream file(path, std::ios::in | std::ios::binary);
         if (file.is_open() && IsListHeader(FirstLine(file))) return ReadList(file, head, err);
     }
-    return ReadCaseFile(path, head, err);
+    return ReadCaseFile(path, program, head, err);
 }
 
 std::vector<std::string> CaseWarnings(const BreachCase& values) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,30 +18,42 @@ namespace {
 // would cut that off, so such a name is written directly.
 bool NamesAnOpenFile(const fs::path& path) {
     std::error_code error;
-    const std::string absolute = fs::absolute(path, error).lexically_normal().generic_string();
+    const std::string absolute = fs::absolute(path, error).lexically_normal().generic_u8string();
     return !error && (absolute.rfind("/dev/", 0) == 0 || absolute.rfind("/proc/", 0) == 0);
 }
 
+// The most units of a file name on the common file systems: 255 bytes, or
+// on Windows 255 UTF-16 units.
+constexpr std::size_t kMaxNameUnits = 255;
 
-// Opening an existing file for appending changes nothing in it and fails
-// where writing it would fail: write protection, a file held elsewhere.
-bool CanWriteExisting(const std::string& path) {
-    std::ofstream probe(path, std::ios::out | std::ios::app);
-    return probe.is_open();
+// True if `unit` continues a character begun before it: a continuation
+// byte of UTF-8, or the second half of a UTF-16 surrogate pair.
+template <class Unit>
+bool ContinuesCharacter(Unit unit) {
+    if constexpr (sizeof(Unit) == 1) {
+        return (static_cast<unsigned char>(unit) & 0xC0) == 0x80;
+    } else {
+        return unit >= 0xDC00 && unit <= 0xDFFF;
+    }
 }
 
 // Whether `target` may still be replaced: it has not become a directory or
-// write-protected meanwhile.
-bool TargetReplaceable(const std::string& target) {
+// write-protected meanwhile, nor is it held by another program. None, or
+// why not.
+OpenFailure TargetReplaceable(const fs::path& target) {
     std::error_code error;
     const fs::file_status status = fs::status(target, error);
-    if (fs::is_directory(status)) return false;
-    return !fs::is_regular_file(status) || (CanWriteExisting(target) && FolderLetsReplace(target));
+    if (fs::is_directory(status)) return OpenFailure::Directory;
+    if (!fs::is_regular_file(status)) return OpenFailure::None;
+    const FileAccess access = ProbeWriteAccess(target);
+    if (access == FileAccess::Done && FolderLetsReplace(target)) return OpenFailure::None;
+    return access == FileAccess::InUse ? OpenFailure::InUse : OpenFailure::NotWritable;
 }
 
 // The temporary file onto its target, with the earlier file's permissions.
-bool RenameOntoTarget(const std::string& temporary, const std::string& target,
-                      bool keepPermissions, fs::perms permissions) {
+// None, or why not.
+OpenFailure RenameOntoTarget(const fs::path& temporary, const fs::path& target,
+                             bool keepPermissions, fs::perms permissions) {
     if (keepPermissions) {
         // The earlier file's owner too, where this process may give it (as
         // root in another user's folder): else that user could no longer
@@ -50,15 +63,14 @@ bool RenameOntoTarget(const std::string& temporary, const std::string& target,
         std::error_code ignored;  // a file system without them keeps its own
         fs::permissions(temporary, permissions, ignored);
     }
-    return ReplaceFile(temporary, target);
+    const FileAccess access = ReplaceFile(temporary, target);
+    if (access == FileAccess::Done) return OpenFailure::None;
+    return access == FileAccess::InUse ? OpenFailure::InUse : OpenFailure::CannotCreate;
 }
-
-// The most bytes of a file name on the common file systems.
-constexpr std::size_t kMaxNameBytes = 255;
 
 }  // namespace
 
-AtomicOutputFile::AtomicOutputFile(std::string path, StandardStreams standard, FileMode mode)
+AtomicOutputFile::AtomicOutputFile(fs::path path, StandardStreams standard, FileMode mode)
     : path_(std::move(path)), standard_(standard), mode_(mode) {}
 
 std::ios::openmode AtomicOutputFile::Mode() const {
@@ -103,14 +115,15 @@ bool AtomicOutputFile::Open() {
     }
     // The temporary file goes beside the file the links lead to, also to a
     // file that a dangling link names.
-    target_ = chain.back().string();
+    target_ = chain.back();
     if (fs::is_regular_file(status)) {
         // Renaming needs only the right to write the folder: a file that
         // its owner protected would be replaced all the same. A folder
         // such as /tmp may refuse the rename of another's file although it
         // may be written: known now, nothing is written in vain.
-        if (!CanWriteExisting(target_) || !FolderLetsReplace(target_)) {
-            failure_ = OpenFailure::NotWritable;
+        const FileAccess access = ProbeWriteAccess(target_);
+        if (access != FileAccess::Done || !FolderLetsReplace(target_)) {
+            failure_ = access == FileAccess::InUse ? OpenFailure::InUse : OpenFailure::NotWritable;
             return false;
         }
         keepPermissions_ = true;
@@ -137,17 +150,18 @@ bool AtomicOutputFile::CreateTemporary() {
     // The target's name and a few characters, shortened to the longest file
     // name that the common file systems take; where even that is too long,
     // the few characters alone.
-    const fs::path target(target_);
-    std::string name = target.filename().string();
+    fs::path::string_type name = target_.filename().native();
     const std::size_t added = 16;  // ".tmp-" and the characters of CreateUniqueFile
-    if (name.size() + added > kMaxNameBytes) {
-        std::size_t cut = kMaxNameBytes - added;
-        // Not inside a character of several bytes (UTF-8).
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    if (name.size() + added > kMaxNameUnits) {
+        std::size_t cut = kMaxNameUnits - added;
+        // Not inside a character of several units.
+        while (cut > 0 && ContinuesCharacter(name[cut])) --cut;
         name.resize(cut);
     }
-    for (const std::string& prefix : {name, std::string()}) {
-        temporary_ = CreateUniqueFile((target.parent_path() / (prefix + ".tmp-")).string());
+    for (const fs::path::string_type& prefix : {name, fs::path::string_type()}) {
+        fs::path temporaryName(prefix);
+        temporaryName += ".tmp-";
+        temporary_ = CreateUniqueFile(target_.parent_path() / temporaryName);
         if (!temporary_.empty()) break;
     }
     if (temporary_.empty()) return false;
@@ -180,22 +194,24 @@ bool AtomicOutputFile::Close() {
     return ok_;
 }
 
-bool AtomicOutputFile::Replaceable() const {
+bool AtomicOutputFile::Replaceable() {
     if (!ok_) return false;
     if (direct_) return true;
-    return TargetReplaceable(target_);
+    failure_ = TargetReplaceable(target_);
+    return failure_ == OpenFailure::None;
 }
 
 bool AtomicOutputFile::Commit() {
     if (!ok_) return false;
     createdInPlace_ = false;  // complete: it stays
     if (direct_) return true;
-    if (!RenameOntoTarget(temporary_, target_, keepPermissions_, permissions_)) return false;
+    failure_ = RenameOntoTarget(temporary_, target_, keepPermissions_, permissions_);
+    if (failure_ != OpenFailure::None) return false;
     temporary_.clear();
     return true;
 }
 
-std::string AtomicOutputFile::UncommittedFile() const {
+fs::path AtomicOutputFile::UncommittedFile() const {
     return createdInPlace_ ? path_ : temporary_;
 }
 
@@ -214,38 +230,40 @@ void AtomicOutputFile::Discard() {
 void PendingOutputFiles::Add(AtomicOutputFile& file) {
     Entry entry;
     entry.offset = names_.size();
-    entry.pathLength = static_cast<std::uint32_t>(file.path_.size());
-    const bool own = file.target_ != file.path_;
-    entry.targetLength = own ? static_cast<std::uint32_t>(file.target_.size()) : 0;
-    entry.temporaryLength = file.direct_ ? 0 : static_cast<std::uint32_t>(file.temporary_.size());
+    entry.pathLength = static_cast<std::uint32_t>(file.path_.native().size());
+    const bool own = file.target_.native() != file.path_.native();
+    entry.targetLength = own ? static_cast<std::uint32_t>(file.target_.native().size()) : 0;
+    entry.temporaryLength =
+        file.direct_ ? 0 : static_cast<std::uint32_t>(file.temporary_.native().size());
     entry.permissions = file.permissions_;
     entry.keepPermissions = file.keepPermissions_;
     entry.createdInPlace = file.createdInPlace_;
-    names_ += file.path_;
-    if (own) names_ += file.target_;
-    if (!file.direct_) names_ += file.temporary_;
+    names_ += file.path_.native();
+    if (own) names_ += file.target_.native();
+    if (!file.direct_) names_ += file.temporary_.native();
     entries_.push_back(entry);
     // The list removes or commits it now.
     file.temporary_.clear();
     file.createdInPlace_ = false;
 }
 
-std::string PendingOutputFiles::Path(std::size_t k) const {
+fs::path PendingOutputFiles::Path(std::size_t k) const {
     return Name(entries_[k].offset, entries_[k].pathLength);
 }
 
-bool PendingOutputFiles::Replaceable(std::size_t k) const {
-    const Entry& e = entries_[k];
+bool PendingOutputFiles::Replaceable(std::size_t k) {
+    Entry& e = entries_[k];
     if (e.temporaryLength == 0) return true;
-    return TargetReplaceable(Target(e));
+    failure_ = TargetReplaceable(Target(e));
+    return failure_ == OpenFailure::None;
 }
 
 bool PendingOutputFiles::Commit(std::size_t k) {
     Entry& e = entries_[k];
     e.createdInPlace = false;  // complete: it stays
     if (e.temporaryLength == 0) return true;
-    if (!RenameOntoTarget(Temporary(e), Target(e), e.keepPermissions, e.permissions))
-        return false;
+    failure_ = RenameOntoTarget(Temporary(e), Target(e), e.keepPermissions, e.permissions);
+    if (failure_ != OpenFailure::None) return false;
     e.temporaryLength = 0;
     return true;
 }

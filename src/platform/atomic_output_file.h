@@ -2,19 +2,22 @@
 // the calculator and the files of the hydrograph tool.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iosfwd>
-#include <cstdint>
-#include <string>
 #include <vector>
 
-// Why an output file could not be opened.
+// Why an output file could not be opened, or replaced.
 enum class OpenFailure {
     None,
     Directory,     // the target is a directory
     NotWritable,   // an existing file that this program may not write
     CannotCreate,  // no file can be made beside it, or the device not opened
+    // Another program holds the target open and lets nobody write or
+    // replace it (Windows: Excel, a virus scanner), still after about two
+    // seconds of trying again.
+    InUse,
 };
 
 // The program's own output streams, for an output that is the very file
@@ -44,7 +47,8 @@ enum class FileMode { Binary, Text };
 // stream.
 class AtomicOutputFile {
 public:
-    explicit AtomicOutputFile(std::string path, StandardStreams standard = StandardStreams(),
+    explicit AtomicOutputFile(std::filesystem::path path,
+                              StandardStreams standard = StandardStreams(),
                               FileMode mode = FileMode::Binary);
     ~AtomicOutputFile();
     AtomicOutputFile(const AtomicOutputFile&) = delete;
@@ -58,6 +62,7 @@ public:
     // Creates the temporary file (or opens the device); false if it cannot,
     // with the reason in Failure().
     bool Open();
+    // Why Open, Replaceable or Commit failed.
     OpenFailure Failure() const { return failure_; }
     // The stream to write to, emptied: what was written before is dropped.
     // Only for files written through a temporary file (Restartable).
@@ -67,17 +72,18 @@ public:
     // Closes the stream; false if anything could not be written.
     bool Close();
     // True if everything was written and the target may still be replaced
-    // (it has not become a directory or write-protected meanwhile): asked
-    // of all outputs before the first is renamed.
-    bool Replaceable() const;
+    // (it has not become a directory or write-protected meanwhile, nor is
+    // it held by another program): asked of all outputs before the first
+    // is renamed.
+    bool Replaceable();
     // Renames the temporary file onto the target; false if that fails.
     bool Commit();
     // The path as given.
-    const std::string& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return path_; }
     // The file that exists only until Commit and goes if the writer is
     // destroyed without it: the temporary file, or a new file written in
     // place; empty if there is none (not open, written directly, committed).
-    std::string UncommittedFile() const;
+    std::filesystem::path UncommittedFile() const;
 
 private:
     friend class PendingOutputFiles;
@@ -86,11 +92,11 @@ private:
 
     std::ios::openmode Mode() const;
 
-    std::string path_;
+    std::filesystem::path path_;
     StandardStreams standard_;
     FileMode mode_;
-    std::string target_;     // the path with its links followed
-    std::string temporary_;  // empty when written directly
+    std::filesystem::path target_;     // the path with its links followed
+    std::filesystem::path temporary_;  // empty when written directly
     bool direct_ = false;
     bool newInPlace_ = false;
     bool createdInPlace_ = false;  // written in place as a new file: removed unless committed
@@ -113,7 +119,7 @@ public:
     PendingOutputFiles(const PendingOutputFiles&) = delete;
     PendingOutputFiles& operator=(const PendingOutputFiles&) = delete;
 
-    // Room for `files` files with `nameBytes` bytes of names, so that the
+    // Room for `files` files with `nameBytes` characters of names, so that the
     // list does not grow by doubling.
     void Reserve(std::size_t files, std::size_t nameBytes) {
         entries_.reserve(files);
@@ -124,10 +130,12 @@ public:
     void Add(AtomicOutputFile& file);
     std::size_t Size() const { return entries_.size(); }
     // The path of file k as given.
-    std::string Path(std::size_t k) const;
+    std::filesystem::path Path(std::size_t k) const;
     // As AtomicOutputFile::Replaceable and Commit, for file k.
-    bool Replaceable(std::size_t k) const;
+    bool Replaceable(std::size_t k);
     bool Commit(std::size_t k);
+    // Why the last Replaceable or Commit failed.
+    OpenFailure Failure() const { return failure_; }
     // Removes what is not committed.
     void Discard();
 
@@ -141,16 +149,17 @@ private:
         bool keepPermissions = false;
         bool createdInPlace = false;
     };
-    std::string Name(std::size_t offset, std::uint32_t length) const {
+    std::filesystem::path Name(std::size_t offset, std::uint32_t length) const {
         return names_.substr(offset, length);
     }
-    std::string Target(const Entry& e) const {
+    std::filesystem::path Target(const Entry& e) const {
         return e.targetLength == 0 ? Name(e.offset, e.pathLength)
                                    : Name(e.offset + e.pathLength, e.targetLength);
     }
-    std::string Temporary(const Entry& e) const {
+    std::filesystem::path Temporary(const Entry& e) const {
         return Name(e.offset + e.pathLength + e.targetLength, e.temporaryLength);
     }
-    std::string names_;
+    std::filesystem::path::string_type names_;  // in the system's own characters
     std::vector<Entry> entries_;
+    OpenFailure failure_ = OpenFailure::None;
 };

@@ -21,8 +21,8 @@ fs::path Place(const fs::path& path) {
 
 // The names that `path` leads through: itself, then the target of each
 // symbolic link in turn (at most 40, as the systems follow).
-std::vector<fs::path> LinkChain(const std::string& path) {
-    std::vector<fs::path> chain{fs::path(path)};
+std::vector<fs::path> LinkChain(const fs::path& path) {
+    std::vector<fs::path> chain{path};
     for (int hop = 0; hop < 40; ++hop) {
         const fs::path& current = chain.back();
         std::error_code error;
@@ -34,11 +34,11 @@ std::vector<fs::path> LinkChain(const std::string& path) {
     return chain;
 }
 
-std::string FollowLinks(const std::string& path) { return LinkChain(path).back().string(); }
+fs::path FollowLinks(const fs::path& path) { return LinkChain(path).back(); }
 
-std::string OutputPlace(const std::string& path) { return Place(FollowLinks(path)).string(); }
+fs::path OutputPlace(const fs::path& path) { return Place(FollowLinks(path)); }
 
-bool SameOutputFile(const std::string& a, const std::string& b) {
+bool SameOutputFile(const fs::path& a, const fs::path& b) {
     // Existing files as the system resolves them (it also knows links that
     // name no path, such as /dev/stdout on a pipe).
     std::error_code error;
@@ -48,17 +48,12 @@ bool SameOutputFile(const std::string& a, const std::string& b) {
     }
     // Not there yet: the same place after resolving the directories (from
     // the absolute path: a relative one without an existing part would stay
-    // as it is, "a" apart from "./a").
-    if (!FileNamesIgnoreCase()) return OutputPlace(a) == OutputPlace(b);
-    const auto folded = [](std::string place) {
-        for (char& ch : place)
-            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-        return place;
-    };
-    return folded(OutputPlace(a)) == folded(OutputPlace(b));
+    // as it is, "a" apart from "./a"), compared as the file system compares
+    // names.
+    return SameFileName(OutputPlace(a), OutputPlace(b));
 }
 
-bool IsDeviceOrPipe(const std::string& path) {
+bool IsDeviceOrPipe(const fs::path& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     return fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);

@@ -1,31 +1,46 @@
 // File-system services that differ between the operating systems. Each
 // platform has one implementation file (files_posix.cpp, files_win32.cpp),
-// chosen by the build.
+// chosen by the build. Paths are std::filesystem::path throughout: on
+// Windows they hold wide characters and reach the system only through its
+// wide-character calls, so that a name with umlauts stays itself.
 #pragma once
 
 #include <filesystem>
-#include <string>
 
-// True where the file system finds a name in any case ("a.csv" and
-// "A.CSV" are one file), as Windows does.
-bool FileNamesIgnoreCase();
+// How an operation on a file that another program may hold open went.
+enum class FileAccess {
+    Done,
+    Refused,  // not allowed, or failed for another reason
+    // Another program holds the file open and does not share it (Windows:
+    // Excel, a virus scanner, the indexer), still after about two seconds
+    // of trying again.
+    InUse,
+};
+
+// True if `a` and `b` are the same name to the file system: on Windows
+// letters are the same in either case ("a.csv" and "A.CSV", umlauts
+// included), elsewhere only the same bytes.
+bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // Creates a new, empty file whose path is `prefix` followed by a few
 // characters chosen so that no file of that name existed before, with the
 // access rights a file newly created by this program gets. Returns the
-// path, or an empty string if no file could be created there.
-std::string CreateUniqueFile(const std::string& prefix);
+// path, or an empty path if no file could be created there.
+std::filesystem::path CreateUniqueFile(const std::filesystem::path& prefix);
+
+// Whether the existing file `path` may be written, without changing it.
+FileAccess ProbeWriteAccess(const std::filesystem::path& path);
 
 // Puts the file `source` in the place of `target` in one step: an existing
 // `target` is replaced, and anyone opening `target` finds either the old or
-// the new file, never a mix. False on failure; `source` then still exists.
-bool ReplaceFile(const std::string& source, const std::string& target);
+// the new file, never a mix. On failure `source` still exists.
+FileAccess ReplaceFile(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // True if `path` names the very file that this process's standard output
 // (`stream` 1) or standard error (2) goes to: /dev/stdout, or the name of
 // the file that a shell redirected it to. Writing that file through a
 // second handle would overwrite what the stream writes, or be overwritten.
-bool IsStandardStreamFile(const std::string& path, int stream);
+bool IsStandardStreamFile(const std::filesystem::path& path, int stream);
 
 // False if the folder of `file`, an existing file, lets only the owner of a
 // file (or of the folder) remove or replace it, as the sticky bit does on

@@ -4,7 +4,8 @@
 #include "report/report_common.h"
 
 ReportResult WriteOutputFile4FileInput(const std::vector<ReportRow>& rows,
-                                       const std::string& path, const std::string& input) {
+                                       const std::filesystem::path& path,
+                                       const std::filesystem::path& input) {
     const std::string created = DateTimeText();
     return WriteReport(path, input, [&](std::ostream& file) {
         file << kReportRule;

@@ -3,8 +3,8 @@
 #include "report/report.h"
 #include "report/report_common.h"
 
-ReportResult WriteOutputFile(const ReportRow& row, const std::string& path,
-                             const std::string& input) {
+ReportResult WriteOutputFile(const ReportRow& row, const std::filesystem::path& path,
+                             const std::filesystem::path& input) {
     const std::string created = DateTimeText();  // the time the report was asked for
     const BreachCase& in = row.input;
     return WriteReport(path, input, [&](std::ostream& file) {

@@ -2,6 +2,7 @@
 // say how the writing went; the dialogue tells the console.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,18 @@ struct ReportRow {
     double BB = 0;
 };
 
-enum class ReportResult {
+enum class ReportStatus {
     Written,
     CannotOpen,  // not even begun (a directory, a write-protected file); nothing changed
     Incomplete,  // could not be written completely; the earlier report stays
+};
+
+struct ReportResult {
+    ReportStatus status = ReportStatus::Written;
+    // The likely cause of a failure: another program holds the report open
+    // (Windows: Excel, a virus scanner) and still did after about two
+    // seconds of trying again.
+    bool heldOpen = false;
 };
 
 // The input file of the calculator, which no report may replace.
@@ -32,11 +41,12 @@ inline const char* const kInputFile = "InputFile.txt";
 
 // Writes the report of one interactive case, replacing any earlier one
 // unless the report's path leads to `input`.
-ReportResult WriteOutputFile(const ReportRow& row, const std::string& path = "OutputFile.txt",
-                             const std::string& input = kInputFile);
+ReportResult WriteOutputFile(const ReportRow& row,
+                             const std::filesystem::path& path = "OutputFile.txt",
+                             const std::filesystem::path& input = kInputFile);
 
 // Writes the batch report, one tab-separated row per case, replacing any
 // earlier one unless the report's path leads to `input`.
 ReportResult WriteOutputFile4FileInput(const std::vector<ReportRow>& rows,
-                                       const std::string& path = "OutputFile4FileInput.txt",
-                                       const std::string& input = kInputFile);
+                                       const std::filesystem::path& path = "OutputFile4FileInput.txt",
+                                       const std::filesystem::path& input = kInputFile);

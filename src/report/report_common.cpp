@@ -6,6 +6,7 @@
 
 #include "platform/atomic_output_file.h"
 #include "platform/file_identity.h"
+#include "platform/interruption.h"
 #include "platform/system.h"
 #include "report/report.h"
 
@@ -30,11 +31,10 @@ std::string DateTimeText() {
     return text;
 }
 
-ReportResult WriteReport(const std::string& path, const std::string& input,
-                         const std::function<void(std::ostream& file)>& write) {
-    // A link of either kind from the report to the input file: the cases
-    // would be replaced by their results.
-    if (SameOutputFile(path, input)) return ReportResult::CannotOpen;
+namespace {
+
+ReportResult WriteThroughTemporaryFile(const std::filesystem::path& path,
+                                       const std::function<void(std::ostream& file)>& write) {
     // The signals that end the process wait until the new file is named for
     // removal, and again while it is renamed: either it is in place or it
     // is gone when the process ends by the signal. Declared first, ended
@@ -43,14 +43,35 @@ ReportResult WriteReport(const std::string& path, const std::string& input,
     // Text mode: the reports end their lines as the system's text files do.
     AtomicOutputFile report(path, StandardStreams(), FileMode::Text);
     report.AllowNewFileInPlace();
-    if (!report.Open()) return ReportResult::CannotOpen;
+    if (!report.Open())
+        return {ReportStatus::CannotOpen, report.Failure() == OpenFailure::InUse};
     signals.RemoveOnSignal(report.UncommittedFile());
     signals.Release();
     write(report.Stream());  // on an exception the new file goes with `report`
     // A full disk, a file-size limit or a lost device must neither be
     // reported as success nor cost the earlier report.
-    if (!report.Close()) return ReportResult::Incomplete;
+    if (!report.Close()) return {ReportStatus::Incomplete, false};
     signals.Hold();
-    if (!report.Commit()) return ReportResult::Incomplete;
-    return ReportResult::Written;
+    // Interrupted (Windows): the earlier report stays, and the new file goes.
+    if (InterruptRequested()) return {ReportStatus::Incomplete, false};
+    if (!report.Commit())
+        return {ReportStatus::Incomplete, report.Failure() == OpenFailure::InUse};
+    return {ReportStatus::Written, false};
+}
+
+}  // namespace
+
+ReportResult WriteReport(const std::filesystem::path& path, const std::filesystem::path& input,
+                         const std::function<void(std::ostream& file)>& write) {
+    // A link of either kind from the report to the input file: the cases
+    // would be replaced by their results.
+    if (SameOutputFile(path, input)) return {ReportStatus::CannotOpen, false};
+    // Windows has no signal that could remove the open file: Ctrl-C or a
+    // closed console window while the report is written waits until the
+    // new file is removed, and then ends the program as it would have at
+    // once. The POSIX signals are the guard's.
+    const InterruptWatch watch(InterruptWatch::Signals::LeftAlone);
+    const ReportResult result = WriteThroughTemporaryFile(path, write);
+    EndIfInterrupted();
+    return result;
 }
