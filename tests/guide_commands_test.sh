@@ -37,9 +37,22 @@ for doc in "$@"; do
         # Vw=20%, stays itself when typed; in a batch file it is %%.
         batch=$(printf '%s' "$command" | perl -pe 's/(%[A-Za-z_]+%)|%/defined $1 ? $1 : "%%"/ge')
         printf '@echo off\r\n%s\r\n' "$batch" | iconv -f UTF-8 -t CP850 >"$copy/befehl.bat"
-        code=0
-        (cd "$copy" && "$wine_run" cmd /c befehl.bat) <"$work/answers" >"$copy.out" 2>"$copy.err" ||
-            code=$?
+        # wine's cmd has once in a few full runs failed to find a program
+        # that is there ("Can't recognize ... as an internal or external
+        # command"), without starting it: such a line runs once more in a
+        # fresh copy. Any other failure counts at once.
+        for attempt in 1 2; do
+            if [ "$attempt" = 2 ]; then
+                rm -rf "$copy" && cp -R "$work/$folder" "$copy"
+                printf '@echo off\r\n%s\r\n' "$batch" | iconv -f UTF-8 -t CP850 >"$copy/befehl.bat"
+            fi
+            code=0
+            (cd "$copy" && "$wine_run" cmd /c befehl.bat) <"$work/answers" >"$copy.out" \
+                2>"$copy.err" || code=$?
+            if [ "$code" = 0 ] || ! grep -q "Can't recognize" "$copy.out" "$copy.err"; then
+                break
+            fi
+        done
         if [ "$code" != 0 ]; then
             failures=$((failures + 1))
             echo "FAILED $name: $command: exit code $code"
