@@ -399,6 +399,15 @@ TEST_F(EarlierReport, AConsoleThatCannotBeWrittenIsNotASuccess) {
                       run.err);
             EXPECT_NE(std::string::npos, Content(r.report).find("Output file erstellt am: "));
         }
+        // --version: its one line is all a script asks for.
+        SCOPED_TRACE(std::string("--version, ") + console);
+        const ProgramRun run = RunProgram(
+            "/bin/sh", {"-c", std::string("exec \"$0\" --version ") + console, QUARVENIK_BINARY},
+            "", dir_);
+        EXPECT_EQ(9, run.exitCode);
+        EXPECT_EQ("\nDie Standardausgabe konnte nicht geschrieben werden; die Meldungen des "
+                  "Programms sind verloren.\n",
+                  run.err);
     }
 }
 

@@ -192,6 +192,9 @@ TEST(Hydrograph, IntervalRounding) {
         {0.016, 2, IntervalFit::Rounded},
         {129.87, 12987, IntervalFit::AsGiven},
         {1e7, kMaxBreachSteps, IntervalFit::AsGiven},
+        // A fraction of a step stays a rounding, however many steps.
+        {1e6 + 0.001, 100000000, IntervalFit::Rounded},
+        {1e7 - 0.004, kMaxBreachSteps, IntervalFit::Rounded},
         {1e7 + 0.01, kMaxBreachSteps, IntervalFit::Capped},
         {1e300, kMaxBreachSteps, IntervalFit::Capped},
     };

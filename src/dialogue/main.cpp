@@ -1,6 +1,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "console/console.h"
 #include "dialogue/dialogue.h"
 #include "quarvenik_version.h"
 
@@ -10,7 +11,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--version") {
             std::cout << "quarvenik " QUARVENIK_VERSION << std::endl;
-            return 0;
+            // A script that asks for the version reads nothing else.
+            return ConsoleOutputLost() ? kExitConsoleLost : 0;
         }
     }
     return RunQuarvenik();

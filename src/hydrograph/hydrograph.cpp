@@ -301,8 +301,9 @@ IntervalFit FitOfInterval(double intervalSeconds) {
     const double nearest = std::round(steps);
     if (!(nearest >= 1)) return IntervalFit::Raised;
     if (nearest > static_cast<double>(kMaxBreachSteps)) return IntervalFit::Capped;
-    // 0.07 / 0.01 is 7.000000000000001: a whole number of steps all the same.
-    return std::fabs(steps - nearest) <= nearest * 1e-9 ? IntervalFit::AsGiven
+    // 0.07 / 0.01 is 7.000000000000001: a whole number of steps all the same;
+    // the tolerance stays far below a step even at the largest interval.
+    return std::fabs(steps - nearest) <= nearest * 1e-12 ? IntervalFit::AsGiven
                                                         : IntervalFit::Rounded;
 }
 
