@@ -284,6 +284,9 @@ TEST_F(InventoryReader, ListProblemsNameRowColumnAndRule) {
          ", Zeile 2, Spalte G (Breite): Koordinate \"91\" abgelehnt: Eine Laenge nach WGS84 "
          "liegt zwischen -180 und 180 Grad, eine Breite zwischen -90 und 90 Grad."},
         {"no dam", header + ";;;;;;\n", " hat eine Kopfzeile, aber keinen Damm."},
+        {"rows ended by CR alone", "ID;Name;Vw;HD;BK;mD;Qin\rA;a;10000;5;3;2;0\r",
+         ": Die Zeilen enden mit CR allein, wie Excel fuer Mac sie als \"CSV (Macintosh)\" "
+         "schreibt. Speichern Sie die Liste als \"CSV UTF-8\"."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

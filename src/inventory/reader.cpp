@@ -206,6 +206,11 @@ void ReportListProblem(const ListRead& read, const std::vector<std::string>& hea
         case ListFault::NoDam:
             err << head << " hat eine Kopfzeile, aber keinen Damm.";
             break;
+        case ListFault::RowsEndedByCr:
+            err << head
+                << ": Die Zeilen enden mit CR allein, wie Excel fuer Mac sie als \"CSV "
+                   "(Macintosh)\" schreibt. Speichern Sie die Liste als \"CSV UTF-8\".";
+            break;
     }
     err << " Es wurde nichts geschrieben.\n";
 }
