@@ -106,12 +106,35 @@ TEST_F(InventoryReader, SavedWithAByteOrderMark) {
     EXPECT_EQ(Head() + rejected + kNothing +
                   "quarvenik-ganglinie: Hinweis: Die Eingabedatei ist als UTF-8 mit BOM" + remedy,
               err_.str());
+    // Excel's "Unicode-Text": Excel cannot save UTF-8 without a mark, so
+    // the line names its CSV types too.
     EXPECT_FALSE(Read(std::string("\xFF\xFE" "1\0" "0\0", 6)));
     EXPECT_EQ(0u, err_.str().find(Head() + ", Zeile 1: Wert 1 (Stauvolumen Vw)")) << err_.str();
     EXPECT_NE(std::string::npos,
-              err_.str().find(kNothing + "quarvenik-ganglinie: Hinweis: Die Eingabedatei ist als "
-                                         "Unicode (UTF-16)" + remedy))
+              err_.str().find(kNothing +
+                              "quarvenik-ganglinie: Hinweis: Die Eingabedatei ist als Unicode "
+                              "(UTF-16) gespeichert. Speichern Sie die Datei als ANSI oder als "
+                              "UTF-8 ohne BOM, eine Liste aus Excel als \"CSV "
+                              "(Trennzeichen-getrennt)\" oder \"CSV UTF-8\".\n"))
         << err_.str();
+}
+
+// Excel's "Text (Tabstopp-getrennt)": a header row that is no list, and a
+// line says which types the program reads; an InputFile.txt with tabs gets
+// no such line.
+TEST_F(InventoryReader, AHeaderWithTabsNamesTheCsvTypes) {
+    EXPECT_FALSE(Read("ID\tName\tVw\tHD\tBK\tmD\tQin\r\nA\tB\t10000\t5\t3\t2\t0\r\n"));
+    EXPECT_EQ(Head() +
+                  ", Zeile 1: Wert 1 (Stauvolumen Vw) \"ID\" abgelehnt: Negative Zahlen, "
+                  "Buchstaben oder Zeichen sind nicht erlaubt!" +
+                  kNothing +
+                  "quarvenik-ganglinie: Hinweis: Die erste Zeile nennt Spalten, durch "
+                  "Tabulatoren getrennt; eine Liste liest das Programm mit Semikolon oder Komma "
+                  "zwischen den Feldern. Speichern Sie eine Liste aus Excel als \"CSV "
+                  "(Trennzeichen-getrennt)\" oder \"CSV UTF-8\".\n",
+              err_.str());
+    EXPECT_FALSE(Read("10000\t5\t3\t2\tx\n"));
+    EXPECT_EQ(std::string::npos, err_.str().find("Hinweis")) << err_.str();
 }
 
 TEST_F(InventoryReader, WarningsWithTheirLineAndAllValuesInFileOrder) {
@@ -261,6 +284,9 @@ TEST_F(InventoryReader, ListProblemsNameRowColumnAndRule) {
          ", Zeile 2, Spalte G (Breite): Koordinate \"91\" abgelehnt: Eine Laenge nach WGS84 "
          "liegt zwischen -180 und 180 Grad, eine Breite zwischen -90 und 90 Grad."},
         {"no dam", header + ";;;;;;\n", " hat eine Kopfzeile, aber keinen Damm."},
+        {"rows ended by CR alone", "ID;Name;Vw;HD;BK;mD;Qin\rA;a;10000;5;3;2;0\r",
+         ": Die Zeilen enden mit CR allein, wie Excel fuer Mac sie als \"CSV (Macintosh)\" "
+         "schreibt. Speichern Sie die Liste als \"CSV UTF-8\"."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -199,6 +199,15 @@ public:
     void Parse(const std::string& text) {
         read_.separator = SeparatorOf(text);
         if (read_.separator == '\0') read_.separator = ';';
+        // Rows ended by CR alone (Excel for Mac's "CSV (Macintosh)", in Mac
+        // Roman): read as one row, they would give a wrong message.
+        const std::size_t firstEnd = text.find('\n');
+        const std::size_t cr = text.find('\r');
+        if (cr != std::string::npos && cr + 1 < std::min(firstEnd, text.size()) &&
+            text.find('"') > cr) {
+            Fail(ListFault::RowsEndedByCr, 1, 0);
+            return;
+        }
         RecordReader records(text, read_.separator);
         std::vector<std::string> fields;
         std::optional<ListFault> fault;

@@ -56,6 +56,7 @@ enum class ListFault {
     BadCoordinate,     // `text` is no number
     OutsideWgs84,      // `text` lies outside -180..180 or -90..90
     NoDam,             // a header row and no dam
+    RowsEndedByCr,     // the rows end with a carriage return alone
 };
 
 struct ListProblem {

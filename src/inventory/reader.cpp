@@ -45,7 +45,7 @@ std::string RuleSentence(ValueVerdict verdict, Quantity quantity) {
 // A file in the form of InputFile.txt.
 std::optional<InventoryInput> ReadCaseFile(const std::filesystem::path& path,
                                            const std::string& program, const std::string& head,
-                                           std::ostream& err) {
+                                           bool tabbedHeader, std::ostream& err) {
     InventoryWarnings warnings(head, err);
     InputFileRead read = ReadInputFile(path, warnings);
     if (!read.problem) {
@@ -89,9 +89,20 @@ std::optional<InventoryInput> ReadCaseFile(const std::filesystem::path& path,
     const char* const saved = read.mark == ByteOrderMark::Utf8    ? "UTF-8 mit BOM"
                               : read.mark == ByteOrderMark::Utf16 ? "Unicode (UTF-16)"
                                                                   : nullptr;
+    // Excel's "Unicode-Text" and "Text (Tabstopp-getrennt)" are no lists;
+    // Excel cannot save UTF-8 without a mark, so its user needs the CSV types.
+    const char* const excelTypes =
+        "eine Liste aus Excel als \"CSV (Trennzeichen-getrennt)\" oder \"CSV UTF-8\"";
     if (saved != nullptr) {
         err << program << "Hinweis: Die Eingabedatei ist als " << saved
-            << " gespeichert. Speichern Sie die Datei als ANSI oder als UTF-8 ohne BOM.\n";
+            << " gespeichert. Speichern Sie die Datei als ANSI oder als UTF-8 ohne BOM";
+        if (read.mark == ByteOrderMark::Utf16) err << ", " << excelTypes;
+        err << ".\n";
+    } else if (tabbedHeader) {
+        err << program
+            << "Hinweis: Die erste Zeile nennt Spalten, durch Tabulatoren getrennt; eine Liste "
+               "liest das Programm mit Semikolon oder Komma zwischen den Feldern. Speichern Sie "
+            << excelTypes << ".\n";
     }
     if (problem.withTxtAgain) {
         const std::string name = PathText(path.filename());
@@ -195,6 +206,11 @@ void ReportListProblem(const ListRead& read, const std::vector<std::string>& hea
         case ListFault::NoDam:
             err << head << " hat eine Kopfzeile, aber keinen Damm.";
             break;
+        case ListFault::RowsEndedByCr:
+            err << head
+                << ": Die Zeilen enden mit CR allein, wie Excel fuer Mac sie als \"CSV "
+                   "(Macintosh)\" schreibt. Speichern Sie die Liste als \"CSV UTF-8\".";
+            break;
     }
     err << " Es wurde nichts geschrieben.\n";
 }
@@ -238,11 +254,20 @@ std::optional<InventoryInput> ReadList(std::istream& file, const std::string& he
 std::optional<InventoryInput> ReadInventory(const std::filesystem::path& path,
                                             const std::string& program, std::ostream& err) {
     const std::string head = program + "Eingabedatei \"" + PathText(path) + "\"";
+    bool tabbedHeader = false;
     {
         std::ifstream file(path, std::ios::in | std::ios::binary);
-        if (file.is_open() && IsListHeader(FirstLine(file))) return ReadList(file, head, err);
+        std::string first = file.is_open() ? FirstLine(file) : std::string();
+        if (IsListHeader(first)) return ReadList(file, head, err);
+        // With semicolons for its tabs, a header row that names all five
+        // values; read alone it holds no dam.
+        std::replace(first.begin(), first.end(), '\t', ';');
+        if (first.find(';') != std::string::npos) {
+            const ListRead header = ReadInventoryList(first);
+            tabbedHeader = header.problem && header.problem->fault == ListFault::NoDam;
+        }
     }
-    return ReadCaseFile(path, program, head, err);
+    return ReadCaseFile(path, program, head, tabbedHeader, err);
 }
 
 std::vector<std::string> CaseWarnings(const BreachCase& values) {
