@@ -24,11 +24,6 @@ const char* const kCaseColour = "#c62828";
 const char* const kBandColour = "#7e57c2";
 const char* const kMarkColour = "#444444";
 
-const char* const kHalo =
-    " stroke=\"#ffffff\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
-
-// A generous width of a character of a 13 px label, as in the hydrograph.
-const double kCharWidth = 7.2;
 
 // The band's name in the legend; what it judges and its sources are a note.
 const char* const kBandName = "Spannweite der drei Regressionen bei den Werten des Falls";
@@ -117,7 +112,7 @@ public:
         std::vector<std::pair<std::string, double>> notes;
         for (const std::string& note : Notes()) {
             const std::vector<std::string> lines = WrappedLines(
-                note, static_cast<std::size_t>((kRight - kLeft - indent) / kCharWidth), 0);
+                note, static_cast<std::size_t>((kRight - kLeft - indent) / kLabelCharWidth), 0);
             for (std::size_t k = 0; k < lines.size(); ++k)
                 notes.emplace_back(lines[k], k == 0 ? kLeft : kLeft + indent);
         }
@@ -187,48 +182,18 @@ private:
     // The legend above the plot, entries flowing left to right. Returns
     // the y of its last row.
     double Legend(std::ostream& out, double y) const {
-        struct Entry {
-            std::string label;
-            const char* colour;
-            const char* style;  // a line's style; "" for a shaded box, null for a dot
-        };
-        std::vector<Entry> entries = {
-            {"Verteilung von QBmax über die Stichproben", kCurveColour, " stroke-width=\"2\""}};
+        std::vector<LegendEntry> entries = {{"Verteilung von QBmax über die Stichproben",
+                                             kCurveColour, LegendMark::Line,
+                                             " stroke-width=\"2\""}};
         if (shareDiffers_)
-            entries.push_back({"Breschenanteil QBmax − Qi", kShareColour,
+            entries.push_back({"Breschenanteil QBmax − Qi", kShareColour, LegendMark::Line,
                                " stroke-width=\"2\" stroke-dasharray=\"7 4\""});
-        entries.push_back({"P5, P50, P95 von QBmax", kMarkColour, nullptr});
+        entries.push_back({"P5, P50, P95 von QBmax", kMarkColour, LegendMark::Dot});
         if (own_)
             entries.push_back({"QBmax des Falls = " + Flow(r_.baseResult.outcome.QBmax),
-                               kCaseColour, " stroke-width=\"2\""});
-        entries.push_back({kBandName, kBandColour, ""});
-        double x = kLeft;
-        out << "<g id=\"legende\">\n";
-        for (const Entry& e : entries) {
-            const double width = 34 + kCharWidth * Characters(e.label);
-            if (x > kLeft && x + width > kRight + 40) {
-                x = kLeft;
-                y += 20;
-            }
-            if (e.style == nullptr) {
-                out << "<circle cx=\"" << PixelText(x + 14) << "\" cy=\"" << PixelText(y)
-                    << "\" r=\"4\" fill=\"" << e.colour << "\"/>\n";
-            } else if (*e.style == '\0') {
-                out << "<rect x=\"" << PixelText(x) << "\" y=\"" << PixelText(y - 6)
-                    << "\" width=\"28\" height=\"12\" fill=\"" << e.colour
-                    << "\" fill-opacity=\"0.13\" stroke=\"" << e.colour
-                    << "\" stroke-opacity=\"0.5\"/>\n";
-            } else {
-                out << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(y) << "\" x2=\""
-                    << PixelText(x + 28) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << e.colour
-                    << "\"" << e.style << "/>\n";
-            }
-            out << "<text x=\"" << PixelText(x + 34) << "\" y=\"" << PixelText(y + 4) << "\">"
-                << e.label << "</text>\n";
-            x += width + 22;
-        }
-        out << "</g>\n";
-        return y;
+                               kCaseColour, LegendMark::Line, " stroke-width=\"2\""});
+        entries.push_back({kBandName, kBandColour, LegendMark::Area});
+        return WriteLegend(out, entries, y, {kLeft, kRight, 4});
     }
 
     void Band() {
@@ -242,7 +207,7 @@ private:
             const bool above = low > axis_.high;
             out_ << "<text x=\"" << PixelText(above ? kRight - 8 : kLeft + 8) << "\" y=\""
                  << PixelText(top_ + 16) << "\" text-anchor=\"" << (above ? "end" : "start") << "\""
-                 << kHalo << " fill=\"" << kBandColour << "\">Spannweite " << text
+                 << kLabelHalo << " fill=\"" << kBandColour << "\">Spannweite " << text
                  << (above ? " (rechts außerhalb)" : " (links außerhalb)") << "</text>\n</g>\n";
             return;
         }
@@ -263,10 +228,10 @@ private:
                                    : low < axis_.low ? " (beginnt tiefer)"
                                                      : "");
         // At the band's right edge inside the plot, moved in to stay in it.
-        const double width = kCharWidth * Characters(label);
+        const double width = kLabelCharWidth * Characters(label);
         const double x = std::max(kLeft + 4 + width, std::min(x2 - 6, kRight - 6));
         out_ << "<text x=\"" << PixelText(x) << "\" y=\"" << PixelText(top_ + 16)
-             << "\" text-anchor=\"end\"" << kHalo << " fill=\"" << kBandColour << "\">" << label
+             << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << kBandColour << "\">" << label
              << "</text>\n</g>\n";
     }
 
@@ -362,7 +327,7 @@ private:
             // nothing but the area below it, and the share's curve lies to
             // the left. Left of the dot only where the label would leave
             // the frame.
-            const double width = kCharWidth * Characters(label);
+            const double width = kLabelCharWidth * Characters(label);
             const bool left = x + 10 + width > kRight - 4;
             out_ << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(bottom_) << "\" x2=\""
                  << PixelText(x) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kMarkColour
@@ -371,7 +336,7 @@ private:
                  << "\" r=\"4\" fill=\"" << kMarkColour << "\"/>\n"
                  << "<text x=\"" << PixelText(left ? x - 10 : x + 10) << "\" y=\""
                  << PixelText(y + 4.5) << "\" text-anchor=\"" << (left ? "end" : "start") << "\""
-                 << kHalo << " fill=\"" << kMarkColour << "\">" << label << "</text>\n";
+                 << kLabelHalo << " fill=\"" << kMarkColour << "\">" << label << "</text>\n";
         }
         out_ << "</g>\n";
     }

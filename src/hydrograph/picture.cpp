@@ -47,14 +47,6 @@ const char* const kPeakColour = "#c62828";
 const char* const kBandColour = "#7e57c2";
 const char* const kSoleColour = "#6d4c41";
 
-// A white outline under a label keeps it legible where it crosses a curve.
-const char* const kHalo =
-    " stroke=\"#ffffff\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
-
-// A generous estimate of the width of a character of a label (13 px
-// sans-serif: under 7 px in the common fonts), so that labels never run
-// into each other or out of the frame.
-const double kCharWidth = 7.2;
 
 // A tick label with as many decimals as the multiples of the step need
 // (2.5 needs one, 0.25 two).
@@ -258,7 +250,7 @@ private:
     // The box of a label of `characters` at `x` with `anchor`, its
     // baseline at `y`.
     static Box LabelBox(double x, double y, double characters, const char* anchor) {
-        const double width = kCharWidth * characters;
+        const double width = kLabelCharWidth * characters;
         const double left = std::string(anchor) == "end" ? x - width : x;
         return {left, y - 12, left + width, y + 4};
     }
@@ -275,7 +267,7 @@ private:
             const std::string label = text + " (oberhalb)";
             labels_.push_back(LabelBox(kRight - 8, top_ + 16, Count(label), "end"));
             out_ << "<text x=\"" << kRight - 8 << "\" y=\"" << PixelText(top_ + 16)
-                 << "\" text-anchor=\"end\"" << kHalo << " fill=\"" << kBandColour << "\">" << label
+                 << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << kBandColour << "\">" << label
                  << "</text>\n</g>\n";
             return;
         }
@@ -299,7 +291,7 @@ private:
         const std::string label = text + (g.bandHigh > q_.Top() ? " (reicht höher)" : "");
         labels_.push_back(LabelBox(kRight - 8, labelY, Count(label), "end"));
         out_ << "<text x=\"" << kRight - 8 << "\" y=\"" << PixelText(labelY)
-             << "\" text-anchor=\"end\"" << kHalo << " fill=\"" << kBandColour << "\">" << label
+             << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << kBandColour << "\">" << label
              << "</text>\n</g>\n";
     }
 
@@ -369,7 +361,7 @@ private:
              << "\" stroke-width=\"1.5\" "
              << "stroke-dasharray=\"2 3\"/>\n"
              << "<text x=\"" << x << "\" y=\"" << PixelText(y - 5) << "\" text-anchor=\"" << anchor
-             << "\"" << kHalo << " fill=\"" << kLevelColour << "\">" << label << "</text>\n</g>\n";
+             << "\"" << kLabelHalo << " fill=\"" << kLevelColour << "\">" << label << "</text>\n</g>\n";
     }
 
     // The rows as points of the panel, by `member` on `axis`, no lower than
@@ -412,7 +404,7 @@ private:
             "QBmax = " + FourDigits(r_.QBmax) + " m³/s bei t = " + TimeText(r_.peakStep, unit),
             "Breschenanteil " + FourDigits(g.breachShare) +
                 " m³/s: " + BandPositionText(g.position) + " der Spannweite"};
-        const double width = kCharWidth * std::max(Count(lines[0]), Count(lines[1]));
+        const double width = kLabelCharWidth * std::max(Count(lines[0]), Count(lines[1]));
         const double height = 34;
         const Box frame{kLeft + 4, top_ + 2, kRight - 4, bottom_ - 2};
         // The four corners of the dot, above first and on the side with more
@@ -475,9 +467,9 @@ private:
                  << "\" r=\"4.5\" fill=\"#ffffff\" stroke=\"" << kPeakColour
                  << "\" stroke-width=\"2\"/>\n";
         out_ << "<text x=\"" << PixelText(box.left) << "\" y=\"" << PixelText(box.top + 13) << "\""
-             << kHalo << " fill=\"" << kPeakColour << "\">" << lines[0] << "</text>\n"
+             << kLabelHalo << " fill=\"" << kPeakColour << "\">" << lines[0] << "</text>\n"
              << "<text x=\"" << PixelText(box.left) << "\" y=\"" << PixelText(box.top + 30) << "\""
-             << kHalo << " fill=\"" << kPeakColour << "\">" << lines[1] << "</text>\n"
+             << kLabelHalo << " fill=\"" << kPeakColour << "\">" << lines[1] << "</text>\n"
              << "</g>\n";
     }
 
@@ -498,61 +490,29 @@ private:
 // The legend under the title, where no curve can cover it: entries flow
 // left to right and wrap. Returns the y of its last row.
 double Legend(std::ostream& out, double y, bool shareMarked) {
-    struct Entry {
-        const char* label;
-        const char* colour;
-        const char* style;  // a line's style; "" for a shaded box, "o" for a ring
+    std::vector<LegendEntry> entries = {
+        {"Abfluss Q durch die Bresche", kOutflowColour, LegendMark::Line, " stroke-width=\"2\""},
+        {"Zufluss Qi", kInflowColour, LegendMark::Line,
+         " stroke-width=\"2\" stroke-dasharray=\"7 4\""},
+        {"Wasserstand h (rechts)", kLevelColour, LegendMark::Line,
+         " stroke-width=\"4\" stroke-opacity=\"0.55\""},
+        {"Höhe der Breschensohle (rechts)", kSoleColour, LegendMark::Line,
+         " stroke-width=\"1.5\""},
+        {"Dammkrone HD (rechts)", kLevelColour, LegendMark::Line,
+         " stroke-width=\"1.5\" stroke-dasharray=\"2 3\""},
+        {"Maximum QBmax", kPeakColour, LegendMark::Dot},
     };
-    const Entry entries[] = {
-        {"Abfluss Q durch die Bresche", kOutflowColour, " stroke-width=\"2\""},
-        {"Zufluss Qi", kInflowColour, " stroke-width=\"2\" stroke-dasharray=\"7 4\""},
-        {"Wasserstand h (rechts)", kLevelColour, " stroke-width=\"4\" stroke-opacity=\"0.55\""},
-        {"Höhe der Breschensohle (rechts)", kSoleColour, " stroke-width=\"1.5\""},
-        {"Dammkrone HD (rechts)", kLevelColour, " stroke-width=\"1.5\" stroke-dasharray=\"2 3\""},
-        {"Maximum QBmax", kPeakColour, nullptr},
-        {"Breschenanteil QBmax − Qi", kPeakColour, "o"},
-        {"Spannweite der drei Regressionen (Spitzenabfluss); Froehlich 1995 und Webby 1996 "
-         "beruhen auf denselben Daten",
-         kBandColour, ""},
-    };
-    double x = kLeft;
-    out << "<g id=\"legende\">\n";
-    for (const Entry& e : entries) {
-        if (!shareMarked && e.style != nullptr && std::string(e.style) == "o") continue;
-        const double width = 34 + kCharWidth * Count(e.label);
-        if (x > kLeft && x + width > kRight + 40) {
-            x = kLeft;
-            y += 20;
-        }
-        if (e.style == nullptr) {
-            out << "<circle cx=\"" << PixelText(x + 14) << "\" cy=\"" << PixelText(y)
-                << "\" r=\"5\" fill=\"" << e.colour << "\"/>\n";
-        } else if (*e.style == '\0') {
-            out << "<rect x=\"" << PixelText(x) << "\" y=\"" << PixelText(y - 6)
-                << "\" width=\"28\" height=\"12\" fill=\"" << e.colour
-                << "\" fill-opacity=\"0.13\" stroke=\"" << e.colour
-                << "\" stroke-opacity=\"0.5\"/>\n";
-        } else if (std::string(e.style) == "o") {
-            out << "<circle cx=\"" << PixelText(x + 14) << "\" cy=\"" << PixelText(y)
-                << "\" r=\"4.5\" fill=\"#ffffff\" stroke=\"" << e.colour
-                << "\" stroke-width=\"2\"/>\n";
-        } else {
-            out << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(y) << "\" x2=\""
-                << PixelText(x + 28) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << e.colour
-                << "\"" << e.style << "/>\n";
-        }
-        out << "<text x=\"" << PixelText(x + 34) << "\" y=\"" << PixelText(y + 4) << "\">"
-            << e.label << "</text>\n";
-        x += width + 22;
-    }
-    out << "</g>\n";
-    return y;
+    if (shareMarked) entries.push_back({"Breschenanteil QBmax − Qi", kPeakColour, LegendMark::Ring});
+    entries.push_back({"Spannweite der drei Regressionen (Spitzenabfluss); Froehlich 1995 und "
+                       "Webby 1996 beruhen auf denselben Daten",
+                       kBandColour, LegendMark::Area});
+    return WriteLegend(out, entries, y, {kLeft, kRight, 5});
 }
 
 // The notes beneath the panels, each broken into lines that fit the
 // frame, the lines after the first indented.
 std::vector<std::vector<std::string>> NoteLines(const std::vector<HydrographNote>& notes) {
-    const auto width = static_cast<std::size_t>((kRight - kLeft) / kCharWidth);
+    const auto width = static_cast<std::size_t>((kRight - kLeft) / kLabelCharWidth);
     std::vector<std::vector<std::string>> lines;
     for (const HydrographNote& note : notes)
         lines.push_back(WrappedLines(NoteLine(note), width, 0));
@@ -614,4 +574,44 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
         y += 4;
     }
     out << "</g>\n</svg>\n";
+}
+
+double WriteLegend(std::ostream& out, const std::vector<LegendEntry>& entries, double y,
+                   const LegendLayout& layout) {
+    double x = layout.left;
+    out << "<g id=\"legende\">\n";
+    for (const LegendEntry& e : entries) {
+        const double width = 34 + kLabelCharWidth * static_cast<double>(CharacterCount(e.label));
+        if (x > layout.left && x + width > layout.right + 40) {
+            x = layout.left;
+            y += 20;
+        }
+        switch (e.mark) {
+        case LegendMark::Dot:
+            out << "<circle cx=\"" << PixelText(x + 14) << "\" cy=\"" << PixelText(y) << "\" r=\""
+                << layout.dotRadius << "\" fill=\"" << e.colour << "\"/>\n";
+            break;
+        case LegendMark::Area:
+            out << "<rect x=\"" << PixelText(x) << "\" y=\"" << PixelText(y - 6)
+                << "\" width=\"28\" height=\"12\" fill=\"" << e.colour
+                << "\" fill-opacity=\"0.13\" stroke=\"" << e.colour
+                << "\" stroke-opacity=\"0.5\"/>\n";
+            break;
+        case LegendMark::Ring:
+            out << "<circle cx=\"" << PixelText(x + 14) << "\" cy=\"" << PixelText(y)
+                << "\" r=\"4.5\" fill=\"#ffffff\" stroke=\"" << e.colour
+                << "\" stroke-width=\"2\"/>\n";
+            break;
+        case LegendMark::Line:
+            out << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(y) << "\" x2=\""
+                << PixelText(x + 28) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << e.colour
+                << "\"" << e.lineStyle << "/>\n";
+            break;
+        }
+        out << "<text x=\"" << PixelText(x + 34) << "\" y=\"" << PixelText(y + 4) << "\">"
+            << e.label << "</text>\n";
+        x += width + 22;
+    }
+    out << "</g>\n";
+    return y;
 }
