@@ -1,3 +1,5 @@
+#include "writers/distribution_picture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <locale>
@@ -6,24 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "hydrograph/picture.h"
-#include "hydrograph/uncertainty_report.h"
 #include "text/escape.h"
 #include "text/number_text.h"
+#include "writers/svg.h"
 
 namespace {
 
-const double kWidth = 960;
+const double kWidth = kPictureWidth;
 const double kLeft = 90;
 const double kRight = 880;
 const double kPlotHeight = 380;
 
-const char* const kCurveColour = "#1f5fa8";
-const char* const kShareColour = "#2a9d3f";
-const char* const kCaseColour = "#c62828";
-const char* const kBandColour = "#7e57c2";
-const char* const kMarkColour = "#444444";
-
+const char* const kCurveColour = palette::kOutflow;
+const char* const kShareColour = palette::kInflow;
+const char* const kCaseColour = palette::kPeak;
+const char* const kBandColour = palette::kBand;
+const char* const kMarkColour = palette::kMark;
 
 // The band's name in the legend; what it judges and its sources are a note.
 const char* const kBandName = "Spannweite der drei Regressionen bei den Werten des Falls";
@@ -118,14 +118,9 @@ public:
         }
         const double height = std::ceil(bottom_ + 58 + 20 * static_cast<double>(notes.size()));
 
-        out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
-             << height << "\" viewBox=\"0 0 " << kWidth << " " << height
-             << "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" font-size=\"13\">\n";
         const std::string title =
             "Verteilung von QBmax über " + Samples(r_.samples.size()) + " (QUARVENIK)";
-        out_ << "<title>" << title << "</title>\n" << kSvgMetadata;
-        out_ << "<rect width=\"" << kWidth << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
+        WriteSvgStart(out_, height, title);
         out_ << "<text x=\"" << kLeft << "\" y=\"26\" font-size=\"17\" font-weight=\"bold\">"
              << title << "</text>\n";
         out_ << "<text x=\"" << kLeft << "\" y=\"48\" fill=\"#444444\">Fall: " << CaseText()
@@ -231,8 +226,8 @@ private:
         const double width = kLabelCharWidth * Characters(label);
         const double x = std::max(kLeft + 4 + width, std::min(x2 - 6, kRight - 6));
         out_ << "<text x=\"" << PixelText(x) << "\" y=\"" << PixelText(top_ + 16)
-             << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << kBandColour << "\">" << label
-             << "</text>\n</g>\n";
+             << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << kBandColour << "\">"
+             << label << "</text>\n</g>\n";
     }
 
     void Grid() {
