@@ -25,6 +25,7 @@
 #include "input/quantity.h"
 #include "input/value_check.h"
 #include "platform/file_identity.h"
+#include "platform/file_names.h"
 #include "platform/program_text.h"
 #include "quarvenik_version.h"
 #include "writers/distribution_picture.h"
@@ -269,6 +270,10 @@ public:
             ReportStandardOutputFailed(err_, false);
             return kExitFile;
         }
+        if (const std::string name = NameProblem(parsed); !name.empty()) {
+            err_ << kMessagePrefix << name << " Es wurde nichts geschrieben.\n";
+            return kExitUsage;
+        }
         NumberFormat format = NumberFormat::Point;
         if (parsed.format) {
             if (*parsed.format != "de")
@@ -435,6 +440,36 @@ private:
                     return std::string(named[a].second) + " und " + named[b].second +
                            " muessen verschiedene Dateien sein.";
             }
+        }
+        return "";
+    }
+
+    // A path that the system would not take as written (on Windows a name
+    // ending with a blank or a dot, or a device): refused before anything is
+    // made, since the files would go elsewhere or nowhere. "" or the message.
+    static std::string NameProblem(const Arguments& parsed) {
+        const std::pair<const std::optional<std::string>*, const char*> paths[] = {
+            {&parsed.input, "--eingabe"},
+            {&parsed.folder, "--ausgabe"},
+            {&parsed.csv, "--csv"},
+            {&parsed.svg, "--svg"},
+            {&parsed.report, "--bericht"},
+            {&parsed.samplesCsv, "--stichproben-csv"}};
+        for (const auto& [argument, option] : paths) {
+            if (!*argument) continue;
+            const PathNameFault found = SystemNameFault(ArgumentPath(**argument));
+            if (found.fault == NameFault::None) continue;
+            const std::string part = "\"" + PathText(found.part) + "\"";
+            std::string why;
+            if (found.fault == NameFault::TrailingBlank)
+                why = part + " endet mit einem Leerzeichen, das Windows weglaesst.";
+            if (found.fault == NameFault::TrailingDot)
+                why = part + " endet mit einem Punkt, den Windows weglaesst.";
+            if (found.fault == NameFault::Device)
+                why = part + " ist unter Windows das Geraet " + found.device +
+                      ", keine Datei und kein Ordner.";
+            return "Der Pfad \"" + ConsoleText(**argument) + "\" von " + option +
+                   " geht unter Windows nicht: " + why;
         }
         return "";
     }
