@@ -26,6 +26,7 @@
 #include "input/value_check.h"
 #include "platform/file_identity.h"
 #include "platform/file_names.h"
+#include "platform/interruption.h"
 #include "platform/program_text.h"
 #include "quarvenik_version.h"
 #include "writers/distribution_picture.h"
@@ -567,13 +568,21 @@ private:
 }  // namespace
 
 int RunGanglinie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    try {
-        return Ganglinie(out, err).Run(args);
-    } catch (const RunInterrupted&) {
-        // The files begun are removed by now, as the run unwound.
+    // The files begun are removed by now, as the run unwound.
+    const auto interrupted = [&err] {
         err << kMessagePrefix
             << "Abgebrochen. Nicht fertig geschriebene Dateien wurden "
                "entfernt, keine Datei wurde ersetzt.\n";
         return kExitInterrupted;
+    };
+    try {
+        return Ganglinie(out, err).Run(args);
+    } catch (const RunInterrupted&) {
+        return interrupted();
+    } catch (const std::bad_alloc&) {
+        // A worker short of memory may end the run before the others have
+        // noticed the signal: the run stopped because it was asked to.
+        if (InterruptRequested()) return interrupted();
+        throw;
     }
 }
