@@ -40,7 +40,10 @@ std::vector<BreachOutcome> ComputeCases(const std::vector<BreachCase>& cases,
             const std::size_t count = std::min(kChunkCases, cases.size() - first);
             ComputeBreachBatch(
                 count, [&](std::size_t i) { return cases[first + i]; },
-                [&](std::size_t i, const BreachOutcome& outcome) { outcomes[first + i] = outcome; },
+                [&](std::size_t i, const BreachOutcome& outcome) {
+                    outcomes[first + i] = outcome;
+                    if (parallel.finished) parallel.finished->fetch_add(1, std::memory_order_relaxed);
+                },
                 control);
         },
         [](std::size_t) {});

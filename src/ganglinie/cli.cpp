@@ -21,6 +21,7 @@
 #include "ganglinie/interruption.h"
 #include "ganglinie/inventory_command.h"
 #include "ganglinie/messages.h"
+#include "ganglinie/run_progress.h"
 #include "hydrograph/hydrograph.h"
 #include "input/quantity.h"
 #include "input/value_check.h"
@@ -352,7 +353,17 @@ public:
         if (parsed.sensitivity) sensitivity = RunSensitivity(input.values, parallel);
         std::optional<UncertaintyResult> uncertainty;
         if (runs.uncertainty) {
-            uncertainty = RunUncertainty(input.values, *runs.uncertainty, parallel);
+            {
+                // The line is gone again before anything else is written.
+                RunProgress progress(out_, err_, RunSize{0, runs.uncertainty->samples});
+                uncertainty = RunUncertainty(input.values, *runs.uncertainty,
+                                             ParallelRun{runs.jobs,
+                                                         [&progress] {
+                                                             StopIfInterrupted();
+                                                             progress.Poll();
+                                                         },
+                                                         &progress.Samples()});
+            }
             if (svg) {
                 WriteDistributionSvg(svg->Stream(), *uncertainty);
                 if (!svg->Close()) return NotWritten(*svg, kPictureFile);
