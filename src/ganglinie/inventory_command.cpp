@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <ostream>
 #include <set>
 #include <string>
@@ -325,10 +326,11 @@ private:
         return input;
     }
 
-    // The poll of the runs on the workers: an interruption stops them, and
-    // the progress line is updated.
+    // The poll of the runs on the workers: an interruption or another
+    // worker short of memory stops them, and the progress line is updated.
     void Poll() const {
         StopIfInterrupted();
+        if (CaseRunShortOfMemory()) throw std::bad_alloc();
         progress_->Poll();
     }
 
