@@ -50,10 +50,13 @@ TEST_F(Ganglinie, ProgressLineOnTheTerminal) {
         run.Signal(SIGINT);
         EXPECT_EQ(128 + SIGINT, run.WaitForEnd(kPatience));
         const std::string out = run.Output();
-        const std::string message = "quarvenik-ganglinie: Abgebrochen.";
-        ASSERT_NE(std::string::npos, out.find(message)) << out;
-        const std::size_t erased = out.find(message) - line.size();
-        EXPECT_EQ(std::string(line.size(), '\b'), out.substr(erased, line.size())) << out;
+        const std::size_t message = out.find("quarvenik-ganglinie: Abgebrochen.");
+        ASSERT_NE(std::string::npos, message) << out;
+        const std::size_t last = out.rfind("Stichproben ", message);
+        const std::size_t n = out.find('\b', last) - last;
+        EXPECT_EQ(std::string(n, '\b') + std::string(n, ' ') + std::string(n, '\b'),
+                  out.substr(last + n, message - last - n))
+            << out;
     }
 }
 
