@@ -211,7 +211,7 @@ public:
         if (!result.HasResult()) {
             err_ << kMessagePrefix
                  << "Die Simulation wurde ohne Ergebnis abgebrochen (ausgefuehrte Zeitschritte: "
-                 << result.steps << "): " << NoResultReason(result.status)
+                 << result.figures.steps << "): " << NoResultReason(result.figures.status)
                  << ". Es wurde nichts geschrieben.\n";
             return kExitStopped;
         }
