@@ -140,7 +140,7 @@ TEST(RunInCaseOrder, TheFirstFailingCaseDecidesNotTheFirstToFail) {
 
 // Short memory in one case of a nested run stops every running case, on
 // the outer workers and the inner ones alike, at their next poll: none
-// finishes its work (each would wait for a minute), and bad_alloc comes out.
+// finishes its work (each would poll for a minute), and bad_alloc comes out.
 TEST(RunInCaseOrder, ShortMemoryInOneCaseStopsAllAtTheirNextPoll) {
     EXPECT_FALSE(CaseRunShortOfMemory());
     std::atomic<int> stopped{0};
@@ -168,7 +168,9 @@ TEST(RunInCaseOrder, ShortMemoryInOneCaseStopsAllAtTheirNextPoll) {
                      },
                      [](std::size_t) {}),
                  std::bad_alloc);
-    EXPECT_EQ(5, stopped.load());
+    // The first case of each inner run is always begun; a second one may
+    // not be, once the first has stopped its run.
+    EXPECT_GE(stopped.load(), 3);
     EXPECT_EQ(0, waitedInVain.load());
     EXPECT_FALSE(CaseRunShortOfMemory());
 }
