@@ -3,6 +3,7 @@
 // reader and the overview table and map layer. Every input ends either in
 // cases that the value rules accept or in one message, always in plain
 // ASCII on the console and in UTF-8 in the map layer.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -40,7 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     std::ostringstream err;
-    const std::optional<InventoryInput> read = ReadInventory(path, "q: ", err);
+    // Every other input also under --streng and with a name of --spalten.
+    ListOptions options;
+    if (size % 2 == 1) {
+        options.strict = true;
+        options.names = {{"BK", "Krone b"}};
+    }
+    const std::optional<InventoryInput> read = ReadInventory(path, "q: ", err, options);
     if (!ConsoleText(err.str())) fuzz::Fail("a message that is not plain ASCII");
     if (!err.str().empty() && err.str().back() != '\n') fuzz::Fail("a message without line end");
     if (!read) {
@@ -53,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LineNumber previous = 0;
     // Every value of a list is checked; the form of InputFile.txt checks
     // the first five of a line only.
-    for (const InputCase& c : read->cases) {
+    for (std::size_t i = 0; i < read->cases.size(); ++i) {
+        const InputCase& c = read->cases[i];
         if (!read->list) continue;
+        if (options.strict && read->Refusal(i) != nullptr) fuzz::Fail("a row refused under --streng");
         for (const double v : {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
             if (!std::isfinite(v) || v < 0) fuzz::Fail("a value that the rules reject");
         if (c.line <= previous) fuzz::Fail("rows out of order");
@@ -62,15 +71,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const DamLabel& dam : read->dams) {
         if (!IsUtf8(dam.id) || !IsUtf8(dam.name)) fuzz::Fail("a label that is not UTF-8");
-        if (dam.extra.size() != read->extraColumns.size()) fuzz::Fail("a field missing");
+        if (!IsUtf8(dam.extra.substr(0, dam.extra.find(DamLabel::kCellEnd))))
+            fuzz::Fail("a passed-through field that is not UTF-8");
+        if (static_cast<std::size_t>(std::count(dam.extra.begin(), dam.extra.end(),
+                                                DamLabel::kCellEnd)) > read->extraColumns.size())
+            fuzz::Fail("more fields than columns");
     }
     ChooseCaseNaming(*read);
 
     // The overview of cases that are not computed: the list's columns.
     InventoryResults results;
-    for (const InputCase& c : read->cases) {
+    for (std::size_t i = 0; i < read->cases.size(); ++i) {
+        if (const std::string* reason = read->Refusal(i)) {
+            results.Add(RefusedCase(), {{NoteSubject::NoResult, *reason}});
+            continue;
+        }
         InventoryCase kept;
-        kept.values = c.values;
+        kept.values = read->cases[i].values;
         results.Add(kept, {});
     }
     const InventoryOverview overview{*read, results, RankByPeak(results)};

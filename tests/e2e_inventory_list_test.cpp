@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,14 +123,18 @@ TEST_F(InventoryList, TablesKeepTheListsEncoding) {
     const ProgramRun run = RunList(
         "\xEF\xBB\xBFName,Vw,HD,BK,mD,Qin\nGrünsee,10000,5,3,2,0\n", {});
     ASSERT_EQ(0, run.exitCode) << run.err;
-    EXPECT_EQ("", run.err);
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Hinweis: Die Liste hat keine Spalte ID (erkannt werden ID, Nr., "
+        "Anlage-Nr., Anlagenummer, Objekt-Nr., Kennung); die Dateien der Faelle heissen nach "
+        "ihrer Reihenfolge fall-001, fall-002 ...\n",
+        run.err);
     for (const auto& [table, row] : {std::pair{"aus/uebersicht.csv", "\n1,Grünsee,10000,5,"},
                                       std::pair{"aus/rangliste.csv", "\n1,1,Grünsee,10000,5,"}}) {
         const std::string text = ReadFile(Path(table));
         EXPECT_EQ(0u, text.find("\xEF\xBB\xBF")) << table;
         EXPECT_TRUE(Contains(text, row)) << text;
     }
-    // Without IDs the files keep their numbers, and nothing is said.
+    // Without IDs the files keep their numbers.
     EXPECT_EQ(1u, Files("aus").count("fall-001.csv"));
 }
 
@@ -146,15 +152,54 @@ TEST_F(InventoryList, UnsafeIdsKeepTheNumbersAndSayWhy) {
               Files("aus"));
 }
 
-TEST_F(InventoryList, ABadValueNamesRowAndColumnAndWritesNothing) {
-    const ProgramRun run = RunList("ID;Vw;HD;BK;mD;Qin\nA;10000;5;3;2;0\nB;500;1;0;1;0\n", {});
-    EXPECT_EQ(2, run.exitCode);
+// A bad row is listed with its reason and every other dam is computed;
+// --streng ends the run at it and writes nothing.
+TEST_F(InventoryList, ABadRowStopsNothingUnlessStrict) {
+    const std::string list = "ID;Vw;HD;BK;mD;Qin;Ost;Nord\nA;10000;5;3;2;0;1;2\nB;500;1;0;1;0;3;4\n";
+    const ProgramRun run = RunList(list, {"--koordinaten", "EPSG:2056", "--format", "de"});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Eingabedatei \"liste.csv\", Zeile 3, Spalte D (BK): Wert \"0\" "
+        "(Dammkronenbreite BK) abgelehnt: Eine Dammkronenbreite BK von 0.0 m macht keinen Sinn! "
+        "Der Damm wird nicht berechnet.\n",
+        run.err);
+    const std::vector<std::string> out = Lines(run.out);
+    ASSERT_EQ(3u, out.size()) << run.out;
+    EXPECT_EQ("Fall 002 (B): nicht berechnet: Zeile 3, Spalte D (BK): Wert \"0\" (Dammkronenbreite "
+              "BK) abgelehnt: Eine Dammkronenbreite BK von 0.0 m macht keinen Sinn!",
+              out[1]);
+    EXPECT_EQ(0u, out[2].find("2 Faelle, davon 1 ohne Ergebnis (1 nicht berechnet); Faelle mit "
+                              "Warnungen: 0, mit Hinweisen: 0. Geschrieben in"))
+        << out[2];
+    const std::string reason =
+        "Ohne Ergebnis: Zeile 3, Spalte D (BK): Wert \"\"0\"\" (Dammkronenbreite BK) abgelehnt: "
+        "Eine Dammkronenbreite BK von 0.0 m macht keinen Sinn!";
+    EXPECT_EQ("2;B;3;4;;;;;;;;;;;;;;;;;;;ohne Ergebnis;\"" + reason + "\"",
+              Lines(ReadFile(Path("aus/uebersicht.csv"))).at(2));
+    // Last in the ranking, without a rank.
+    EXPECT_EQ(";2;B;3;4;;;;;;;;;;;;;;;;;;;ohne Ergebnis;\"" + reason + "\"",
+              Lines(ReadFile(Path("aus/rangliste.csv"))).at(2));
+    const std::string map = ReadFile(Path("aus/uebersicht.geojson"));
+    EXPECT_TRUE(Contains(map, "\"Fall\": 2, \"ID\": \"B\", \"Name\": \"\", \"QBmax\": null, "
+                              "\"BB\": null, \"Lage\": \"ohne Ergebnis\""))
+        << map;
+    EXPECT_TRUE(Contains(map, "[3, 4]")) << map;
+    const std::string report = ReadFile(Path("aus/bericht.html"));
+    EXPECT_TRUE(Contains(report, "Ohne Ergebnis: Zeile 3, Spalte D (BK)")) << report.size();
+    EXPECT_EQ((std::set<std::string>{"fall-001-A.csv", "fall-001-A.svg", "rangliste.csv",
+                                     "uebersicht.csv", "uebersicht.geojson", "uebersicht.svg",
+                                     "bericht.html"}),
+              Files("aus"));
+
+    StartAfresh();
+    const ProgramRun strict = RunList(list, {"--streng"});
+    EXPECT_EQ(2, strict.exitCode);
     EXPECT_EQ(
         "quarvenik-ganglinie: Eingabedatei \"liste.csv\", Zeile 3, Spalte D (BK): Wert \"0\" "
         "(Dammkronenbreite BK) abgelehnt: Eine Dammkronenbreite BK von 0.0 m macht keinen Sinn! "
         "Es wurde nichts geschrieben.\n",
-        run.err);
-    EXPECT_EQ("", run.out);
+        strict.err);
+    EXPECT_EQ("", strict.out);
     EXPECT_EQ(std::set<std::string>{"liste.csv"}, Files());
 }
 
@@ -257,6 +302,226 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
     if (!gdal)
         GTEST_SKIP() << (posix.empty() ? "ogrinfo (Debian's gdal-bin) is not installed" : posix)
                      << ": the map layer was written but not read by GDAL";
+}
+
+// The list of 50 dams as an office keeps it: a title row, the headers as
+// people write them, one dam without its crest width, an empty row at the
+// end; in each of the forms Excel saves.
+struct OfficeStyle {
+    const char* what;
+    char separator;
+    char decimal;
+    bool grouping;  // Swiss thousands separators
+    const char* mark;  // before the text
+    bool windows1252;
+};
+const OfficeStyle kOfficeStyles[] = {
+    {"German CSV", ';', ',', false, "", true},
+    {"Swiss CSV", ';', '.', true, "", true},
+    {"CSV UTF-8", ';', ',', false, "\xEF\xBB\xBF", false},
+    {"comma CSV", ',', '.', false, "", false},
+};
+
+// The few letters of the headers in Windows-1252.
+std::string Windows1252(std::string text) {
+    for (const auto& [utf8, byte] : {std::pair{"³", "\xb3"}, std::pair{"ö", "\xf6"}})
+        for (std::size_t at = text.find(utf8); at != std::string::npos; at = text.find(utf8))
+            text.replace(at, std::strlen(utf8), byte);
+    return text;
+}
+
+std::string OfficeList(const OfficeStyle& style) {
+    const std::string s(1, style.separator);
+    const auto number = [&](double x) {
+        std::ostringstream written;
+        written.precision(12);
+        written << x;
+        std::string text = written.str();
+        if (style.grouping && text.find('.') == std::string::npos)
+            for (std::size_t at = text.size(); at > 3; at -= 3) text.insert(at - 3, "'");
+        for (char& ch : text)
+            if (ch == '.') ch = style.decimal;
+        return text.find(style.separator) == std::string::npos ? text : "\"" + text + "\"";
+    };
+    std::string list = std::string(style.mark) + "Inventar Stauanlagen, Stand 2027" +
+                       std::string(8, style.separator) + "\r\n";
+    std::string header = "Anlage-Nr.;Bezeichnung;Stauvolumen [m³];Dammhöhe [m];Kronenbreite [m];"
+                         "Böschungsneigung 1:m;Zufluss HQ100 [m³/s];E (LV95);N (LV95)";
+    if (style.windows1252) header = Windows1252(header);
+    for (char& ch : header)
+        if (ch == ';') ch = style.separator;
+    list += header + "\r\n";
+    for (int k = 1; k <= 50; ++k) {
+        const std::string id = (k < 10 ? "A-0" : "A-") + std::to_string(k);
+        list += id + s + "Weiher " + id + s + number(2000 + 3917 * k) + s +
+                number(2 + (k % 8) * 0.5) + s + (k == 17 ? "" : number(2 + k % 3)) + s +
+                number(1.5 + (k % 4) * 0.5) + s + number((k % 5) * 2.5) + s +
+                number(2600000 + 100 * k) + s + number(1200000 + 50 * k) + "\r\n";
+    }
+    return list + std::string(8, style.separator) + "\r\n";
+}
+
+// The same dams, the same figures and the same tables from every form,
+// the bad row listed and the others computed.
+TEST_F(InventoryList, FiftyDamsAsOfficesSaveThem) {
+    std::string firstOut;
+    std::string firstTable;
+    for (const OfficeStyle& style : kOfficeStyles) {
+        SCOPED_TRACE(style.what);
+        StartAfresh();
+        const ProgramRun run =
+            RunList(OfficeList(style), {"--format", "ch", "--koordinaten", "EPSG:2056"});
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        EXPECT_EQ(
+            "quarvenik-ganglinie: Eingabedatei \"liste.csv\", Zeile 19, Spalte E (Kronenbreite "
+            "[m]): Der Wert Dammkronenbreite BK fehlt. Der Damm wird nicht berechnet.\n",
+            run.err);
+        const std::vector<std::string> out = Lines(run.out);
+        ASSERT_EQ(51u, out.size());
+        EXPECT_EQ("Fall 017 (A-17, Weiher A-17): nicht berechnet: Zeile 19, Spalte E "
+                  "(Kronenbreite [m]): Der Wert Dammkronenbreite BK fehlt.",
+                  out[16]);
+        EXPECT_EQ(0u, out[50].find("50 Faelle, davon 1 ohne Ergebnis (1 nicht berechnet); "))
+            << out[50];
+        EXPECT_TRUE(Contains(out[50], ". Kopfzeile der Liste: Zeile 2, die Zeile darueber "
+                                      "uebersprungen. Geschrieben in \"aus\": "))
+            << out[50];
+        std::string table = ReadFile(Path("aus/uebersicht.csv"));
+        if (table.compare(0, 3, "\xEF\xBB\xBF") == 0) table.erase(0, 3);
+        EXPECT_EQ(0u, table.find("Fall;ID;Name;Ost;Nord;Vw [m3];")) << table.substr(0, 100);
+        EXPECT_TRUE(Contains(table, "\n2;A-02;Weiher A-02;2600200;1200100;9834;3;4;2.5;5;"))
+            << table.substr(0, 800);
+        EXPECT_EQ(49u, Files("aus").size() / 2 - 2) << "two files for each dam with a result";
+        if (firstOut.empty()) {
+            firstOut = run.out;
+            firstTable = table;
+        }
+        EXPECT_EQ(firstOut, run.out);
+        EXPECT_TRUE(firstTable == table);
+    }
+}
+
+// The overview in the list's own style, opened as Excel would with the
+// settings of its country: LibreOffice with the locale, cells read back by
+// openpyxl; every figure a number, none a text.
+TEST_F(InventoryList, TheOverviewOpensWithNumbersInItsCountry) {
+    const char* const soffice = "/usr/bin/soffice";
+    const char* const python = "/usr/bin/python3";
+    const std::string posix = PosixUnavailable();
+    const bool openpyxl =
+        posix.empty() && RunProgram(python, {"-c", "import openpyxl"}, "", Path(".")).exitCode == 0;
+    if (!posix.empty() || !fs::exists(soffice) || !openpyxl)
+        GTEST_SKIP() << (!posix.empty() ? posix
+                                        : "soffice (Debian's libreoffice-calc-nogui) or "
+                                          "python3-openpyxl is not installed")
+                     << ": the overview was not opened as a spreadsheet";
+    const struct {
+        const OfficeStyle& style;
+        const char* locale;
+    } cases[] = {{kOfficeStyles[0], "1031"}, {kOfficeStyles[1], "2055"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style.what);
+        StartAfresh();
+        const ProgramRun run = RunList(OfficeList(c.style), {"--koordinaten", "EPSG:2056"});
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        const ProgramRun convert = RunProgram(
+            soffice,
+            {"--headless", "-env:UserInstallation=file://" + Path("lo"), "--convert-to", "xlsx",
+             std::string("--infilter=CSV:59,34,1,1,,") + c.locale, "uebersicht.csv"},
+            "", Path("aus"));
+        ASSERT_EQ(0, convert.exitCode) << convert.err;
+        // The columns of figures: Fall, Ost, Nord, Vw ... Qin, QBmax ... the
+        // breach share; the dam without result has them empty.
+        const ProgramRun cells = RunProgram(
+            python,
+            {"-c",
+             "import openpyxl\n"
+             "ws = openpyxl.load_workbook('uebersicht.xlsx').active\n"
+             "rows = list(ws.iter_rows(min_row=2, values_only=True))\n"
+             "numbers = [0, 3, 4] + list(range(5, 23))\n"
+             "texts = [(r[0], k) for r in rows for k in numbers\n"
+             "         if r[k] is not None and not isinstance(r[k], (int, float))]\n"
+             "print(len(rows), sum(r[10] is None for r in rows), texts[:3])\n"},
+            "", Path("aus"));
+        ASSERT_EQ(0, cells.exitCode) << cells.err;
+        EXPECT_EQ("50 1 []\n", cells.out);
+    }
+}
+
+TEST_F(InventoryList, CoordinatesAskedForButNotInTheList) {
+    const ProgramRun run =
+        RunList("ID;Vw;HD;BK;mD;Qin\nA;10000;5;3;2;0\n", {"--koordinaten", "EPSG:2056"});
+    EXPECT_EQ(2, run.exitCode);
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Die Eingabedatei hat keine Spalten fuer Koordinaten; gesucht "
+        "wurden Ost/Nord, E/N, Rechtswert/Hochwert, X/Y, X-Koordinate/Y-Koordinate, "
+        "Laenge/Breite, lon/lat. Ohne sie gibt es keine Karte fuer --koordinaten. Es wurde "
+        "nichts geschrieben.\n",
+        run.err);
+    EXPECT_EQ(std::set<std::string>{"liste.csv"}, Files());
+}
+
+// A spread that leaves a dam's values drops that dam only; an absolute
+// spread far below the value asks for a lost percent sign once.
+TEST_F(InventoryList, SpreadsThatFailOneDamAndALostPercentSign) {
+    const ProgramRun run = RunList("ID;Vw;HD;BK;mD;Qin\nA;61870;5;3;2;0\nB;10000;0,5;3;2;0\n",
+                                   {"--unsicherheit", "Vw=20 HD=0.6", "--stichproben", "20"});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Eingabedatei \"liste.csv\", Zeile 3, Spalte C (HD): Warnung: "
+        "Dammhoehe HD ausserhalb der vorgesehenen Anwendungsgrenzen (1 < HD < 10 m). Es wird "
+        "trotzdem gerechnet.\n"
+        "quarvenik-ganglinie: Fall 001 (Zeile 2): Hinweis: Die Spanne Vw=20 ist absolut und "
+        "kleiner als 1 % von Vw = 61870 m3. Ist ein Prozentzeichen verloren gegangen (Vw=20%)? "
+        "In einer .bat-Datei wird das Prozentzeichen als %% geschrieben.\n"
+        "quarvenik-ganglinie: Fall 002 (Zeile 3): Die Spanne HD +- 0.6 m reicht bei HD = 0.5 m "
+        "bis -0.09999999999999998 m; Dammhoehe HD muss groesser als 0 bleiben. Der Fall wird "
+        "nicht berechnet.\n",
+        run.err);
+    EXPECT_TRUE(Contains(run.out, "Fall 002 (B): nicht berechnet: Zeile 3: Die Spanne HD"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "2 Faelle, davon 1 ohne Ergebnis (1 nicht berechnet);"))
+        << run.out;
+    // --streng: the run ends before anything is computed.
+    StartAfresh();
+    const ProgramRun strict = RunList("ID;Vw;HD;BK;mD;Qin\nB;10000;1,5;3;2;0\n",
+                                      {"--unsicherheit", "HD=2", "--streng"});
+    EXPECT_EQ(2, strict.exitCode);
+    EXPECT_TRUE(Contains(strict.err, "Dammhoehe HD muss groesser als 0 bleiben. Es wurde nichts "
+                                     "geschrieben.\n"))
+        << strict.err;
+}
+
+// Columns named like the tables' own get a prefix, said once; the console
+// repeats 20 warnings of a kind and then counts them.
+TEST_F(InventoryList, ClashingColumnsAndManyWarnings) {
+    std::string list = "ID;Fall;QBmax [m3/s];Gemeinde;gemeinde;Vw;HD;BK;mD;Qin\n";
+    for (int k = 1; k <= 23; ++k) list += "A" + std::to_string(k) + ";7;35,5;x;y;300;5;3;2;0\n";
+    const ProgramRun run = RunList(list, {"--jobs", "2"});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    const std::vector<std::string> err = Lines(run.err);
+    ASSERT_EQ(22u, err.size()) << run.err;
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Eingabedatei \"liste.csv\", Zeile 21, Spalte F (Vw): Warnung: "
+        "Stauvolumen Vw ausserhalb der vorgesehenen Anwendungsgrenzen (500 < Vw < 200'000 m3). "
+        "Es wird trotzdem gerechnet.",
+        err[19]);
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Eingabedatei \"liste.csv\": Warnung: 3 weitere Werte ausserhalb "
+        "der vorgesehenen Anwendungsgrenzen; die Tabellen nennen sie je Damm. Es wird trotzdem "
+        "gerechnet.",
+        err[20]);
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Hinweis: 3 Spalten der Liste heissen wie eine Spalte der Tabellen "
+        "oder wie eine andere; in den Tabellen heissen sie \"Liste: Fall\", \"Liste: QBmax "
+        "[m3/s]\", \"gemeinde (2)\".",
+        err[21]);
+    for (const char* table : {"aus/uebersicht.csv", "aus/rangliste.csv"}) {
+        const std::string header = Lines(ReadFile(Path(table))).at(0);
+        EXPECT_TRUE(Contains(header, "Fall;ID;Liste: Fall;Liste: QBmax [m3/s];Gemeinde;gemeinde "
+                                     "(2);Vw [m3];"))
+            << header;
+    }
 }
 
 }  // namespace

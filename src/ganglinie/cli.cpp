@@ -41,12 +41,13 @@ const char* const kSamplesFile = "Stichproben-CSV-Datei";
 
 const char* const kUsage =
     "Aufruf: quarvenik-ganglinie Vw HD BK mD Qin [--intervall SEKUNDEN] [--csv DATEI]\n"
-    "                            [--svg DATEI] [--bericht DATEI] [--format de]\n"
+    "                            [--svg DATEI] [--bericht DATEI] [--format de|ch]\n"
     "                            [--empfindlichkeit] [--unsicherheit SPANNEN\n"
     "                            [--stichproben N] [--saat S] [--stichproben-csv DATEI]]\n"
     "                            [--jobs N]\n"
     "        quarvenik-ganglinie --eingabe DATEI --ausgabe ORDNER [--intervall SEKUNDEN]\n"
-    "                            [--format de] [--jobs N] [--koordinaten EPSG:NNNN]\n"
+    "                            [--format de|ch] [--jobs N] [--koordinaten EPSG:NNNN]\n"
+    "                            [--spalten ZUORDNUNG] [--streng]\n"
     "                            [--unsicherheit SPANNEN [--stichproben N] [--saat S]]\n"
     "  Vw   Stauvolumen [m3]\n"
     "  HD   Dammhoehe [m]\n"
@@ -63,7 +64,9 @@ const char* const kUsage =
     "  --bericht DATEI       Bericht zum Ablegen als HTML-Datei schreiben: Eingabe,\n"
     "                        Ergebnis, Vergleich, Hinweise und Bild; im Browser als PDF\n"
     "                        auf A4 druckbar\n"
-    "  --format de           CSV mit Semikolon und Dezimalkomma (Vorgabe: Komma und Punkt)\n"
+    "  --format de           CSV mit Semikolon und Dezimalkomma (Vorgabe: Komma und Punkt;\n"
+    "                        mit --eingabe einer Liste: wie die Liste)\n"
+    "  --format ch           CSV mit Semikolon und Dezimalpunkt (Excel in der Schweiz)\n"
     "  --empfindlichkeit     Elastizitaet von QBmax, BB und Zeitpunkt des Maximums fuer\n"
     "                        jeden Wert, aus Rechnungen mit 10 % weniger und 10 % mehr\n"
     "  --unsicherheit SPANNEN\n"
@@ -83,6 +86,9 @@ const char* const kUsage =
     "                        uebersicht.geojson schreiben\n"
     "  --jobs N              Faelle oder Stichproben auf N Threads rechnen (Vorgabe: Zahl\n"
     "                        der Kerne)\n"
+    "  --spalten ZUORDNUNG   weitere Namen der Kopfzeile einer Liste: \"BK=Krone b;Qin=Q100\"\n"
+    "  --streng              eine fehlerhafte Zeile der Liste bricht ab (Vorgabe: die\n"
+    "                        Zeile wird ohne Ergebnis aufgefuehrt, die anderen gerechnet)\n"
     "  --koordinaten EPSG:NNNN\n"
     "                        Bezugssystem der Spalten Ost/Nord oder X/Y einer Liste\n"
     "                        (etwa EPSG:2056, EPSG:25832), fuer uebersicht.geojson\n"
@@ -110,6 +116,8 @@ struct Arguments {
     std::optional<std::string> samples;
     std::optional<std::string> seed;
     std::optional<std::string> samplesCsv;
+    std::optional<std::string> columns;
+    bool strict = false;
     bool sensitivity = false;
     bool help = false;
     bool version = false;
@@ -139,10 +147,10 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
             parsed.values.push_back(arg);
             continue;
         }
-        if (arg == "--empfindlichkeit") {
-            if (parsed.sensitivity)
-                return "Die Option " + ConsoleText(arg) + " ist mehrfach angegeben.";
-            parsed.sensitivity = true;
+        if (arg == "--empfindlichkeit" || arg == "--streng") {
+            bool& flag = arg == "--streng" ? parsed.strict : parsed.sensitivity;
+            if (flag) return "Die Option " + ConsoleText(arg) + " ist mehrfach angegeben.";
+            flag = true;
             continue;
         }
         std::optional<std::string>* slot = arg == "--intervall"         ? &parsed.interval
@@ -158,6 +166,7 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
                                            : arg == "--saat"            ? &parsed.seed
                                            : arg == "--stichproben-csv" ? &parsed.samplesCsv
                                            : arg == "--koordinaten"     ? &parsed.crs
+                                           : arg == "--spalten"         ? &parsed.columns
                                                                         : nullptr;
         if (slot == nullptr) return "Unbekannte Option \"" + ConsoleText(arg) + "\".";
         if (slot->has_value()) return "Die Option " + ConsoleText(arg) + " ist mehrfach angegeben.";
@@ -267,18 +276,18 @@ public:
             ReportStandardOutputFailed(err_, false);
             return kExitFile;
         }
-        NumberFormat format = NumberFormat::Point;
+        std::optional<NumberFormat> format;
         if (parsed.format) {
-            if (*parsed.format != "de")
+            if (*parsed.format != "de" && *parsed.format != "ch")
                 return UsageError("Unbekanntes Format \"" + ConsoleText(*parsed.format) +
-                                  "\": erlaubt ist nur de.");
-            format = NumberFormat::Comma;
+                                  "\": erlaubt sind de und ch.");
+            format = *parsed.format == "de" ? NumberFormat::Comma : NumberFormat::Swiss;
         }
         double interval = 0;
         if (parsed.interval && !ParseInterval(*parsed.interval, interval))
             return UsageError("Ungueltiges Intervall \"" + ConsoleText(*parsed.interval) +
                               "\": erwartet wird eine positive endliche Zahl von Sekunden.");
-        if (parsed.input || parsed.folder || parsed.crs)
+        if (parsed.input || parsed.folder || parsed.crs || parsed.columns || parsed.strict)
             return RunWithInventory(parsed, interval, format);
         ManyRuns runs;
         if (const std::string many = ReadManyRuns(parsed, runs); !many.empty())
@@ -295,6 +304,9 @@ public:
         input.intervalSeconds = interval;
         if (!ReadValues(parsed.values, input)) return kExitUsage;
         if (runs.uncertainty) {
+            if (const std::string hint = LostPercentHint(runs.uncertainty->spreads, input.values);
+                !hint.empty())
+                err_ << kMessagePrefix << hint << "\n";
             if (const std::string spread = SpreadProblem(runs.uncertainty->spreads, input.values);
                 !spread.empty()) {
                 err_ << kMessagePrefix << spread << " Es wurde nichts geschrieben.\n";
@@ -321,7 +333,7 @@ public:
         // With the Monte Carlo run the picture is the distribution of QBmax,
         // drawn once the samples are computed.
         const CaseOutputs outputs =
-            ComputeIntoFiles(input, format, csv ? &*csv : nullptr,
+            ComputeIntoFiles(input, format.value_or(NumberFormat::Point), csv ? &*csv : nullptr,
                              svg && !runs.uncertainty ? &*svg : nullptr, InterruptibleRun());
         const HydrographResult& result = outputs.result;
         if (!result.HasResult()) {
@@ -350,7 +362,8 @@ public:
                 if (!svg->Close()) return NotWritten(*svg, kPictureFile);
             }
             if (samplesCsv) {
-                WriteSamplesCsv(samplesCsv->Stream(), *uncertainty, format);
+                WriteSamplesCsv(samplesCsv->Stream(), *uncertainty,
+                                format.value_or(NumberFormat::Point));
                 if (!samplesCsv->Close()) return NotWritten(*samplesCsv, kSamplesFile);
             }
         }
@@ -381,11 +394,14 @@ public:
     }
 
 private:
-    int RunWithInventory(const Arguments& parsed, double interval, NumberFormat format) {
+    int RunWithInventory(const Arguments& parsed, double interval,
+                         std::optional<NumberFormat> format) {
         if (!parsed.input || !parsed.folder)
             return UsageError(parsed.input    ? "Zu --eingabe fehlt --ausgabe ORDNER."
                               : parsed.folder ? "Zu --ausgabe fehlt --eingabe DATEI."
-                                              : "--koordinaten gilt nur mit --eingabe.");
+                              : parsed.crs    ? "--koordinaten gilt nur mit --eingabe."
+                              : parsed.columns ? "--spalten gilt nur mit --eingabe."
+                                               : "--streng gilt nur mit --eingabe.");
         if (!parsed.values.empty() || parsed.csv || parsed.svg || parsed.report)
             return UsageError(
                 "Mit --eingabe werden keine Werte, --csv, --svg oder --bericht angegeben: die "
@@ -404,6 +420,12 @@ private:
         options.format = format;
         options.jobs = runs.jobs;
         options.uncertainty = runs.uncertainty;
+        options.list.strict = parsed.strict;
+        if (parsed.columns) {
+            if (const std::string problem = ParseColumnNames(*parsed.columns, options.list);
+                !problem.empty())
+                return UsageError(problem);
+        }
         if (parsed.crs) {
             options.crs = CrsName(*parsed.crs);
             if (options.crs.empty())

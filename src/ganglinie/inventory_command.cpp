@@ -98,10 +98,12 @@ public:
         : o_(options), out_(out), err_(err) {}
 
     int Run() {
-        std::optional<InventoryInput> read = ReadInventory(o_.input, kMessagePrefix, err_);
+        std::optional<InventoryInput> read =
+            ReadInventory(o_.input, kMessagePrefix, err_, o_.list);
         if (!read) return kExitUsage;
         input_ = std::move(*read);
         count_ = input_.cases.size();
+        format_ = o_.format.value_or(input_.style.value_or(NumberFormat::Point));
         const std::size_t leftOver = input_.leftOver;
         if (count_ == 0) {
             err_ << kMessagePrefix << "Die Eingabedatei enthaelt keinen vollstaendigen Fall (5 "
@@ -123,6 +125,11 @@ public:
         if (!naming_.why.empty())
             err_ << kMessagePrefix << "Hinweis: Die Dateien der Faelle heissen fall-NNN ohne ID: "
                  << naming_.why << ".\n";
+        if (input_.list && !input_.hasIds)
+            err_ << kMessagePrefix << "Hinweis: Die Liste hat keine Spalte ID (erkannt werden "
+                 << IdNamesText()
+                 << "); die Dateien der Faelle heissen nach ihrer Reihenfolge fall-001, "
+                    "fall-002 ...\n";
         if (!PrepareFolder()) return kExitFile;
         int code;
         try {
@@ -152,20 +159,41 @@ private:
     }
 
     // With --unsicherheit: every case whose values the model takes keeps
-    // them positive within its ranges; else the message, before anything is
-    // computed or written.
+    // them positive within its ranges; a case whose spread would leave them
+    // is not computed, or under --streng the run ends before anything is
+    // computed or written. A spread that looks like a lost percent sign is
+    // asked about once.
     bool SpreadsHold() {
         if (!o_.uncertainty) return true;
+        bool asked = false;
         for (std::size_t k = 0; k < count_; ++k) {
+            if (input_.Refusal(k) != nullptr) continue;
             const BreachCase& v = input_.cases[k].values;
             // Unchecked values of zero or below give no result and no samples.
             if (!(v.Vw > 0 && v.HD > 0 && v.BK > 0 && v.mD > 0)) continue;
+            const std::string where = "Fall " + CaseNumberText(k + 1, count_) + " (Zeile " +
+                                      std::to_string(input_.cases[k].line) + "): ";
+            if (const std::string hint = LostPercentHint(o_.uncertainty->spreads, v);
+                !asked && !hint.empty()) {
+                err_ << kMessagePrefix << where << hint << "\n";
+                asked = true;
+            }
             const std::string problem = SpreadProblem(o_.uncertainty->spreads, v);
             if (problem.empty()) continue;
-            err_ << kMessagePrefix << "Fall " << CaseNumberText(k + 1, count_) << " (Zeile "
-                 << input_.cases[k].line << "): " << problem << " Es wurde nichts geschrieben.\n";
-            return false;
+            if (o_.list.strict) {
+                err_ << kMessagePrefix << where << problem << " Es wurde nichts geschrieben.\n";
+                return false;
+            }
+            if (refusedSpreads_++ < kShownWarnings)
+                err_ << kMessagePrefix << where << problem << " Der Fall wird nicht berechnet.\n";
+            input_.refusals.emplace_back(
+                k, "Zeile " + std::to_string(input_.cases[k].line) + ": " + problem);
         }
+        if (refusedSpreads_ > kShownWarnings)
+            err_ << kMessagePrefix << refusedSpreads_ - kShownWarnings
+                 << " weitere Faelle, deren Spanne ihre Werte verlassen wuerde, werden nicht "
+                    "berechnet.\n";
+        std::sort(input_.refusals.begin(), input_.refusals.end());
         return true;
     }
 
@@ -174,10 +202,12 @@ private:
     bool ChooseMap() {
         const CoordinateColumns columns = input_.coordinates;
         if (columns == CoordinateColumns::None) {
-            if (!o_.crs.empty())
-                err_ << kMessagePrefix << "Warnung: Die Eingabedatei hat keine Koordinaten; "
-                     << "--koordinaten bleibt ohne Wirkung.\n";
-            return true;
+            if (o_.crs.empty()) return true;
+            err_ << kMessagePrefix << "Die Eingabedatei hat keine Spalten fuer Koordinaten; "
+                 << "gesucht wurden " << CoordinateNamesText()
+                 << ". Ohne sie gibt es keine Karte fuer --koordinaten. Es wurde nichts "
+                    "geschrieben.\n";
+            return false;
         }
         if (columns == CoordinateColumns::LongitudeLatitude) {
             if (!o_.crs.empty() && o_.crs != "EPSG:4326") {
@@ -321,9 +351,19 @@ private:
         const HydrographInput input = RunInput(i);
         const BreachCase& values = input.values;
         FinishedCase finished;
+        if (const std::string* reason = input_.Refusal(i)) {
+            finished.kept = RefusedCase();
+            finished.notes = {{NoteSubject::NoResult, *reason}};
+            if (count_ <= kReportAllInFull)
+                finished.section =
+                    InventoryDamSection(input_, i, input, HydrographResult{}, finished.notes);
+            const std::lock_guard<std::mutex> lock(finishedMutex_);
+            finished_.emplace(i, std::move(finished));
+            return;
+        }
         finished.csv = Create(CasePath(i + 1, ".csv"), "CSV-Datei");
         finished.svg = Create(CasePath(i + 1, ".svg"), "SVG-Datei");
-        const CaseOutputs outputs = ComputeIntoFiles(input, o_.format, finished.csv.get(),
+        const CaseOutputs outputs = ComputeIntoFiles(input, format_, finished.csv.get(),
                                                      finished.svg.get(), InterruptibleRun());
         if (outputs.failed != nullptr)
             throw FileFailure{outputs.failed == finished.csv.get() ? "CSV-Datei" : "SVG-Datei",
@@ -429,9 +469,9 @@ private:
             if (!files.back()->Close()) throw FileFailure{what, files.back()->Path(), true};
         };
         write(kOverviewCsv, "CSV-Datei",
-              [&](std::ostream& out) { WriteInventoryCsv(out, overview, o_.format); });
+              [&](std::ostream& out) { WriteInventoryCsv(out, overview, format_); });
         write(kRankingCsv, "CSV-Datei",
-              [&](std::ostream& out) { WriteRankingCsv(out, overview, o_.format); });
+              [&](std::ostream& out) { WriteRankingCsv(out, overview, format_); });
         write(kOverviewSvg, "SVG-Datei",
               [&](std::ostream& out) { WriteInventorySvg(out, overview); });
         if (map_)
@@ -468,7 +508,13 @@ private:
         out_ << count_ << (count_ == 1 ? " Fall" : " Faelle");
         if (counts.withoutResult > 0)
             out_ << ", davon " << counts.withoutResult << " ohne Ergebnis";
-        out_ << "; " << AsciiText(NoteCountsText(counts)) << ". Geschrieben in \""
+        if (!input_.refusals.empty())
+            out_ << " (" << input_.refusals.size() << " nicht berechnet)";
+        out_ << "; " << AsciiText(NoteCountsText(counts)) << ".";
+        if (const LineNumber header = input_.headerRow; header > 1)
+            out_ << " Kopfzeile der Liste: Zeile " << header << (header == 2 ? ", die Zeile" : ", die " + std::to_string(header - 1) + " Zeilen")
+                 << " darueber uebersprungen.";
+        out_ << " Geschrieben in \""
              << PathText(o_.folder) << "\": ";
         const std::vector<const char*> names = OverviewNames();
         for (std::size_t k = 0; k < names.size(); ++k) out_ << (k > 0 ? ", " : "") << names[k];
@@ -507,6 +553,8 @@ private:
     CaseNaming naming_;
     bool map_ = false;
     std::string mapCrs_;  // empty: WGS84
+    NumberFormat format_ = NumberFormat::Point;
+    std::size_t refusedSpreads_ = 0;
     std::mutex finishedMutex_;
     std::map<std::size_t, FinishedCase> finished_;
     InventoryResults results_;
