@@ -185,7 +185,10 @@ TEST_F(InventoryList, ABadRowStopsNothingUnlessStrict) {
         << map;
     EXPECT_TRUE(Contains(map, "[3, 4]")) << map;
     const std::string report = ReadFile(Path("aus/bericht.html"));
-    EXPECT_TRUE(Contains(report, "Ohne Ergebnis: Zeile 3, Spalte D (BK)")) << report.size();
+    EXPECT_TRUE(Contains(report, "<h3>Ohne Ergebnis: nicht berechnet</h3>\n<p>Zeile 3, Spalte D "
+                                 "(BK): Wert &quot;0&quot; (Dammkronenbreite BK) abgelehnt: Eine "
+                                 "Dammkronenbreite BK von 0.0 m macht keinen Sinn!</p>\n</section>"))
+        << report;
     EXPECT_EQ((std::set<std::string>{"fall-001-A.csv", "fall-001-A.svg", "rangliste.csv",
                                      "uebersicht.csv", "uebersicht.geojson", "uebersicht.svg",
                                      "bericht.html"}),
@@ -508,7 +511,7 @@ TEST_F(InventoryList, ClashingColumnsAndManyWarnings) {
         err[19]);
     EXPECT_EQ(
         "quarvenik-ganglinie: Eingabedatei \"liste.csv\": Warnung: 3 weitere Werte ausserhalb "
-        "der vorgesehenen Anwendungsgrenzen; die Tabellen nennen sie je Damm. Es wird trotzdem "
+        "der vorgesehenen Anwendungsgrenzen; die Tabellen nennen sie je Fall. Es wird trotzdem "
         "gerechnet.",
         err[20]);
     EXPECT_EQ(

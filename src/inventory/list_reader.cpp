@@ -458,6 +458,7 @@ private:
         };
         std::optional<Seen> comma;
         std::optional<Seen> point;
+        bool grouped = false;  // a number with Swiss thousands separators
         std::vector<ListCell> cells;
         LineNumber row = 0;
         std::optional<ListProblem> fault;
@@ -469,6 +470,7 @@ private:
                 const std::string text = Trimmed(cells[c].text);
                 if (!comma && text.find(',') != std::string::npos) comma = Seen{row, c, text};
                 if (!point && text.find('.') != std::string::npos) point = Seen{row, c, text};
+                grouped = grouped || WithoutGrouping(text) != text;
             }
             if (comma && point) {
                 ListProblem& problem = Fail(ListFault::MixedDecimalSigns, comma->row, comma->column);
@@ -479,7 +481,7 @@ private:
                 return false;
             }
         }
-        read_.sign = point ? DecimalSign::Point : DecimalSign::Comma;
+        read_.sign = point || (grouped && !comma) ? DecimalSign::Point : DecimalSign::Comma;
         return true;
     }
 
@@ -523,9 +525,7 @@ private:
                 }
                 continue;
             }
-            if ((role == Role::Extra || role == Role::Id || role == Role::Name) &&
-                TooLong(text, row, c))
-                return false;
+            if (TooLong(text, row, c)) return false;
             switch (role) {
                 case Role::Extra:
                     ++extraCells;
@@ -708,6 +708,13 @@ bool IsList(const std::string& start) {
         pos = end + 1;
         if (line.empty() || line[0] == '#') continue;
         if (line.find(';') != std::string::npos) return true;
+        // A comma beside letters: no line of InputFile.txt, whose values are
+        // digits, but a list whose header may lie further down.
+        if (line.find(',') != std::string::npos &&
+            std::any_of(line.begin(), line.end(), [](char ch) {
+                return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+            }))
+            return true;
         CsvRows rows(line, 0, ',');
         std::vector<ListCell> cells;
         LineNumber row = 0;

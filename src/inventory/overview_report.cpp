@@ -120,6 +120,7 @@ std::string InventoryDamSection(const InventoryInput& in, std::size_t i, const H
         dam.facts.push_back({in.extraColumns[k], std::string(extra[k])});
     dam.input = input;
     dam.notes = notes;
+    if (const std::string* reason = in.Refusal(i)) dam.notComputed = *reason;
     if (result.HasResult()) {
         std::ostringstream picture;
         WriteHydrographSvg(picture, input, result);

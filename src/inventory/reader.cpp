@@ -21,18 +21,31 @@
 
 namespace {
 
+// After the first kShownWarnings of `count` warnings: how many more.
+void MoreWarnings(const std::string& head, std::size_t count, std::ostream& err) {
+    if (count <= kShownWarnings) return;
+    err << head << ": Warnung: " << count - kShownWarnings
+        << " weitere Werte ausserhalb der vorgesehenen Anwendungsgrenzen; die Tabellen nennen "
+           "sie je Fall. Es wird trotzdem gerechnet.\n";
+}
+
+// The warnings of a file, the first kShownWarnings with their line, then
+// their count.
 class InventoryWarnings final : public InputWarnings {
 public:
     InventoryWarnings(std::string head, std::ostream& err) : head_(std::move(head)), err_(err) {}
     void OutOfRange(LineNumber lineNumber, Quantity quantity, const std::string&) override {
+        if (count_++ >= kShownWarnings) return;
         err_ << head_ << ", Zeile " << lineNumber
              << ": Warnung: " << ValueRuleText(ValueVerdict::Warning, quantity)
              << " Es wird trotzdem gerechnet.\n";
     }
+    void End() const { MoreWarnings(head_, count_, err_); }
 
 private:
     std::string head_;
     std::ostream& err_;
+    std::size_t count_ = 0;
 };
 
 // The rule of a value, ended by a full stop: the two rules about decimal
@@ -49,6 +62,7 @@ std::optional<InventoryInput> ReadCaseFile(const std::filesystem::path& path,
                                            bool tabbedHeader, std::ostream& err) {
     InventoryWarnings warnings(head, err);
     InputFileRead read = ReadInputFile(path, warnings);
+    warnings.End();
     if (!read.problem) {
         InventoryInput input;
         input.cases = std::move(read.cases);
@@ -303,10 +317,7 @@ std::optional<InventoryInput> TakeList(ListRead read, const std::string& head,
         err << head << ", Zeile " << w.row << ", " << ColumnText(w.column, headers)
             << ": Warnung: " << ValueRuleText(ValueVerdict::Warning, w.quantity)
             << " Es wird trotzdem gerechnet.\n";
-    if (read.warningCount > read.warnings.size())
-        err << head << ": Warnung: " << read.warningCount - read.warnings.size()
-            << " weitere Werte ausserhalb der vorgesehenen Anwendungsgrenzen; die Tabellen "
-               "nennen sie je Damm. Es wird trotzdem gerechnet.\n";
+    MoreWarnings(head, read.warningCount, err);
     if (read.problem) {
         err << head << ListProblemText(read, *read.problem) << " Es wurde nichts geschrieben.\n";
         return std::nullopt;
