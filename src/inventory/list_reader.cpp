@@ -417,14 +417,16 @@ private:
             }
             columns_[c] = column;
         }
-        for (const auto& [key, given] : options_.names) {
-            const bool named = std::any_of(cells.begin(), cells.begin() + used, [&](const ListCell& cell) {
-                return Normalised(cell.text) == Normalised(given);
-            });
+        for (const auto& name : options_.names) {
+            const std::string wanted = Normalised(name.second);
+            const bool named = std::any_of(cells.begin(), cells.begin() + used,
+                                           [&](const ListCell& cell) {
+                                               return Normalised(cell.text) == wanted;
+                                           });
             if (named) continue;
             ListProblem& problem = Fail(ListFault::UnknownHeader, row, 0);
-            problem.text = given;
-            problem.otherText = NamesOf(*KindByKey(key)).front();
+            problem.text = name.second;
+            problem.otherText = NamesOf(*KindByKey(name.first)).front();
             return false;
         }
         std::vector<Quantity> missing;
