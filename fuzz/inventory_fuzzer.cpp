@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < read->cases.size(); ++i) {
         const InputCase& c = read->cases[i];
         if (!read->list) continue;
-        if (options.strict && read->Refusal(i) != nullptr) fuzz::Fail("a row refused under --streng");
+        if (options.strict && read->Refusal(i) != nullptr)
+            fuzz::Fail("a row refused under --streng");
         for (const double v : {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
             if (!std::isfinite(v) || v < 0) fuzz::Fail("a value that the rules reject");
         if (c.line <= previous) fuzz::Fail("rows out of order");

@@ -3,11 +3,11 @@
 // its own encoding, the ranking, and the map layer as GDAL reads it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <map>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,9 +24,13 @@ using namespace ganglinie;
 // own and one dam without coordinates.
 const std::string kList =
     "ID;Name;Gemeinde;Vw [m3];HD [m];BK [m];mD;Qin [m3/s];Ost;Nord\r\n"
-    "TA-01;M\xfc" "hlbach;Bern;10000;5;3;2;0;2600000,5;1200000\r\n"
-    "TA-02;\"Weiher \"\"Alt\"\"; S\xfc" "d\";K\xf6" "niz;20000;4;2;2;10;2601000;1201000\r\n"
-    "TA-03;Stau\xdf" "ee;Z;300000;5;3;2;0;;\r\n";
+    "TA-01;M\xfc"
+    "hlbach;Bern;10000;5;3;2;0;2600000,5;1200000\r\n"
+    "TA-02;\"Weiher \"\"Alt\"\"; S\xfc"
+    "d\";K\xf6"
+    "niz;20000;4;2;2;10;2601000;1201000\r\n"
+    "TA-03;Stau\xdf"
+    "ee;Z;300000;5;3;2;0;;\r\n";
 
 class InventoryList : public Ganglinie {
 protected:
@@ -96,11 +100,14 @@ TEST_F(InventoryList, NamedDamsJoinBackToTheList) {
     // first, in Windows-1252 as the list was; a field with the separator
     // quoted as Excel quotes it.
     const std::string overview = ReadFile(Path("aus/uebersicht.csv"));
-    EXPECT_EQ((std::vector<std::string>{
-                  "Fall;ID;Name;Ost;Nord;Gemeinde;Vw [m3]",
-                  "1;TA-01;M\xfc" "hlbach;2600000,5;1200000;Bern;10000",
-                  "2;TA-02;\"Weiher \"\"Alt\"\"; S\xfc" "d\";2601000;1201000;K\xf6" "niz;20000",
-                  "3;TA-03;Stau\xdf" "ee;;;Z;300000"}),
+    EXPECT_EQ((std::vector<std::string>{"Fall;ID;Name;Ost;Nord;Gemeinde;Vw [m3]",
+                                        "1;TA-01;M\xfc"
+                                        "hlbach;2600000,5;1200000;Bern;10000",
+                                        "2;TA-02;\"Weiher \"\"Alt\"\"; S\xfc"
+                                        "d\";2601000;1201000;K\xf6"
+                                        "niz;20000",
+                                        "3;TA-03;Stau\xdf"
+                                        "ee;;;Z;300000"}),
               Heads(overview, 7, ';'));
     // The ranking: by QBmax, largest first, with the rank in front.
     EXPECT_EQ((std::vector<std::string>{"Rang;Fall;ID", "1;3;TA-03", "2;2;TA-02", "3;1;TA-01"}),
@@ -120,8 +127,7 @@ TEST_F(InventoryList, NamedDamsJoinBackToTheList) {
 
 // A list saved as "CSV UTF-8" gets its tables in UTF-8 with the mark.
 TEST_F(InventoryList, TablesKeepTheListsEncoding) {
-    const ProgramRun run = RunList(
-        "\xEF\xBB\xBFName,Vw,HD,BK,mD,Qin\nGrünsee,10000,5,3,2,0\n", {});
+    const ProgramRun run = RunList("\xEF\xBB\xBFName,Vw,HD,BK,mD,Qin\nGrünsee,10000,5,3,2,0\n", {});
     ASSERT_EQ(0, run.exitCode) << run.err;
     EXPECT_EQ(
         "quarvenik-ganglinie: Hinweis: Die Liste hat keine Spalte ID (erkannt werden ID, Nr., "
@@ -129,7 +135,7 @@ TEST_F(InventoryList, TablesKeepTheListsEncoding) {
         "ihrer Reihenfolge fall-001, fall-002 ...\n",
         run.err);
     for (const auto& [table, row] : {std::pair{"aus/uebersicht.csv", "\n1,Grünsee,10000,5,"},
-                                      std::pair{"aus/rangliste.csv", "\n1,1,Grünsee,10000,5,"}}) {
+                                     std::pair{"aus/rangliste.csv", "\n1,1,Grünsee,10000,5,"}}) {
         const std::string text = ReadFile(Path(table));
         EXPECT_EQ(0u, text.find("\xEF\xBB\xBF")) << table;
         EXPECT_TRUE(Contains(text, row)) << text;
@@ -146,16 +152,17 @@ TEST_F(InventoryList, UnsafeIdsKeepTheNumbersAndSayWhy) {
         "\"A 1\" in Zeile 2 enthaelt andere Zeichen als Buchstaben (A-Z, a-z), Ziffern, Punkt, "
         "Unterstrich und Bindestrich.\n",
         run.err);
-    EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv",
-                                     "fall-002.svg", "rangliste.csv", "uebersicht.csv",
-                                     "uebersicht.svg", "bericht.html"}),
+    EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv", "fall-002.svg",
+                                     "rangliste.csv", "uebersicht.csv", "uebersicht.svg",
+                                     "bericht.html"}),
               Files("aus"));
 }
 
 // A bad row is listed with its reason and every other dam is computed;
 // --streng ends the run at it and writes nothing.
 TEST_F(InventoryList, ABadRowStopsNothingUnlessStrict) {
-    const std::string list = "ID;Vw;HD;BK;mD;Qin;Ost;Nord\nA;10000;5;3;2;0;1;2\nB;500;1;0;1;0;3;4\n";
+    const std::string list =
+        "ID;Vw;HD;BK;mD;Qin;Ost;Nord\nA;10000;5;3;2;0;1;2\nB;500;1;0;1;0;3;4\n";
     const ProgramRun run = RunList(list, {"--koordinaten", "EPSG:2056", "--format", "de"});
     ASSERT_EQ(0, run.exitCode) << run.err;
     EXPECT_EQ(
@@ -165,9 +172,10 @@ TEST_F(InventoryList, ABadRowStopsNothingUnlessStrict) {
         run.err);
     const std::vector<std::string> out = Lines(run.out);
     ASSERT_EQ(3u, out.size()) << run.out;
-    EXPECT_EQ("Fall 002 (B): nicht berechnet: Zeile 3, Spalte D (BK): Wert \"0\" (Dammkronenbreite "
-              "BK) abgelehnt: Eine Dammkronenbreite BK von 0.0 m macht keinen Sinn!",
-              out[1]);
+    EXPECT_EQ(
+        "Fall 002 (B): nicht berechnet: Zeile 3, Spalte D (BK): Wert \"0\" (Dammkronenbreite "
+        "BK) abgelehnt: Eine Dammkronenbreite BK von 0.0 m macht keinen Sinn!",
+        out[1]);
     EXPECT_EQ(0u, out[2].find("2 Faelle, davon 1 ohne Ergebnis (1 nicht berechnet); Faelle mit "
                               "Warnungen: 0, mit Hinweisen: 0. Geschrieben in"))
         << out[2];
@@ -180,14 +188,16 @@ TEST_F(InventoryList, ABadRowStopsNothingUnlessStrict) {
     EXPECT_EQ(";2;B;3;4;;;;;;;;;;;;;;;;;;;ohne Ergebnis;\"" + reason + "\"",
               Lines(ReadFile(Path("aus/rangliste.csv"))).at(2));
     const std::string map = ReadFile(Path("aus/uebersicht.geojson"));
-    EXPECT_TRUE(Contains(map, "\"Fall\": 2, \"ID\": \"B\", \"Name\": \"\", \"QBmax\": null, "
-                              "\"BB\": null, \"Lage\": \"ohne Ergebnis\""))
+    EXPECT_TRUE(Contains(map,
+                         "\"Fall\": 2, \"ID\": \"B\", \"Name\": \"\", \"QBmax\": null, "
+                         "\"BB\": null, \"Lage\": \"ohne Ergebnis\""))
         << map;
     EXPECT_TRUE(Contains(map, "[3, 4]")) << map;
     const std::string report = ReadFile(Path("aus/bericht.html"));
-    EXPECT_TRUE(Contains(report, "<h3>Ohne Ergebnis: nicht berechnet</h3>\n<p>Zeile 3, Spalte D "
-                                 "(BK): Wert &quot;0&quot; (Dammkronenbreite BK) abgelehnt: Eine "
-                                 "Dammkronenbreite BK von 0.0 m macht keinen Sinn!</p>\n</section>"))
+    EXPECT_TRUE(Contains(report,
+                         "<h3>Ohne Ergebnis: nicht berechnet</h3>\n<p>Zeile 3, Spalte D "
+                         "(BK): Wert &quot;0&quot; (Dammkronenbreite BK) abgelehnt: Eine "
+                         "Dammkronenbreite BK von 0.0 m macht keinen Sinn!</p>\n</section>"))
         << report;
     EXPECT_EQ((std::set<std::string>{"fall-001-A.csv", "fall-001-A.svg", "rangliste.csv",
                                      "uebersicht.csv", "uebersicht.geojson", "uebersicht.svg",
@@ -215,11 +225,15 @@ TEST_F(InventoryList, CoordinateSystemMustFitTheColumns) {
         std::vector<std::string> args;
         std::string message;  // after the prefix
     } cases[] = {
-        {"WGS84 columns with a projected system", wgs84, {"--koordinaten", "EPSG:2056"},
+        {"WGS84 columns with a projected system",
+         wgs84,
+         {"--koordinaten", "EPSG:2056"},
          "Die Spalten Laenge und Breite sind Koordinaten nach WGS84 (EPSG:4326), --koordinaten "
          "nennt EPSG:2056. Fuer projizierte Koordinaten heissen die Spalten Ost und Nord oder X "
          "und Y. Es wurde nichts geschrieben.\n"},
-        {"projected columns as WGS84", projected, {"--koordinaten", "epsg:4326"},
+        {"projected columns as WGS84",
+         projected,
+         {"--koordinaten", "epsg:4326"},
          "Die Spalten X und Y sind projizierte Koordinaten, EPSG:4326 ist WGS84; fuer Laengen "
          "und Breiten heissen die Spalten Laenge und Breite. Es wurde nichts geschrieben.\n"},
     };
@@ -252,10 +266,12 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
         const char* what;
         std::string list;
         std::vector<std::string> args;
-        std::string crs;       // a line of ogrinfo's reference system
-        std::string feature;   // the lines of the second dam
+        std::string crs;      // a line of ogrinfo's reference system
+        std::string feature;  // the lines of the second dam
     } cases[] = {
-        {"projected, with the CRS given", kList, {"--koordinaten", "EPSG:2056"},
+        {"projected, with the CRS given",
+         kList,
+         {"--koordinaten", "EPSG:2056"},
          "PROJCRS[\"CH1903+ / LV95\",",
          "  Fall (Integer) = 2\n"
          "  ID (String) = TA-02\n"
@@ -268,7 +284,8 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
         {"WGS84 longitude and latitude",
          "Name;Vw;HD;BK;mD;Qin;Laenge;Breite\r\nOben;10000;5;3;2;0;7,25;46,5\r\n"
          "Unten;300;5;3;2;0;-0,5;51,25\r\n",
-         {}, "GEOGCRS[\"WGS 84\",",
+         {},
+         "GEOGCRS[\"WGS 84\",",
          "  Fall (Integer) = 2\n"
          "  ID (String) = \n"
          "  Name (String) = Unten\n"
@@ -293,14 +310,13 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
         if (!gdal) continue;
         const ProgramRun summary = info({"-so", "uebersicht.geojson"});
         ASSERT_EQ(0, summary.exitCode) << summary.err;
-        EXPECT_TRUE(Contains(summary.out, "\nFeature Count: " +
-                                              std::to_string(Lines(c.list).size() - 1) + "\n"))
+        EXPECT_TRUE(Contains(summary.out,
+                             "\nFeature Count: " + std::to_string(Lines(c.list).size() - 1) + "\n"))
             << summary.out;
         EXPECT_TRUE(Contains(summary.out, "\n" + c.crs + "\n")) << summary.out;
         const ProgramRun second = info({"-fid", "1", "uebersicht.geojson"});
         ASSERT_EQ(0, second.exitCode) << second.err;
-        EXPECT_TRUE(Contains(second.out, "OGRFeature(uebersicht):1\n" + c.feature))
-            << second.out;
+        EXPECT_TRUE(Contains(second.out, "OGRFeature(uebersicht):1\n" + c.feature)) << second.out;
     }
     if (!gdal)
         GTEST_SKIP() << (posix.empty() ? "ogrinfo (Debian's gdal-bin) is not installed" : posix)
@@ -314,7 +330,7 @@ struct OfficeStyle {
     const char* what;
     char separator;
     char decimal;
-    bool grouping;  // Swiss thousands separators
+    bool grouping;     // Swiss thousands separators
     const char* mark;  // before the text
     bool windows1252;
 };
@@ -348,8 +364,9 @@ std::string OfficeList(const OfficeStyle& style) {
     };
     std::string list = std::string(style.mark) + "Inventar Stauanlagen, Stand 2027" +
                        std::string(8, style.separator) + "\r\n";
-    std::string header = "Anlage-Nr.;Bezeichnung;Stauvolumen [m³];Dammhöhe [m];Kronenbreite [m];"
-                         "Böschungsneigung 1:m;Zufluss HQ100 [m³/s];E (LV95);N (LV95)";
+    std::string header =
+        "Anlage-Nr.;Bezeichnung;Stauvolumen [m³];Dammhöhe [m];Kronenbreite [m];"
+        "Böschungsneigung 1:m;Zufluss HQ100 [m³/s];E (LV95);N (LV95)";
     if (style.windows1252) header = Windows1252(header);
     for (char& ch : header)
         if (ch == ';') ch = style.separator;
@@ -381,13 +398,15 @@ TEST_F(InventoryList, FiftyDamsAsOfficesSaveThem) {
             run.err);
         const std::vector<std::string> out = Lines(run.out);
         ASSERT_EQ(51u, out.size());
-        EXPECT_EQ("Fall 017 (A-17, Weiher A-17): nicht berechnet: Zeile 19, Spalte E "
-                  "(Kronenbreite [m]): Der Wert Dammkronenbreite BK fehlt.",
-                  out[16]);
+        EXPECT_EQ(
+            "Fall 017 (A-17, Weiher A-17): nicht berechnet: Zeile 19, Spalte E "
+            "(Kronenbreite [m]): Der Wert Dammkronenbreite BK fehlt.",
+            out[16]);
         EXPECT_EQ(0u, out[50].find("50 Faelle, davon 1 ohne Ergebnis (1 nicht berechnet); "))
             << out[50];
-        EXPECT_TRUE(Contains(out[50], ". Kopfzeile der Liste: Zeile 2, die Zeile darueber "
-                                      "uebersprungen. Geschrieben in \"aus\": "))
+        EXPECT_TRUE(Contains(out[50],
+                             ". Kopfzeile der Liste: Zeile 2, die Zeile darueber "
+                             "uebersprungen. Geschrieben in \"aus\": "))
             << out[50];
         std::string table = ReadFile(Path("aus/uebersicht.csv"));
         if (table.compare(0, 3, "\xEF\xBB\xBF") == 0) table.erase(0, 3);
@@ -435,17 +454,17 @@ TEST_F(InventoryList, TheOverviewOpensWithNumbersInItsCountry) {
         ASSERT_EQ(0, convert.exitCode) << convert.err;
         // The columns of figures: Fall, Ost, Nord, Vw ... Qin, QBmax ... the
         // breach share; the dam without result has them empty.
-        const ProgramRun cells = RunProgram(
-            python,
-            {"-c",
-             "import openpyxl\n"
-             "ws = openpyxl.load_workbook('uebersicht.xlsx').active\n"
-             "rows = list(ws.iter_rows(min_row=2, values_only=True))\n"
-             "numbers = [0, 3, 4] + list(range(5, 23))\n"
-             "texts = [(r[0], k) for r in rows for k in numbers\n"
-             "         if r[k] is not None and not isinstance(r[k], (int, float))]\n"
-             "print(len(rows), sum(r[10] is None for r in rows), texts[:3])\n"},
-            "", Path("aus"));
+        const ProgramRun cells =
+            RunProgram(python,
+                       {"-c",
+                        "import openpyxl\n"
+                        "ws = openpyxl.load_workbook('uebersicht.xlsx').active\n"
+                        "rows = list(ws.iter_rows(min_row=2, values_only=True))\n"
+                        "numbers = [0, 3, 4] + list(range(5, 23))\n"
+                        "texts = [(r[0], k) for r in rows for k in numbers\n"
+                        "         if r[k] is not None and not isinstance(r[k], (int, float))]\n"
+                        "print(len(rows), sum(r[10] is None for r in rows), texts[:3])\n"},
+                       "", Path("aus"));
         ASSERT_EQ(0, cells.exitCode) << cells.err;
         EXPECT_EQ("50 1 []\n", cells.out);
     }
@@ -487,11 +506,12 @@ TEST_F(InventoryList, SpreadsThatFailOneDamAndALostPercentSign) {
         << run.out;
     // --streng: the run ends before anything is computed.
     StartAfresh();
-    const ProgramRun strict = RunList("ID;Vw;HD;BK;mD;Qin\nB;10000;1,5;3;2;0\n",
-                                      {"--unsicherheit", "HD=2", "--streng"});
+    const ProgramRun strict =
+        RunList("ID;Vw;HD;BK;mD;Qin\nB;10000;1,5;3;2;0\n", {"--unsicherheit", "HD=2", "--streng"});
     EXPECT_EQ(2, strict.exitCode);
-    EXPECT_TRUE(Contains(strict.err, "Dammhoehe HD muss groesser als 0 bleiben. Es wurde nichts "
-                                     "geschrieben.\n"))
+    EXPECT_TRUE(Contains(strict.err,
+                         "Dammhoehe HD muss groesser als 0 bleiben. Es wurde nichts "
+                         "geschrieben.\n"))
         << strict.err;
 }
 
@@ -521,8 +541,9 @@ TEST_F(InventoryList, ClashingColumnsAndManyWarnings) {
         err[21]);
     for (const char* table : {"aus/uebersicht.csv", "aus/rangliste.csv"}) {
         const std::string header = Lines(ReadFile(Path(table))).at(0);
-        EXPECT_TRUE(Contains(header, "Fall;ID;Liste: Fall;Liste: QBmax [m3/s];Gemeinde;gemeinde "
-                                     "(2);Vw [m3];"))
+        EXPECT_TRUE(Contains(header,
+                             "Fall;ID;Liste: Fall;Liste: QBmax [m3/s];Gemeinde;gemeinde "
+                             "(2);Vw [m3];"))
             << header;
     }
 }

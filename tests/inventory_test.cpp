@@ -32,7 +32,8 @@ protected:
             ReadInventory(path_, "quarvenik-ganglinie: ", err_, options);
         if (!read) return false;
         for (const InputCase& c : read->cases)
-            for (const double v : {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
+            for (const double v :
+                 {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
                 values_.push_back(v);
         leftOver_ = read->leftOver;
         return true;
@@ -80,8 +81,9 @@ TEST_F(InventoryReader, ProblemsEndTheReadingWithLineAndRule) {
 }
 
 TEST_F(InventoryReader, MissingFile) {
-    const std::string message =
-        kHead + dir_ + "/fehlt.txt\" kann nicht geoeffnet werden (Datei nicht gefunden)." + kNothing;
+    const std::string message = kHead + dir_ +
+                                "/fehlt.txt\" kann nicht geoeffnet werden (Datei nicht gefunden)." +
+                                kNothing;
     EXPECT_FALSE(ReadInventory(dir_ + "/fehlt.txt", "quarvenik-ganglinie: ", err_));
     EXPECT_EQ(message, err_.str());
     // Shown by Explorer as fehlt.txt.
@@ -108,7 +110,11 @@ TEST_F(InventoryReader, SavedWithAByteOrderMark) {
               err_.str());
     // Excel's "Unicode-Text": Excel cannot save UTF-8 without a mark, so
     // the line names its CSV types too.
-    EXPECT_FALSE(Read(std::string("\xFF\xFE" "1\0" "0\0", 6)));
+    EXPECT_FALSE(
+        Read(std::string("\xFF\xFE"
+                         "1\0"
+                         "0\0",
+                         6)));
     EXPECT_EQ(0u, err_.str().find(Head() + ", Zeile 1: Wert 1 (Stauvolumen Vw)")) << err_.str();
     EXPECT_NE(std::string::npos,
               err_.str().find(kNothing +
@@ -171,26 +177,49 @@ TEST_F(InventoryReader, ListsAsExcelWritesThem) {
     } cases[] = {
         {"CSV (Trennzeichen-getrennt)",
          "ID;Name;Vw [m3];HD [m];BK [m];mD [-];Qin [m3/s]\r\n"
-         "TA-1;M\xfc" "hlbach;10000;5,5;3;2;0\r\n"
-         "TA-2;Stau\xdf" "ee \x80;20000;4;2;1,5;10,25\r\n",
-         ListEncoding::Windows1252, {"TA-1", "TA-2"}, {"Mühlbach", "Staußee €"},
-         {10000, 5.5, 3, 2, 0, 20000, 4, 2, 1.5, 10.25}, {}, {}, CoordinateColumns::None},
+         "TA-1;M\xfc"
+         "hlbach;10000;5,5;3;2;0\r\n"
+         "TA-2;Stau\xdf"
+         "ee \x80;20000;4;2;1,5;10,25\r\n",
+         ListEncoding::Windows1252,
+         {"TA-1", "TA-2"},
+         {"Mühlbach", "Staußee €"},
+         {10000, 5.5, 3, 2, 0, 20000, 4, 2, 1.5, 10.25},
+         {},
+         {},
+         CoordinateColumns::None},
         {"CSV UTF-8 with coordinates and a column of its own",
          "\xEF\xBB\xBFName;Gemeinde;Vw;HD;BK;mD;Qin;Ost;Nord\n"
          "Grünsee;Köniz;500;1;0,5;1;0;2600000,5;1200000\n",
-         ListEncoding::Utf8WithMark, {""}, {"Grünsee"}, {500, 1, 0.5, 1, 0}, {"Gemeinde"},
-         {"Köniz"}, CoordinateColumns::EastNorth},
+         ListEncoding::Utf8WithMark,
+         {""},
+         {"Grünsee"},
+         {500, 1, 0.5, 1, 0},
+         {"Gemeinde"},
+         {"Köniz"},
+         CoordinateColumns::EastNorth},
         {"comma-separated, decimal points, quotes with separators and doubled quotes",
          "id,NAME,vw,hd,bk,md,qin,Laenge,Breite\n"
          "A.1,\"Weiher \"\"Alt\"\", oben\",10000,5,3,2,0,7.25,46.5\n"
          "A.2,\"Zwei\nZeilen\",10000,5,3,2,0,,\n",
-         ListEncoding::Utf8, {"A.1", "A.2"}, {"Weiher \"Alt\", oben", "Zwei\nZeilen"},
-         {10000, 5, 3, 2, 0, 10000, 5, 3, 2, 0}, {}, {}, CoordinateColumns::LongitudeLatitude},
+         ListEncoding::Utf8,
+         {"A.1", "A.2"},
+         {"Weiher \"Alt\", oben", "Zwei\nZeilen"},
+         {10000, 5, 3, 2, 0, 10000, 5, 3, 2, 0},
+         {},
+         {},
+         CoordinateColumns::LongitudeLatitude},
         {"German names of the columns in another order, blank rows and trailing separators",
          "Dammhöhe [m];Stauvolumen;Dammkronenbreite;Böschungsneigung;Zufluss;X;Y;;\n"
          ";;;;;;;;\n"
          "5;10000;3;2;0;1;2;;\n",
-         ListEncoding::Utf8, {""}, {""}, {10000, 5, 3, 2, 0}, {}, {}, CoordinateColumns::XY},
+         ListEncoding::Utf8,
+         {""},
+         {""},
+         {10000, 5, 3, 2, 0},
+         {},
+         {},
+         CoordinateColumns::XY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -348,8 +377,8 @@ TEST_F(InventoryReader, TheHeaderBelowTitleRows) {
         LineNumber headerRow;
         std::string message;
     } cases[] = {
-        {"a title row", "Inventar Stauanlagen, Stand 2027;;;;;;\r\nID;Name;Vw;HD;BK;mD;Qin\r\n" + dams,
-         2, ""},
+        {"a title row",
+         "Inventar Stauanlagen, Stand 2027;;;;;;\r\nID;Name;Vw;HD;BK;mD;Qin\r\n" + dams, 2, ""},
         {"two title rows and a blank one",
          "Inventar;;\r\n;Stand 2027\r\n;;\r\nNr.;Anlage;Vw;HD;BK;mD;Qin\r\n" + dams, 4, ""},
         {"Excel's sep line", "sep=;\r\nID;Name;Vw;HD;BK;mD;Qin\r\n" + dams, 1, ""},
@@ -362,7 +391,8 @@ TEST_F(InventoryReader, TheHeaderBelowTitleRows) {
         SCOPED_TRACE(c.what);
         WriteFile(path_, c.file);
         err_.str("");
-        const std::optional<InventoryInput> read = ReadInventory(path_, "quarvenik-ganglinie: ", err_);
+        const std::optional<InventoryInput> read =
+            ReadInventory(path_, "quarvenik-ganglinie: ", err_);
         ASSERT_TRUE(read) << err_.str();
         EXPECT_EQ(c.message, err_.str());
         EXPECT_EQ(c.headerRow, read->headerRow);
@@ -389,17 +419,25 @@ TEST_F(InventoryReader, HeadersAndNumbersAsOfficesWriteThem) {
          "Anlage-Nr.;Bezeichnung;Stauvolumen [m\xb3];Dammh\xf6he [m];Kronenbreite [m];"
          "B\xf6schungsneigung 1:m;Zufluss HQ100 [m\xb3/s];E (LV95);N (LV95)\r\n"
          "A1;Weiher;12'720;4.5;3;2;0;2'600'000.5;1'200'000\r\n"
-         "A2;Teich;1\x92" "500;3;2.5;2;1.5;2600100;1200100\r\n",
-         {}, {12720, 4.5, 3, 2, 0, 1500, 3, 2.5, 2, 1.5}, CoordinateColumns::EastNorth,
+         "A2;Teich;1\x92"
+         "500;3;2.5;2;1.5;2600100;1200100\r\n",
+         {},
+         {12720, 4.5, 3, 2, 0, 1500, 3, 2.5, 2, 1.5},
+         CoordinateColumns::EastNorth,
          NumberFormat::Swiss},
         {"German Excel",
          "Objekt-Nr.;Objekt;Speichervolumen;Stauh\xf6he;Kronenbreite Damm;Neigung;HQ1000;"
          "Rechtswert;Hochwert\r\nB1;See;10000;5,5;3;2;0,25;2600000;1200000\r\n",
-         {}, {10000, 5.5, 3, 2, 0.25}, CoordinateColumns::EastNorth, NumberFormat::Comma},
+         {},
+         {10000, 5.5, 3, 2, 0.25},
+         CoordinateColumns::EastNorth,
+         NumberFormat::Comma},
         {"names given by --spalten, CSV UTF-8 with commas",
          "\xEF\xBB\xBFKennung,Krone b,Volumen,H\xc3\xb6he,B\xc3\xb6schung,Q100,X-Koordinate,"
          "Y-Koordinate\nC1,3,10000,5,2,0.5,1,2\n",
-         {{{"BK", "krone B"}, {"Qin", "Q100"}}, false}, {10000, 5, 3, 2, 0.5}, CoordinateColumns::XY,
+         {{{"BK", "krone B"}, {"Qin", "Q100"}}, false},
+         {10000, 5, 3, 2, 0.5},
+         CoordinateColumns::XY,
          NumberFormat::Point},
     };
     for (const auto& c : cases) {
@@ -426,7 +464,8 @@ TEST_F(InventoryReader, HeadersAndNumbersAsOfficesWriteThem) {
     EXPECT_FALSE(Read("Vw;HD;Kronenbreite;mD;Qin\n10000;5;3;2;0\n", options));
     EXPECT_EQ(Head() +
                   ", Zeile 1: Die Kopfzeile hat keine Spalte \"Krone b\", die --spalten der Spalte "
-                  "BK zuordnet." + kNothing,
+                  "BK zuordnet." +
+                  kNothing,
               err_.str());
 }
 
@@ -435,10 +474,12 @@ TEST(ColumnNames, TheMessagesOfSpalten) {
         const char* text;
         std::string message;
     } cases[] = {
-        {"BK", "Ungueltige Zuordnung \"BK\" in --spalten: erwartet wird SPALTE=Name der "
-               "Kopfzeile, mehrere durch Semikolon getrennt, etwa \"BK=Krone b;Qin=Q100\"."},
-        {"Breite Krone=b", "Unbekannte Spalte \"Breite Krone\" in --spalten: erlaubt sind ID, "
-                           "Name, Vw, HD, BK, mD, Qin, Ost, Nord, X, Y, Laenge und Breite."},
+        {"BK",
+         "Ungueltige Zuordnung \"BK\" in --spalten: erwartet wird SPALTE=Name der "
+         "Kopfzeile, mehrere durch Semikolon getrennt, etwa \"BK=Krone b;Qin=Q100\"."},
+        {"Breite Krone=b",
+         "Unbekannte Spalte \"Breite Krone\" in --spalten: erlaubt sind ID, "
+         "Name, Vw, HD, BK, mD, Qin, Ost, Nord, X, Y, Laenge und Breite."},
         {"BK=a; bk=b", "Die Spalte BK ist in --spalten mehrfach zugeordnet."},
     };
     for (const auto& c : cases) {
@@ -447,8 +488,9 @@ TEST(ColumnNames, TheMessagesOfSpalten) {
     }
     ListOptions options;
     EXPECT_EQ("", ParseColumnNames("BK=Krone b;;Qin = Q100 ", options));
-    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"BK", "Krone b"}, {"Qin", "Q100"}}),
-              options.names);
+    EXPECT_EQ(
+        (std::vector<std::pair<std::string, std::string>>{{"BK", "Krone b"}, {"Qin", "Q100"}}),
+        options.names);
 }
 
 TEST_F(InventoryReader, ListWarningsNameRowAndColumn) {
@@ -488,10 +530,12 @@ TEST(CaseNaming, SafeAndUniqueIdsOnly) {
     } unsafe[] = {
         {{"A", ""}, "der Damm in Zeile 3 hat keine ID"},
         {{"A", "B", "A"}, "die ID \"A\" in Zeile 4 kommt mehrfach vor"},
-        {{"Mühle"}, "die ID \"Muehle\" in Zeile 2 enthaelt andere Zeichen als Buchstaben (A-Z, "
-                    "a-z), Ziffern, Punkt, Unterstrich und Bindestrich"},
-        {{"a/b"}, "die ID \"a/b\" in Zeile 2 enthaelt andere Zeichen als Buchstaben (A-Z, a-z), "
-                  "Ziffern, Punkt, Unterstrich und Bindestrich"},
+        {{"Mühle"},
+         "die ID \"Muehle\" in Zeile 2 enthaelt andere Zeichen als Buchstaben (A-Z, "
+         "a-z), Ziffern, Punkt, Unterstrich und Bindestrich"},
+        {{"a/b"},
+         "die ID \"a/b\" in Zeile 2 enthaelt andere Zeichen als Buchstaben (A-Z, a-z), "
+         "Ziffern, Punkt, Unterstrich und Bindestrich"},
         {{std::string(41, 'x')},
          "die ID \"" + std::string(41, 'x') + "\" in Zeile 2 ist laenger als 40 Zeichen"},
     };

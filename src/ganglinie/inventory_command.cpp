@@ -1,3 +1,5 @@
+#include "ganglinie/inventory_command.h"
+
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -10,18 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "ensemble/case_pool.h"
+#include "ganglinie/case_files.h"
 #include "ganglinie/interruption.h"
-#include "ganglinie/inventory_command.h"
 #include "ganglinie/messages.h"
-#include "hydrograph/case_files.h"
-#include "hydrograph/html_report.h"
-#include "hydrograph/case_pool.h"
 #include "inventory/inventory.h"
 #include "inventory/overview.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/program_text.h"
 #include "text/escape.h"
+#include "writers/html_report.h"
 
 namespace fs = std::filesystem;
 
@@ -98,8 +99,7 @@ public:
         : o_(options), out_(out), err_(err) {}
 
     int Run() {
-        std::optional<InventoryInput> read =
-            ReadInventory(o_.input, kMessagePrefix, err_, o_.list);
+        std::optional<InventoryInput> read = ReadInventory(o_.input, kMessagePrefix, err_, o_.list);
         if (!read) return kExitUsage;
         input_ = std::move(*read);
         count_ = input_.cases.size();
@@ -123,8 +123,9 @@ public:
         if (!ChooseMap()) return kExitUsage;
         naming_ = ChooseCaseNaming(input_);
         if (!naming_.why.empty())
-            err_ << kMessagePrefix << "Hinweis: Die Dateien der Faelle heissen fall-NNN ohne ID: "
-                 << naming_.why << ".\n";
+            err_ << kMessagePrefix
+                 << "Hinweis: Die Dateien der Faelle heissen fall-NNN ohne ID: " << naming_.why
+                 << ".\n";
         if (input_.list && !input_.hasIds)
             err_ << kMessagePrefix << "Hinweis: Die Liste hat keine Spalte ID (erkannt werden "
                  << IdNamesText()
@@ -423,7 +424,8 @@ private:
         if (!sections_->Ok()) throw FileFailure{"HTML-Datei", Path(kReport), true};
         for (AtomicOutputFile* file : {finished.csv.get(), finished.svg.get()})
             if (file != nullptr) pending_.Add(*file);
-        out_ << EscapedLine(AsciiText(InventoryCaseLine(i + 1, count_, input_.Label(i), results_, i)))
+        out_ << EscapedLine(
+                    AsciiText(InventoryCaseLine(i + 1, count_, input_.Label(i), results_, i)))
              << std::endl;
     }
 
@@ -508,14 +510,14 @@ private:
         out_ << count_ << (count_ == 1 ? " Fall" : " Faelle");
         if (counts.withoutResult > 0)
             out_ << ", davon " << counts.withoutResult << " ohne Ergebnis";
-        if (!input_.refusals.empty())
-            out_ << " (" << input_.refusals.size() << " nicht berechnet)";
+        if (!input_.refusals.empty()) out_ << " (" << input_.refusals.size() << " nicht berechnet)";
         out_ << "; " << AsciiText(NoteCountsText(counts)) << ".";
         if (const LineNumber header = input_.headerRow; header > 1)
-            out_ << " Kopfzeile der Liste: Zeile " << header << (header == 2 ? ", die Zeile" : ", die " + std::to_string(header - 1) + " Zeilen")
+            out_ << " Kopfzeile der Liste: Zeile " << header
+                 << (header == 2 ? ", die Zeile"
+                                 : ", die " + std::to_string(header - 1) + " Zeilen")
                  << " darueber uebersprungen.";
-        out_ << " Geschrieben in \""
-             << PathText(o_.folder) << "\": ";
+        out_ << " Geschrieben in \"" << PathText(o_.folder) << "\": ";
         const std::vector<const char*> names = OverviewNames();
         for (std::size_t k = 0; k < names.size(); ++k) out_ << (k > 0 ? ", " : "") << names[k];
         out_ << " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
@@ -538,8 +540,7 @@ private:
     int CommitFailed(const fs::path& path, OpenFailure why, std::size_t committed) {
         err_ << kMessagePrefix << "Die Datei \"" << PathText(path)
              << "\" konnte nicht an ihren Platz gebracht werden." << HeldOpenSentences(why) << " "
-             << committed
-             << (committed == 1 ? " Datei davor ist" : " Dateien davor sind")
+             << committed << (committed == 1 ? " Datei davor ist" : " Dateien davor sind")
              << " ersetzt, die uebrigen nicht.\n";
         return kExitFile;
     }

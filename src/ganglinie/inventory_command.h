@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "hydrograph/uncertainty.h"
+#include "ensemble/uncertainty.h"
 #include "inventory/list_reader.h"
 #include "text/number_text.h"
 

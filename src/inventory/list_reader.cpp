@@ -256,7 +256,8 @@ HeaderSearch FindHeader(ListRows& rows, const ListOptions& options) {
                 ++values;
             }
         }
-        if (named > 0 && (values > found.values || (values == found.values && named > found.named))) {
+        if (named > 0 &&
+            (values > found.values || (values == found.values && named > found.named))) {
             found.row = row;
             found.values = values;
             found.named = named;
@@ -276,13 +277,15 @@ HeaderSearch FindHeader(ListRows& rows, const ListOptions& options) {
 // list's decimal comma made a point.
 std::string WithoutGrouping(const std::string& text) {
     std::string plain;
-    std::size_t digits = 0;    // since the last separator or the start
+    std::size_t digits = 0;  // since the last separator or the start
     bool grouped = false;
     std::size_t k = 0;
     if (k < text.size() && (text[k] == '-' || text[k] == '+')) plain += text[k++];
     for (; k < text.size(); ++k) {
         const char ch = text[k];
-        std::size_t width = ch == '\'' ? 1 : text.compare(k, 3, kTypographicApostrophe) == 0 ? 3 : 0;
+        std::size_t width = ch == '\''                                        ? 1
+                            : text.compare(k, 3, kTypographicApostrophe) == 0 ? 3
+                                                                              : 0;
         if (width > 0) {
             if (digits == 0 || digits > 3 || (grouped && digits != 3)) return text;
             grouped = true;
@@ -387,17 +390,19 @@ private:
         std::optional<std::size_t> pairColumn;
         for (std::size_t c = 0; c < used; ++c) {
             const std::string& text = cells[c].text;
-            Column column = Trimmed(text).empty() ? Column{Role::Ignored} : ColumnOf(text, options_);
+            Column column =
+                Trimmed(text).empty() ? Column{Role::Ignored} : ColumnOf(text, options_);
             if (column.role == Role::Extra) {
                 read_.extraColumns.push_back(Trimmed(text));
             } else if (column.role != Role::Ignored) {
                 const std::size_t key = column.role == Role::Value
                                             ? 2 + static_cast<std::size_t>(column.quantity)
-                                            : column.role == Role::Id   ? 0
-                                              : column.role == Role::Name ? 1
-                                                                          : 7;
-                std::optional<std::size_t>* seen =
-                    key < 7 ? &firstOf[key] : column.role == Role::East ? &east_ : &north_;
+                                        : column.role == Role::Id   ? 0
+                                        : column.role == Role::Name ? 1
+                                                                    : 7;
+                std::optional<std::size_t>* seen = key < 7                     ? &firstOf[key]
+                                                   : column.role == Role::East ? &east_
+                                                                               : &north_;
                 // Ost beside X is a second pair, not the same column twice.
                 if (column.pair != CoordinateColumns::None && pairColumn &&
                     columns_[*pairColumn].pair != column.pair) {
@@ -419,10 +424,9 @@ private:
         }
         for (const auto& name : options_.names) {
             const std::string wanted = Normalised(name.second);
-            const bool named = std::any_of(cells.begin(), cells.begin() + used,
-                                           [&](const ListCell& cell) {
-                                               return Normalised(cell.text) == wanted;
-                                           });
+            const bool named =
+                std::any_of(cells.begin(), cells.begin() + used,
+                            [&](const ListCell& cell) { return Normalised(cell.text) == wanted; });
             if (named) continue;
             ListProblem& problem = Fail(ListFault::UnknownHeader, row, 0);
             problem.text = name.second;
@@ -475,7 +479,8 @@ private:
                 grouped = grouped || WithoutGrouping(text) != text;
             }
             if (comma && point) {
-                ListProblem& problem = Fail(ListFault::MixedDecimalSigns, comma->row, comma->column);
+                ListProblem& problem =
+                    Fail(ListFault::MixedDecimalSigns, comma->row, comma->column);
                 problem.text = comma->text;
                 problem.otherRow = point->row;
                 problem.otherColumn = point->column;
@@ -671,7 +676,8 @@ std::string ParseColumnNames(const std::string& text, ListOptions& options) {
         if (item.empty()) continue;
         const std::size_t equals = item.find('=');
         const std::string key = equals == std::string::npos ? "" : Trimmed(item.substr(0, equals));
-        const std::string name = equals == std::string::npos ? "" : Trimmed(item.substr(equals + 1));
+        const std::string name =
+            equals == std::string::npos ? "" : Trimmed(item.substr(equals + 1));
         const std::string shown = EscapedLine(AsciiText(item));
         if (key.empty() || name.empty())
             return "Ungueltige Zuordnung \"" + shown +
@@ -681,7 +687,9 @@ std::string ParseColumnNames(const std::string& text, ListOptions& options) {
         if (kind == nullptr) {
             std::string keys;
             for (std::size_t k = 0; k < std::size(kColumnKinds); ++k)
-                keys += (k == 0 ? "" : k + 1 == std::size(kColumnKinds) ? " und " : ", ") +
+                keys += (k == 0                             ? ""
+                         : k + 1 == std::size(kColumnKinds) ? " und "
+                                                            : ", ") +
                         AsciiText(NamesOf(kColumnKinds[k]).front());
             return "Unbekannte Spalte \"" + EscapedLine(AsciiText(key)) +
                    "\" in --spalten: erlaubt sind " + keys + ".";
@@ -790,12 +798,13 @@ ListRead ReadInventoryList(const std::string& content, const ListOptions& option
         CsvRows commas(text, start, ',');
         const HeaderSearch bySemicolon = FindHeader(semicolons, options);
         const HeaderSearch byComma = FindHeader(commas, options);
-        separator = bySemicolon.complete ? ';'
-                    : byComma.complete   ? ','
-                    : byComma.values > bySemicolon.values ||
-                            (byComma.values == bySemicolon.values && byComma.named > bySemicolon.named)
-                        ? ','
-                        : ';';
+        separator =
+            bySemicolon.complete ? ';'
+            : byComma.complete   ? ','
+            : byComma.values > bySemicolon.values ||
+                    (byComma.values == bySemicolon.values && byComma.named > bySemicolon.named)
+                ? ','
+                : ';';
     }
     read.separator = separator;
     CsvRows rows(text, start, separator);
@@ -841,7 +850,8 @@ namespace {
 
 std::string NamesText(const ColumnKind& kind) {
     std::string text;
-    for (const std::string& name : NamesOf(kind)) text += (text.empty() ? "" : ", ") + AsciiText(name);
+    for (const std::string& name : NamesOf(kind))
+        text += (text.empty() ? "" : ", ") + AsciiText(name);
     return text;
 }
 

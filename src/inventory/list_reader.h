@@ -73,26 +73,27 @@ struct ListWarning {
 
 // The problem that ends the reading of a list, or that refuses a row.
 enum class ListFault {
-    MissingColumns,    // no column for the quantities `missing`
-    NoHeader,          // no row names a column
-    UnknownHeader,     // --spalten names `text`, which no header cell is
-    MissingPartner,    // coordinate column `column` without the other of its pair
-    DuplicateColumn,   // `column` names what `otherColumn` named before
+    MissingColumns,      // no column for the quantities `missing`
+    NoHeader,            // no row names a column
+    UnknownHeader,       // --spalten names `text`, which no header cell is
+    MissingPartner,      // coordinate column `column` without the other of its pair
+    DuplicateColumn,     // `column` names what `otherColumn` named before
     TwoCoordinatePairs,  // `column` begins a second pair after `otherColumn`
-    TooManyColumns,    // the header row has more than kMaxListColumns columns
-    TooLong,           // the cell in row `row`, column `column` is longer than kMaxCellCharacters
-    UnclosedQuote,     // a quoted field of row `row` runs to the end of the file
-    TextAfterQuote,    // characters after the closing quote of a field
-    MixedDecimalSigns, // `text` (row, column) has a comma, `otherText` (otherRow, otherColumn) a point
-    RowsEndedByCr,     // the rows end with a carriage return alone
-    NoDam,             // a header row and no dam
+    TooManyColumns,      // the header row has more than kMaxListColumns columns
+    TooLong,             // the cell in row `row`, column `column` is longer than kMaxCellCharacters
+    UnclosedQuote,       // a quoted field of row `row` runs to the end of the file
+    TextAfterQuote,      // characters after the closing quote of a field
+    MixedDecimalSigns,   // `text` (row, column) has a comma, `otherText` (otherRow, otherColumn) a
+                         // point
+    RowsEndedByCr,       // the rows end with a carriage return alone
+    NoDam,               // a header row and no dam
     // Of a row, which refuses the row only unless --streng:
-    ExtraField,        // row `row` has a field in `column`, beyond the header
-    EmptyValue,        // the value of `quantity` is empty in row `row`
-    BadValue,          // `text` in row `row`, column `column` breaks `verdict`
-    OneCoordinate,     // only one of the two coordinates of row `row`
-    BadCoordinate,     // `text` is no number
-    OutsideWgs84,      // `text` lies outside -180..180 or -90..90
+    ExtraField,     // row `row` has a field in `column`, beyond the header
+    EmptyValue,     // the value of `quantity` is empty in row `row`
+    BadValue,       // `text` in row `row`, column `column` breaks `verdict`
+    OneCoordinate,  // only one of the two coordinates of row `row`
+    BadCoordinate,  // `text` is no number
+    OutsideWgs84,   // `text` lies outside -180..180 or -90..90
 };
 
 struct ListProblem {
@@ -101,7 +102,7 @@ struct ListProblem {
     std::size_t column = 0;
     LineNumber otherRow = 0;
     std::size_t otherColumn = 0;
-    std::string text;        // the field as in the file
+    std::string text;  // the field as in the file
     std::string otherText;
     Quantity quantity = Quantity::Vw;
     ValueVerdict verdict = ValueVerdict::Accepted;
@@ -182,5 +183,4 @@ public:
 // comes with what the source knows (its encoding); `decimalQuestion`:
 // whether text cells with a comma or a point decide a decimal sign (a
 // semicolon CSV) or take the point only.
-void ReadListRows(ListRows& rows, const ListOptions& options, bool decimalQuestion,
-                  ListRead& read);
+void ReadListRows(ListRows& rows, const ListOptions& options, bool decimalQuestion, ListRead& read);

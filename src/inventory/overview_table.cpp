@@ -8,9 +8,16 @@
 namespace {
 
 // The columns of the figures of a case, after the list's, in both tables.
-const char* const kFigureColumns[] = {"Vw [m3]", "HD [m]", "BK [m]", "mD [-]", "Qin [m3/s]",
-                                      "QBmax [m3/s]", "Zeit des Maximums [s]", "BB [m]",
-                                      "Breschentiefe hb [m]", "Hoechster Wasserstand [m]",
+const char* const kFigureColumns[] = {"Vw [m3]",
+                                      "HD [m]",
+                                      "BK [m]",
+                                      "mD [-]",
+                                      "Qin [m3/s]",
+                                      "QBmax [m3/s]",
+                                      "Zeit des Maximums [s]",
+                                      "BB [m]",
+                                      "Breschentiefe hb [m]",
+                                      "Hoechster Wasserstand [m]",
                                       "Breschenbildungszeit des Modells [s]",
                                       "Qp Froehlich 1995 [m3/s]",
                                       "Qp MacDonald Langridge-Monopolis 1984 [m3/s]",
@@ -23,8 +30,8 @@ const char* const kFigureColumns[] = {"Vw [m3]", "HD [m]", "BK [m]", "mD [-]", "
                                       "Warnungen und Hinweise"};
 const char* const kUncertaintyColumns[] = {"QBmax P5 [m3/s]", "QBmax P50 [m3/s]",
                                            "QBmax P95 [m3/s]"};
-const char* const kOwnColumns[] = {"Rang", "Fall", "ID", "Name", "Ost", "Nord", "X", "Y",
-                                   "Laenge", "Breite"};
+const char* const kOwnColumns[] = {"Rang", "Fall", "ID", "Name",   "Ost",
+                                   "Nord", "X",    "Y",  "Laenge", "Breite"};
 
 // The notes with their kinds, in ASCII, as the summary has them.
 std::string Joined(const std::vector<HydrographNote>& notes) {
@@ -41,7 +48,9 @@ std::string Joined(const std::vector<HydrographNote>& notes) {
 class OverviewColumns {
 public:
     OverviewColumns(const InventoryOverview& overview, NumberFormat format)
-        : o_(overview), format_(format), separator_(CsvSeparator(format)),
+        : o_(overview),
+          format_(format),
+          separator_(CsvSeparator(format)),
           point_(CsvDecimalPoint(format)) {}
 
     void Header(std::string& line) const {
@@ -54,8 +63,7 @@ public:
             Field(line, NorthColumnName(in.coordinates));
         }
         for (const std::string& name : in.extraColumns) Field(line, name);
-        for (const char* name : kFigureColumns)
-            Field(line, name);
+        for (const char* name : kFigureColumns) Field(line, name);
         // With --unsicherheit, after all others.
         if (Uncertainty())
             for (const char* name : kUncertaintyColumns) Field(line, name);
@@ -84,7 +92,8 @@ public:
         if (c.refused) {
             line += std::string(5, separator_);
         } else {
-            for (const double x : {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
+            for (const double x :
+                 {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
                 number(x);
         }
         if (c.HasResult()) {
@@ -152,8 +161,7 @@ private:
 
 }  // namespace
 
-void WriteInventoryCsv(std::ostream& out, const InventoryOverview& overview,
-                       NumberFormat format) {
+void WriteInventoryCsv(std::ostream& out, const InventoryOverview& overview, NumberFormat format) {
     const OverviewColumns columns(overview, format);
     TableWriter table(out, overview.input.encoding);
     std::string line;

@@ -1,5 +1,3 @@
-#include "inventory/inventory.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "input/input_file.h"
 #include "input/quantity.h"
 #include "input/value_check.h"
+#include "inventory/inventory.h"
 #include "inventory/list_reader.h"
 #include "inventory/overview.h"
 #include "platform/program_text.h"
@@ -172,7 +171,9 @@ std::string ListProblemText(const ListRead& read, const ListProblem& p) {
         case ListFault::MissingColumns: {
             std::string names;
             for (std::size_t k = 0; k < p.missing.size(); ++k)
-                names += (k == 0 ? "" : k + 1 == p.missing.size() ? " und " : ", ") +
+                names += (k == 0                      ? ""
+                          : k + 1 == p.missing.size() ? " und "
+                                                      : ", ") +
                          std::string(RulesOf(p.missing[k]).name);
             return ": Die Kopfzeile (" + row + ") hat keine Spalte fuer " + names +
                    ". Erkannt werden " + AcceptedNames(p.missing) +
@@ -256,8 +257,8 @@ std::string ListProblemText(const ListRead& read, const ListProblem& p) {
 
 // The passed-through columns under names that no column of the tables has
 // and none of them twice: "Liste: QBmax [m3/s]", "Gemeinde (2)"; said once.
-std::vector<std::string> UniqueColumns(std::vector<std::string> columns,
-                                       const std::string& program, std::ostream& err) {
+std::vector<std::string> UniqueColumns(std::vector<std::string> columns, const std::string& program,
+                                       std::ostream& err) {
     std::set<std::string> used;
     std::vector<std::string> renamed;
     for (std::string& column : columns) {
@@ -269,13 +270,15 @@ std::vector<std::string> UniqueColumns(std::vector<std::string> columns,
         if (column != asWritten) renamed.push_back(column);
     }
     if (!renamed.empty()) {
-        err << program << "Hinweis: " << (renamed.size() == 1 ? "Eine Spalte" : std::to_string(renamed.size()) + " Spalten")
+        err << program << "Hinweis: "
+            << (renamed.size() == 1 ? "Eine Spalte" : std::to_string(renamed.size()) + " Spalten")
             << " der Liste " << (renamed.size() == 1 ? "heisst" : "heissen")
             << " wie eine Spalte der Tabellen oder wie eine andere; in den Tabellen "
             << (renamed.size() == 1 ? "heisst sie" : "heissen sie") << " ";
         for (std::size_t k = 0; k < renamed.size() && k < kShownWarnings; ++k)
             err << (k == 0 ? "" : ", ") << "\"" << Shown(renamed[k]) << "\"";
-        if (renamed.size() > kShownWarnings) err << " und " << renamed.size() - kShownWarnings << " weitere";
+        if (renamed.size() > kShownWarnings)
+            err << " und " << renamed.size() - kShownWarnings << " weitere";
         err << ".\n";
     }
     return columns;
@@ -326,8 +329,7 @@ std::optional<InventoryInput> TakeList(ListRead read, const std::string& head,
     for (std::size_t k = 0; k < read.refusals.size(); ++k) {
         const auto& [dam, problem] = read.refusals[k];
         std::string text = ListProblemText(read, problem).substr(2);
-        if (k < kShownWarnings)
-            err << head << ", " << text << " Der Damm wird nicht berechnet.\n";
+        if (k < kShownWarnings) err << head << ", " << text << " Der Damm wird nicht berechnet.\n";
         input.refusals.emplace_back(dam, std::move(text));
     }
     if (read.refusals.size() > kShownWarnings)
