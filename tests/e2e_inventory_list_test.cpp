@@ -34,9 +34,10 @@ const std::string kList =
 
 class InventoryList : public Ganglinie {
 protected:
-    ProgramRun RunList(const std::string& list, const std::vector<std::string>& more) {
-        WriteFile(Path("liste.csv"), list);
-        return Run(Args({"--eingabe", "liste.csv", "--ausgabe", "aus"}, more));
+    ProgramRun RunList(const std::string& list, const std::vector<std::string>& more,
+                       const std::string& name = "liste.csv") {
+        WriteFile(Path(name), list);
+        return Run(Args({"--eingabe", name, "--ausgabe", "aus"}, more));
     }
     std::map<std::string, std::string> Contents() const {
         std::map<std::string, std::string> contents;
@@ -383,19 +384,37 @@ std::string OfficeList(const OfficeStyle& style) {
 
 // The same dams, the same figures and the same tables from every form,
 // the bad row listed and the others computed.
+// The same list as workbooks, written by openpyxl and by LibreOffice
+// (tests/data/make_workbooks.py): a merged title row, shared and inline
+// strings, an empty row, a number stored as text, a formula with its saved
+// value, a second sheet.
+std::string Workbook(const std::string& name) {
+    return ReadFile(std::string(QUARVENIK_TEST_DATA) + "/" + name);
+}
+
 TEST_F(InventoryList, FiftyDamsAsOfficesSaveThem) {
+    struct Form {
+        std::string what;
+        std::string content;
+        std::string name;
+    };
+    std::vector<Form> forms;
+    for (const OfficeStyle& style : kOfficeStyles)
+        forms.push_back({style.what, OfficeList(style), "liste.csv"});
+    for (const char* book : {"liste-openpyxl.xlsx", "liste-libreoffice.xlsx"})
+        forms.push_back({book, Workbook(book), "liste.xlsx"});
     std::string firstOut;
     std::string firstTable;
-    for (const OfficeStyle& style : kOfficeStyles) {
-        SCOPED_TRACE(style.what);
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.what);
         StartAfresh();
         const ProgramRun run =
-            RunList(OfficeList(style), {"--format", "ch", "--koordinaten", "EPSG:2056"});
+            RunList(form.content, {"--format", "ch", "--koordinaten", "EPSG:2056"}, form.name);
         ASSERT_EQ(0, run.exitCode) << run.err;
-        EXPECT_EQ(
-            "quarvenik-ganglinie: Eingabedatei \"liste.csv\", Zeile 19, Spalte E (Kronenbreite "
-            "[m]): Der Wert Dammkronenbreite BK fehlt. Der Damm wird nicht berechnet.\n",
-            run.err);
+        EXPECT_EQ("quarvenik-ganglinie: Eingabedatei \"" + form.name +
+                      "\", Zeile 19, Spalte E (Kronenbreite [m]): Der Wert Dammkronenbreite BK "
+                      "fehlt. Der Damm wird nicht berechnet.\n",
+                  run.err);
         const std::vector<std::string> out = Lines(run.out);
         ASSERT_EQ(51u, out.size());
         EXPECT_EQ(
@@ -413,7 +432,8 @@ TEST_F(InventoryList, FiftyDamsAsOfficesSaveThem) {
         EXPECT_EQ(0u, table.find("Fall;ID;Name;Ost;Nord;Vw [m3];")) << table.substr(0, 100);
         EXPECT_TRUE(Contains(table, "\n2;A-02;Weiher A-02;2600200;1200100;9834;3;4;2.5;5;"))
             << table.substr(0, 800);
-        EXPECT_EQ(49u, Files("aus").size() / 2 - 2) << "two files for each dam with a result";
+        // Two files for each of the 49 dams with a result, and the overview's five.
+        EXPECT_EQ(2 * 49u + 5, Files("aus").size());
         if (firstOut.empty()) {
             firstOut = run.out;
             firstTable = table;
@@ -545,6 +565,95 @@ TEST_F(InventoryList, ClashingColumnsAndManyWarnings) {
                              "Fall;ID;Liste: Fall;Liste: QBmax [m3/s];Gemeinde;gemeinde "
                              "(2);Vw [m3];"))
             << header;
+    }
+}
+
+// A workbook's own: the sheet named by --blatt, dates, booleans, numbers
+// of a passed-through column in the tables' decimal sign, a formula without
+// its saved value.
+TEST_F(InventoryList, WhatAWorkbookHolds) {
+    const std::string book = Workbook("merkmale.xlsx");
+    for (const auto& [format, row] :
+         {std::pair{"de", "1;M1;Mit Datum;2027-03-31;1954,5;WAHR;10000;5;3;2;0;35,58"},
+          std::pair{"ch", "1;M1;Mit Datum;2027-03-31;1954.5;WAHR;10000;5;3;2;0;35.58"}}) {
+        SCOPED_TRACE(format);
+        StartAfresh();
+        const ProgramRun run =
+            RunList(book, {"--blatt", "Daemme", "--format", format}, "liste.xlsx");
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        EXPECT_EQ(
+            "quarvenik-ganglinie: Eingabedatei \"liste.xlsx\", Zeile 3, Spalte C (Vw): Die Zelle "
+            "fuer Stauvolumen Vw hat eine Formel ohne gespeicherten Wert; oeffnen und speichern "
+            "Sie die Arbeitsmappe in Excel, damit ihr Ergebnis darin steht. Der Damm wird nicht "
+            "berechnet.\n",
+            run.err);
+        const std::string table = ReadFile(Path("aus/uebersicht.csv"));
+        EXPECT_EQ(0u, table.find("\xEF\xBB\xBF"
+                                 "Fall;ID;Name;Stand;Baujahr;Geprueft;Vw [m3];"))
+            << table.substr(0, 100);
+        EXPECT_TRUE(Contains(table, std::string("\n") + row)) << table;
+    }
+}
+
+TEST_F(InventoryList, WorkbooksThatCannotBeRead) {
+    const std::string head = "quarvenik-ganglinie: Eingabedatei \"liste.xlsx\"";
+    const std::string nothing = " Es wurde nichts geschrieben.\n";
+    const std::string office = Workbook("liste-openpyxl.xlsx");
+    const struct {
+        const char* what;
+        std::string content;
+        std::vector<std::string> args;
+        std::string message;  // after the head
+    } cases[] = {
+        {"the first sheet holds no list",
+         Workbook("merkmale.xlsx"),
+         {},
+         ": Die Kopfzeile wurde nicht gefunden: keine der ersten 50 Zeilen nennt eine Spalte der "
+         "Liste. Erkannt werden fuer Vw: Vw, Stauvolumen, Speichervolumen, Volumen, Stauinhalt; "
+         "fuer HD: HD, Dammhoehe, Hoehe, Stauhoehe; fuer BK: BK, Dammkronenbreite, Kronenbreite, "
+         "Kronenbreite Damm; fuer mD: mD, Dammboeschungsneigung, Boeschungsneigung, Neigung, "
+         "Boeschung; fuer Qin: Qin, Hochwasserzufluss, Zufluss, HQ, HQ100, HQ1000, "
+         "Bemessungshochwasser; dazu wahlweise ID, Name und Koordinaten. Andere Namen ordnet "
+         "--spalten zu. Gelesen wurde das Blatt \"Deckblatt\"; die Arbeitsmappe hat auch "
+         "\"Daemme\" (--blatt NAME)."},
+        {"no such sheet",
+         office,
+         {"--blatt", "Daten"},
+         ": Die Arbeitsmappe hat kein Blatt \"Daten\" (--blatt); ihre Tabellenblaetter: "
+         "\"Inventar\", \"Notizen\"."},
+        {"a ZIP archive",
+         Workbook("archiv.zip"),
+         {},
+         " ist ein ZIP-Archiv, aber keine Excel-Arbeitsmappe (.xlsx): ihr fehlt "
+         "xl/workbook.xml."},
+        {"OpenDocument",
+         Workbook("tabelle.ods"),
+         {},
+         " ist eine OpenDocument-Tabelle (.ods); gelesen werden Excel-Arbeitsmappen (.xlsx) und "
+         "CSV. Speichern Sie sie als .xlsx oder CSV."},
+        {"cut short",
+         office.substr(0, office.size() / 2),
+         {},
+         ": Die Arbeitsmappe ist beschaedigt oder unvollstaendig (das ZIP-Archiv ist nicht "
+         "lesbar). Oeffnen Sie sie in Excel und speichern Sie sie neu."},
+        {"Excel 97-2003 or a password",
+         std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'),
+         {},
+         " ist eine Arbeitsmappe von Excel 97-2003 (.xls) oder eine mit Kennwort geschuetzte; "
+         "gelesen werden .xlsx ohne Kennwort und CSV. Speichern Sie sie in Excel als .xlsx oder "
+         "CSV."},
+        {"a sheet named for a CSV list",
+         "Vw;HD;BK;mD;Qin\n10000;5;3;2;0\n",
+         {"--blatt", "A"},
+         " ist keine Excel-Arbeitsmappe (.xlsx); --blatt gilt nur fuer eine."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartAfresh();
+        const ProgramRun run = RunList(c.content, c.args, "liste.xlsx");
+        EXPECT_EQ(2, run.exitCode);
+        EXPECT_EQ(head + c.message + nothing, run.err);
+        EXPECT_EQ(std::set<std::string>{"liste.xlsx"}, Files());
     }
 }
 

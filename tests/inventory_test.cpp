@@ -403,6 +403,12 @@ TEST_F(InventoryReader, TheHeaderBelowTitleRows) {
     }
 }
 
+ListOptions ColumnNamesOf(std::vector<std::pair<std::string, std::string>> names) {
+    ListOptions options;
+    options.names = std::move(names);
+    return options;
+}
+
 // Headers as offices write them, each matched to its column, and the
 // decimal sign of the list from its numbers: Swiss Excel's point and
 // apostrophes, German Excel's comma.
@@ -435,7 +441,7 @@ TEST_F(InventoryReader, HeadersAndNumbersAsOfficesWriteThem) {
         {"names given by --spalten, CSV UTF-8 with commas",
          "\xEF\xBB\xBFKennung,Krone b,Volumen,H\xc3\xb6he,B\xc3\xb6schung,Q100,X-Koordinate,"
          "Y-Koordinate\nC1,3,10000,5,2,0.5,1,2\n",
-         {{{"BK", "krone B"}, {"Qin", "Q100"}}, false},
+         ColumnNamesOf({{"BK", "krone B"}, {"Qin", "Q100"}}),
          {10000, 5, 3, 2, 0.5},
          CoordinateColumns::XY,
          NumberFormat::Point},

@@ -311,6 +311,7 @@ private:
         options.jobs = runs.jobs;
         options.uncertainty = runs.uncertainty;
         options.list.strict = parsed.Has(Option::Strict);
+        if (const auto& sheet = parsed[Option::Sheet]) options.list.sheet = *sheet;
         if (const auto& names = parsed[Option::Columns]) {
             if (const std::string problem = ParseColumnNames(*names, options.list);
                 !problem.empty())

@@ -99,7 +99,9 @@ public:
         : o_(options), out_(out), err_(err) {}
 
     int Run() {
-        std::optional<InventoryInput> read = ReadInventory(o_.input, kMessagePrefix, err_, o_.list);
+        ListOptions list = o_.list;
+        list.workbookDecimal = CsvDecimalPoint(o_.format.value_or(NumberFormat::Comma));
+        std::optional<InventoryInput> read = ReadInventory(o_.input, kMessagePrefix, err_, list);
         if (!read) return kExitUsage;
         input_ = std::move(*read);
         count_ = input_.cases.size();

@@ -176,8 +176,8 @@ const std::vector<SynopsisLine>& SynopsisLines() {
         {kInventory,
          "",
          {Option::Input, Option::Folder},
-         {Option::Interval, Option::Format, Option::Jobs, Option::Crs, Option::Columns,
-          Option::Strict, Option::Uncertainty, Option::Samples, Option::Seed}},
+         {Option::Interval, Option::Format, Option::Jobs, Option::Crs, Option::Sheet,
+          Option::Columns, Option::Strict, Option::Uncertainty, Option::Samples, Option::Seed}},
     };
     return lines;
 }

@@ -28,6 +28,7 @@ enum class Option {
     Crs,
     Columns,
     Strict,
+    Sheet,
     Help,
     Version,
 };
@@ -101,7 +102,8 @@ inline constexpr OptionRow kOptions[] = {
     {Option::Input, "--eingabe", "DATEI", kInventory,
      "alle Faelle einer Datei rechnen: im Format des InputFile.txt\n"
      "oder eine Liste mit Kopfzeile (ID;Name;Vw;HD;BK;mD;Qin ...)\n"
-     "wie Excel sie als CSV speichert"},
+     "wie Excel sie als CSV speichert, oder eine Excel-Arbeitsmappe\n"
+     "(.xlsx)"},
     {Option::Folder, "--ausgabe", "ORDNER", kInventory,
      "dorthin je Fall fall-001.csv und fall-001.svg (mit ID:\n"
      "fall-001-ID.csv) sowie uebersicht.csv, rangliste.csv,\n"
@@ -119,6 +121,9 @@ inline constexpr OptionRow kOptions[] = {
     {Option::Strict, "--streng", nullptr, kInventory,
      "eine fehlerhafte Zeile der Liste beendet den Lauf (Vorgabe:\n"
      "sie wird mit ihrem Grund aufgefuehrt, die anderen gerechnet)"},
+    {Option::Sheet, "--blatt", "NAME", kInventory,
+     "das Tabellenblatt einer Arbeitsmappe (.xlsx) als Liste;\n"
+     "Vorgabe: das erste"},
     {Option::Help, "-h, --hilfe, --help", nullptr, kEitherMode, "diesen Text zeigen"},
     {Option::Version, "--version", nullptr, kEitherMode, "Programmname und Version zeigen"},
 };

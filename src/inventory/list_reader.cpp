@@ -538,7 +538,7 @@ private:
                     ++extraCells;
                     if (!text.empty()) {
                         label.extra.append(extraCells - 1 - ended, DamLabel::kCellEnd);
-                        label.extra += text;
+                        label.extra += cell.number ? Decimal(text) : text;
                         label.extra += DamLabel::kCellEnd;
                         ended = extraCells;
                     }
@@ -567,6 +567,12 @@ private:
         return true;
     }
 
+    // A workbook's number in the decimal sign of the tables.
+    std::string Decimal(std::string text) const {
+        std::replace(text.begin(), text.end(), '.', options_.workbookDecimal);
+        return text;
+    }
+
     // The text of a number cell in the notation of the value rules.
     std::string Notation(const ListCell& cell) const {
         std::string text = WithoutGrouping(Trimmed(cell.text));
@@ -582,7 +588,7 @@ private:
         problem.quantity = quantity;
         problem.text = Trimmed(cell.text);
         if (problem.text.empty()) {
-            problem.fault = ListFault::EmptyValue;
+            problem.fault = cell.formula ? ListFault::FormulaWithoutValue : ListFault::EmptyValue;
             return problem;
         }
         const ValueCheck check = JudgeValue(Notation(cell), quantity);

@@ -36,6 +36,11 @@ struct ListOptions {
     std::vector<std::pair<std::string, std::string>> names;
     // --streng: a bad row ends the reading, as any other problem.
     bool strict = false;
+    // --blatt: the worksheet of a workbook; empty: its first.
+    std::string sheet;
+    // The decimal sign in which a workbook's numbers in passed-through
+    // columns are kept: that of the tables they go into.
+    char workbookDecimal = ',';
 };
 
 // Reads the text of --spalten ("BK=Krone b;Qin=Q100") into `options`;
@@ -86,14 +91,18 @@ enum class ListFault {
     MixedDecimalSigns,   // `text` (row, column) has a comma, `otherText` (otherRow, otherColumn) a
                          // point
     RowsEndedByCr,       // the rows end with a carriage return alone
+    NotAWorkbook,        // a ZIP archive without a workbook (`text` "ods": an OpenDocument one)
+    BrokenWorkbook,      // `text` says what part cannot be read
+    NoSheet,             // no worksheet, or none named `text` (the sheets: `otherText`)
     NoDam,               // a header row and no dam
     // Of a row, which refuses the row only unless --streng:
-    ExtraField,     // row `row` has a field in `column`, beyond the header
-    EmptyValue,     // the value of `quantity` is empty in row `row`
-    BadValue,       // `text` in row `row`, column `column` breaks `verdict`
-    OneCoordinate,  // only one of the two coordinates of row `row`
-    BadCoordinate,  // `text` is no number
-    OutsideWgs84,   // `text` lies outside -180..180 or -90..90
+    ExtraField,           // row `row` has a field in `column`, beyond the header
+    EmptyValue,           // the value of `quantity` is empty in row `row`
+    FormulaWithoutValue,  // a workbook's formula for `quantity` without its saved value
+    BadValue,             // `text` in row `row`, column `column` breaks `verdict`
+    OneCoordinate,        // only one of the two coordinates of row `row`
+    BadCoordinate,        // `text` is no number
+    OutsideWgs84,         // `text` lies outside -180..180 or -90..90
 };
 
 struct ListProblem {
@@ -124,6 +133,10 @@ struct ListRead {
     CoordinateColumns coordinates = CoordinateColumns::None;
     ListEncoding encoding = ListEncoding::Utf8;
     bool twoMarks = false;  // two byte-order marks, the second passed over
+    bool workbook = false;  // read from an .xlsx
+    // A workbook of several sheets: the one read, and the others.
+    std::string sheet;
+    std::vector<std::string> otherSheets;
     char separator = ';';
     DecimalSign sign = DecimalSign::Comma;
     // The first kShownWarnings warnings and how many there were.
@@ -166,6 +179,7 @@ std::string CoordinateNamesText();
 struct ListCell {
     std::string text;
     bool number = false;
+    bool formula = false;  // a workbook's formula (its saved value is `text`)
 };
 
 // The rows of a list one at a time: a CSV file's records, a worksheet's

@@ -14,6 +14,7 @@
 #include "inventory/inventory.h"
 #include "inventory/list_reader.h"
 #include "inventory/overview.h"
+#include "inventory/workbook_reader.h"
 #include "platform/program_text.h"
 #include "text/encoding.h"
 #include "text/escape.h"
@@ -230,6 +231,24 @@ std::string ListProblemText(const ListRead& read, const ListProblem& p) {
                    "(Macintosh)\" schreibt. Speichern Sie die Liste als \"CSV UTF-8\".";
         case ListFault::NoDam:
             return " hat eine Kopfzeile, aber keinen Damm.";
+        case ListFault::NotAWorkbook:
+            return p.text == "ods"
+                       ? " ist eine OpenDocument-Tabelle (.ods); gelesen werden "
+                         "Excel-Arbeitsmappen "
+                         "(.xlsx) und CSV. Speichern Sie sie als .xlsx oder CSV."
+                       : " ist ein ZIP-Archiv, aber keine Excel-Arbeitsmappe (.xlsx): ihr fehlt "
+                         "xl/workbook.xml.";
+        case ListFault::BrokenWorkbook:
+            return ": Die Arbeitsmappe ist beschaedigt oder unvollstaendig (" + Shown(p.text) +
+                   "). Oeffnen Sie sie in Excel und speichern Sie sie neu.";
+        case ListFault::NoSheet:
+            if (p.text.empty()) return ": Die Arbeitsmappe hat kein Tabellenblatt.";
+            return ": Die Arbeitsmappe hat kein Blatt \"" + Shown(p.text) +
+                   "\" (--blatt); ihre Tabellenblaetter: " + Shown(p.otherText) + ".";
+        case ListFault::FormulaWithoutValue:
+            return ", " + at + ": Die Zelle fuer " + RulesOf(p.quantity).name +
+                   " hat eine Formel ohne gespeicherten Wert; oeffnen und speichern Sie die "
+                   "Arbeitsmappe in Excel, damit ihr Ergebnis darin steht.";
         case ListFault::ExtraField:
             return ", " + row + ", Spalte " + ColumnLetter(p.column) + ": Der Wert " + field +
                    " steht ausserhalb der Spalten der Kopfzeile.";
@@ -286,6 +305,8 @@ std::vector<std::string> UniqueColumns(std::vector<std::string> columns, const s
 
 // The number format of the tables of a list as it was saved.
 NumberFormat StyleOf(const ListRead& read) {
+    // A workbook has no style of its own: the tables for German Excel.
+    if (read.workbook) return NumberFormat::Comma;
     if (read.separator == ',') return NumberFormat::Point;
     return read.sign == DecimalSign::Comma ? NumberFormat::Comma : NumberFormat::Swiss;
 }
@@ -302,7 +323,9 @@ std::optional<InventoryInput> ReadList(std::istream& file, const std::string& he
         err << head << " kann nicht gelesen werden (Lesefehler). Es wurde nichts geschrieben.\n";
         return std::nullopt;
     }
-    ListRead read = ReadInventoryList(content.str(), options);
+    const std::string bytes = content.str();
+    ListRead read = IsZipArchive(bytes) ? ReadInventoryWorkbook(bytes, options)
+                                        : ReadInventoryList(bytes, options);
     return TakeList(std::move(read), head, program, err);
 }
 
@@ -322,7 +345,18 @@ std::optional<InventoryInput> TakeList(ListRead read, const std::string& head,
             << " Es wird trotzdem gerechnet.\n";
     MoreWarnings(head, read.warningCount, err);
     if (read.problem) {
-        err << head << ListProblemText(read, *read.problem) << " Es wurde nichts geschrieben.\n";
+        err << head << ListProblemText(read, *read.problem);
+        // The header may be on another sheet of the workbook.
+        const ListFault fault = read.problem->fault;
+        if (!read.sheet.empty() &&
+            (fault == ListFault::NoHeader || fault == ListFault::MissingColumns)) {
+            err << " Gelesen wurde das Blatt \"" << Shown(read.sheet)
+                << "\"; die Arbeitsmappe hat auch ";
+            for (std::size_t k = 0; k < read.otherSheets.size(); ++k)
+                err << (k == 0 ? "" : ", ") << "\"" << Shown(read.otherSheets[k]) << "\"";
+            err << " (--blatt NAME).";
+        }
+        err << " Es wurde nichts geschrieben.\n";
         return std::nullopt;
     }
     InventoryInput input;
@@ -362,6 +396,22 @@ std::optional<InventoryInput> ReadInventory(const std::filesystem::path& path,
             start.resize(static_cast<std::size_t>(file.gcount()));
         } else {
             start.clear();
+        }
+        // Excel 97-2003 and workbooks protected by a password are
+        // compound files, which no CSV or .xlsx reader takes.
+        if (start.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") == 0) {
+            err << head
+                << " ist eine Arbeitsmappe von Excel 97-2003 (.xls) oder eine mit Kennwort "
+                   "geschuetzte; gelesen werden .xlsx ohne Kennwort und CSV. Speichern Sie sie "
+                   "in Excel als .xlsx oder CSV. Es wurde nichts geschrieben.\n";
+            return std::nullopt;
+        }
+        if (IsZipArchive(start)) return ReadList(file, head, program, options, err);
+        if (!options.sheet.empty()) {
+            err << head
+                << " ist keine Excel-Arbeitsmappe (.xlsx); --blatt gilt nur fuer eine. "
+                   "Es wurde nichts geschrieben.\n";
+            return std::nullopt;
         }
         if (IsList(start)) return ReadList(file, head, program, options, err);
         std::string first = start.substr(0, start.find('\n'));
