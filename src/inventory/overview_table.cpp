@@ -2,32 +2,28 @@
 #include <string>
 
 #include "inventory/overview.h"
+#include "text/csv_cell.h"
 #include "text/encoding.h"
 #include "text/escape.h"
 
 namespace {
 
-// The columns of the figures of a case, after the list's, in both tables.
-const char* const kFigureColumns[] = {"Vw [m3]",
-                                      "HD [m]",
-                                      "BK [m]",
-                                      "mD [-]",
-                                      "Qin [m3/s]",
-                                      "QBmax [m3/s]",
-                                      "Zeit des Maximums [s]",
-                                      "BB [m]",
-                                      "Breschentiefe hb [m]",
-                                      "Hoechster Wasserstand [m]",
-                                      "Breschenbildungszeit des Modells [s]",
-                                      "Qp Froehlich 1995 [m3/s]",
-                                      "Qp MacDonald Langridge-Monopolis 1984 [m3/s]",
-                                      "Qp Webby 1996 [m3/s]",
-                                      "Mittlere Breschenbreite Froehlich 2008 [m]",
-                                      "Breschenbildungszeit Froehlich 2008 [s]",
-                                      "Zufluss zur Zeit des Maximums Qi [m3/s]",
-                                      "Breschenanteil QBmax - Qi [m3/s]",
-                                      "Breschenanteil zur Spannweite der Regressionen",
-                                      "Warnungen und Hinweise"};
+// The columns of the figures of a case, after the list's, in both tables:
+// the model's, the regressions' (kRegressions), the breach share's.
+const char* const kModelFigureColumns[] = {"Vw [m3]",
+                                           "HD [m]",
+                                           "BK [m]",
+                                           "mD [-]",
+                                           "Qin [m3/s]",
+                                           "QBmax [m3/s]",
+                                           "Zeit des Maximums [s]",
+                                           "BB [m]",
+                                           "Breschentiefe hb [m]",
+                                           "Hoechster Wasserstand [m]",
+                                           "Breschenbildungszeit des Modells [s]"};
+const char* const kShareFigureColumns[] = {
+    "Zufluss zur Zeit des Maximums Qi [m3/s]", "Breschenanteil QBmax - Qi [m3/s]",
+    "Breschenanteil zur Spannweite der Regressionen", "Warnungen und Hinweise"};
 const char* const kUncertaintyColumns[] = {"QBmax P5 [m3/s]", "QBmax P50 [m3/s]",
                                            "QBmax P95 [m3/s]"};
 const char* const kOwnColumns[] = {"Rang", "Fall", "ID", "Name",   "Ost",
@@ -53,6 +49,19 @@ public:
           separator_(CsvSeparator(format)),
           point_(CsvDecimalPoint(format)) {}
 
+    // The columns of a result before the regressions' and after them.
+    static constexpr std::size_t kModelColumns = 6;
+    static constexpr std::size_t kShareColumns = 2;
+
+    // "Qp Froehlich 1995 [m3/s]".
+    static std::string RegressionColumnName(const Regression& row) {
+        static const char* const kColumns[] = {"Qp ", "Mittlere Breschenbreite ",
+                                               "Breschenbildungszeit "};
+        static const char* const kUnits[] = {" [m3/s]", " [m]", " [s]"};
+        const auto q = static_cast<std::size_t>(row.quantity);
+        return kColumns[q] + RegressionName(row) + kUnits[q];
+    }
+
     void Header(std::string& line) const {
         Field(line, "Fall");
         const InventoryInput& in = o_.input;
@@ -63,7 +72,9 @@ public:
             Field(line, NorthColumnName(in.coordinates));
         }
         for (const std::string& name : in.extraColumns) Field(line, name);
-        for (const char* name : kFigureColumns) Field(line, name);
+        for (const char* name : kModelFigureColumns) Field(line, name);
+        for (const Regression& row : kRegressions) Field(line, RegressionColumnName(row));
+        for (const char* name : kShareFigureColumns) Field(line, name);
         // With --unsicherheit, after all others.
         if (Uncertainty())
             for (const char* name : kUncertaintyColumns) Field(line, name);
@@ -84,7 +95,7 @@ public:
         for (const std::string_view cell : label.ExtraCells(in.extraColumns.size()))
             Field(line, std::string(cell));
         const InventoryCase& c = o_.results[i];
-        const RegressionFigures& g = c.regressions;
+        const RegressionFigures& g = c.figures.regressions;
         const auto number = [&](double x) {
             line += separator_;
             AppendCsvNumber(line, x, format_);
@@ -97,19 +108,17 @@ public:
                 number(x);
         }
         if (c.HasResult()) {
-            number(c.QBmax);
-            line += separator_ + StepTimeText(c.peakStep, point_);
-            number(c.BB);
+            number(c.figures.QBmax);
+            line += separator_ + StepTimeText(c.figures.peakStep, point_);
+            number(c.figures.BB);
             number(g.hb);
-            number(c.maxLevel);
+            number(c.figures.maxLevel);
             line += separator_;
-            if (c.formationStep >= 0) line += StepTimeText(c.formationStep, point_);
-            for (const double x :
-                 {g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996, g.widthFroehlich2008,
-                  g.formationFroehlich2008, g.inflowAtPeak, g.breachShare})
-                number(x);
+            if (c.figures.formationStep >= 0) line += StepTimeText(c.figures.formationStep, point_);
+            for (const double x : g.estimates) number(x);
+            for (const double x : {g.inflowAtPeak, g.breachShare}) number(x);
         } else {
-            line += std::string(13, separator_);
+            line += std::string(kModelColumns + kRegressionCount + kShareColumns, separator_);
         }
         Field(line, VerdictText(c));
         Field(line, Joined(o_.results.Notes(i)));
@@ -130,7 +139,7 @@ private:
 
     void Field(std::string& line, const std::string& text) const {
         if (!line.empty()) line += separator_;
-        AppendCsvText(line, text, separator_);
+        AppendCsvCell(line, text, format_);
     }
 
     const InventoryOverview& o_;
@@ -209,5 +218,8 @@ bool IsOverviewColumn(const std::string& header) {
             if (HeaderKey(name) == key) return true;
         return false;
     };
-    return in(kFigureColumns) || in(kUncertaintyColumns) || in(kOwnColumns);
+    for (const Regression& row : kRegressions)
+        if (HeaderKey(OverviewColumns::RegressionColumnName(row)) == key) return true;
+    return in(kModelFigureColumns) || in(kShareFigureColumns) || in(kUncertaintyColumns) ||
+           in(kOwnColumns);
 }
