@@ -106,6 +106,7 @@ void Advance(BatchRun& run, Slot* slots) {
             } else {
                 TriangularSection(slot.c, slot.s, w[i]);
             }
+            SectionPower(w[i]);
         }
         for (int i = 0; i < K; ++i) Shear(w[i]);
         for (int i = 0; i < K; ++i) {

@@ -70,6 +70,7 @@ BreachOutcome SimulateBreachCase(const BreachCase& input, const BreachRunControl
                 Work w;
                 BeginStep(c, s, w);
                 TriangularSection(c, s, w);
+                SectionPower(w);
                 Shear(w);
                 TriangularFinish(c, s, w);
                 observe(s.t, w.Qi, w.Q, s.h, s.z);
@@ -85,6 +86,7 @@ BreachOutcome SimulateBreachCase(const BreachCase& input, const BreachRunControl
                 Work w;
                 BeginStep(c, s, w);
                 TrapezoidalSection(s, w);
+                SectionPower(w);
                 Shear(w);
                 TrapezoidalFinish(c, s, w);
                 observe(s.t, w.Qi, w.Q, s.h, s.z);
