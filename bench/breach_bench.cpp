@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hydrograph/hydrograph.h"
-#include "hydrograph/table.h"
+#include "writers/hydrograph_table.h"
 #include "model/breach_model.h"
 
 namespace {

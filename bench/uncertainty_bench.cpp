@@ -16,8 +16,8 @@
 #include <cstring>
 #include <vector>
 
-#include "hydrograph/sampling.h"
-#include "hydrograph/uncertainty.h"
+#include "ensemble/sampling.h"
+#include "ensemble/uncertainty.h"
 #include "model/breach_model.h"
 
 namespace {

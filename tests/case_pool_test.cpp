@@ -1,6 +1,6 @@
 // The worker pool of the inventory run: every case once, finished in case
 // order whatever the threads do, and failures that stop it cleanly.
-#include "hydrograph/case_pool.h"
+#include "ensemble/case_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ganglinie_support.h"
-#include "hydrograph/picture.h"
+#include "writers/svg.h"
 #include "text/number_text.h"
 #include "run_program.h"
 #include "text/number_text.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ganglinie_support.h"
-#include "hydrograph/uncertainty.h"
+#include "ensemble/uncertainty.h"
 #include "run_program.h"
 #include "text/number_text.h"
 #include "xml_check.h"

@@ -1,6 +1,6 @@
 // The HTML report builder in-process: its escape, its date, and a report
 // of several dams streamed section by section.
-#include "hydrograph/html_report.h"
+#include "writers/html_report.h"
 
 #include <gtest/gtest.h>
 

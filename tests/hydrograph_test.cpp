@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "ganglinie/messages.h"
-#include "hydrograph/picture.h"
-#include "hydrograph/summary.h"
-#include "hydrograph/table.h"
+#include "writers/hydrograph_picture.h"
+#include "writers/svg.h"
+#include "writers/summary.h"
+#include "writers/hydrograph_table.h"
 #include "input/quantity.h"
 #include "input/value_check.h"
 #include "model/breach_model.h"

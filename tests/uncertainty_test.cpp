@@ -1,7 +1,7 @@
 // Many runs of one case in-process: the generator and the Latin hypercube,
 // the percentiles, the spreads and their clipping, the runs on the worker
 // threads against SimulateBreachCase, and the sensitivity.
-#include "hydrograph/uncertainty.h"
+#include "ensemble/uncertainty.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "hydrograph/sampling.h"
-#include "hydrograph/sensitivity.h"
+#include "ensemble/sampling.h"
+#include "ensemble/sensitivity.h"
 #include "model/breach_model.h"
 
 namespace {

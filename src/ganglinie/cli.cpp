@@ -15,21 +15,23 @@
 #include <thread>
 #include <utility>
 
+#include "ensemble/sensitivity.h"
+#include "ensemble/uncertainty.h"
+#include "ganglinie/case_files.h"
 #include "ganglinie/interruption.h"
 #include "ganglinie/inventory_command.h"
 #include "ganglinie/messages.h"
-#include "hydrograph/case_files.h"
-#include "hydrograph/html_report.h"
 #include "hydrograph/hydrograph.h"
-#include "hydrograph/sensitivity.h"
-#include "hydrograph/summary.h"
-#include "hydrograph/uncertainty.h"
-#include "hydrograph/uncertainty_report.h"
 #include "input/quantity.h"
 #include "input/value_check.h"
 #include "platform/file_identity.h"
 #include "platform/program_text.h"
 #include "quarvenik_version.h"
+#include "writers/distribution_picture.h"
+#include "writers/html_report.h"
+#include "writers/samples_table.h"
+#include "writers/summary.h"
+#include "writers/uncertainty_summary.h"
 
 namespace {
 
@@ -367,8 +369,8 @@ public:
         if (uncertainty) WriteUncertaintySection(out_, *uncertainty);
         if (!files.empty()) out_ << '\n';
         if (csv)
-            out_ << "CSV-Datei geschrieben: " << PathText(csv->Path()) << " (" << Rows(result.tableRows)
-                 << ")\n";
+            out_ << "CSV-Datei geschrieben: " << PathText(csv->Path()) << " ("
+                 << Rows(result.tableRows) << ")\n";
         if (svg) out_ << "SVG-Datei geschrieben: " << PathText(svg->Path()) << "\n";
         if (html) out_ << "HTML-Datei geschrieben: " << PathText(html->Path()) << "\n";
         if (samplesCsv)

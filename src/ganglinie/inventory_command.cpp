@@ -1,3 +1,5 @@
+#include "ganglinie/inventory_command.h"
+
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -10,18 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "ensemble/case_pool.h"
+#include "ganglinie/case_files.h"
 #include "ganglinie/interruption.h"
-#include "ganglinie/inventory_command.h"
 #include "ganglinie/messages.h"
-#include "hydrograph/case_files.h"
-#include "hydrograph/html_report.h"
-#include "hydrograph/case_pool.h"
 #include "inventory/inventory.h"
 #include "inventory/overview.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/program_text.h"
 #include "text/escape.h"
+#include "writers/html_report.h"
 
 namespace fs = std::filesystem;
 
@@ -121,8 +122,9 @@ public:
         if (!ChooseMap()) return kExitUsage;
         naming_ = ChooseCaseNaming(input_);
         if (!naming_.why.empty())
-            err_ << kMessagePrefix << "Hinweis: Die Dateien der Faelle heissen fall-NNN ohne ID: "
-                 << naming_.why << ".\n";
+            err_ << kMessagePrefix
+                 << "Hinweis: Die Dateien der Faelle heissen fall-NNN ohne ID: " << naming_.why
+                 << ".\n";
         if (!PrepareFolder()) return kExitFile;
         int code;
         try {
@@ -383,7 +385,8 @@ private:
         if (!sections_->Ok()) throw FileFailure{"HTML-Datei", Path(kReport), true};
         for (AtomicOutputFile* file : {finished.csv.get(), finished.svg.get()})
             if (file != nullptr) pending_.Add(*file);
-        out_ << EscapedLine(AsciiText(InventoryCaseLine(i + 1, count_, input_.Label(i), results_, i)))
+        out_ << EscapedLine(
+                    AsciiText(InventoryCaseLine(i + 1, count_, input_.Label(i), results_, i)))
              << std::endl;
     }
 
@@ -492,8 +495,7 @@ private:
     int CommitFailed(const fs::path& path, OpenFailure why, std::size_t committed) {
         err_ << kMessagePrefix << "Die Datei \"" << PathText(path)
              << "\" konnte nicht an ihren Platz gebracht werden." << HeldOpenSentences(why) << " "
-             << committed
-             << (committed == 1 ? " Datei davor ist" : " Dateien davor sind")
+             << committed << (committed == 1 ? " Datei davor ist" : " Dateien davor sind")
              << " ersetzt, die uebrigen nicht.\n";
         return kExitFile;
     }

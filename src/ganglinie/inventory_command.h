@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "hydrograph/uncertainty.h"
+#include "ensemble/uncertainty.h"
 #include "text/number_text.h"
 
 // An inventory run: the cases of `input` into the folder `folder`.

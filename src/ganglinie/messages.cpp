@@ -6,10 +6,10 @@
 #include "platform/program_text.h"
 
 const char* HeldOpenSentences(OpenFailure why) {
-    return why == OpenFailure::InUse
-               ? " Sie ist vermutlich in einem anderen Programm geoeffnet (z. B. Excel); schliessen "
-                 "Sie sie und rufen Sie das Programm erneut auf."
-               : "";
+    return why == OpenFailure::InUse ? " Sie ist vermutlich in einem anderen Programm geoeffnet "
+                                       "(z. B. Excel); schliessen "
+                                       "Sie sie und rufen Sie das Programm erneut auf."
+                                     : "";
 }
 
 void ReportCannotCreate(std::ostream& err, const char* what, const std::filesystem::path& path,

@@ -304,7 +304,7 @@ IntervalFit FitOfInterval(double intervalSeconds) {
     // 0.07 / 0.01 is 7.000000000000001: a whole number of steps all the same;
     // the tolerance stays far below a step even at the largest interval.
     return std::fabs(steps - nearest) <= nearest * 1e-12 ? IntervalFit::AsGiven
-                                                        : IntervalFit::Rounded;
+                                                         : IntervalFit::Rounded;
 }
 
 std::int64_t DefaultTableStride(std::int64_t peakStep) {

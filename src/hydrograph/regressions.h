@@ -52,8 +52,8 @@ struct RegressionFigures {
     double peakFroehlich1995 = 0;
     double peakMacDonald1984 = 0;
     double peakWebby1996 = 0;
-    double bandLow = 0;   // the smallest of the three peaks
-    double bandHigh = 0;  // the largest
+    double bandLow = 0;                            // the smallest of the three peaks
+    double bandHigh = 0;                           // the largest
     double inflowAtPeak = 0;                       // Qi of the step with the largest outflow [m3/s]
     double breachShare = 0;                        // BreachShare(QBmax, inflowAtPeak) [m3/s]
     bool inflowDominates = false;                  // InflowDominates(QBmax, inflowAtPeak)

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "hydrograph/summary.h"
 #include "inventory/inventory.h"
 #include "text/escape.h"
 #include "text/number_text.h"
+#include "writers/summary.h"
 
 const DamLabel& InventoryInput::Label(std::size_t i) const {
     static const DamLabel kNone;

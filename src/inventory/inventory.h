@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "hydrograph/hydrograph.h"
-#include "hydrograph/summary.h"
 #include "input/input_file.h"
 #include "inventory/list_reader.h"
+#include "writers/summary.h"
 
 // An inventory as read: its cases and, from a list, what it says of each
 // dam.
 struct InventoryInput {
     std::vector<InputCase> cases;
-    std::size_t leftOver = 0;  // values after the last complete case (InputFile.txt form)
-    bool list = false;         // read from a list with a header row
+    std::size_t leftOver = 0;    // values after the last complete case (InputFile.txt form)
+    bool list = false;           // read from a list with a header row
     std::vector<DamLabel> dams;  // a list: one per case; else empty
     std::vector<std::string> extraColumns;
     bool hasIds = false;

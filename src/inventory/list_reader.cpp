@@ -139,7 +139,8 @@ public:
                 if (pos_ < text_.size() && text_[pos_] == '\n' && !field.empty() &&
                     field.back() == '\r')
                     field.pop_back();
-                if (pos_ == text_.size() && !field.empty() && field.back() == '\r') field.pop_back();
+                if (pos_ == text_.size() && !field.empty() && field.back() == '\r')
+                    field.pop_back();
             }
             fields.push_back(std::move(field));
             field = std::string();
@@ -255,11 +256,12 @@ private:
             } else if (column.role != Role::Ignored) {
                 const std::size_t key = column.role == Role::Value
                                             ? 2 + static_cast<std::size_t>(column.quantity)
-                                            : column.role == Role::Id   ? 0
-                                              : column.role == Role::Name ? 1
-                                                                          : 7;
-                std::optional<std::size_t>* seen =
-                    key < 7 ? &firstOf[key] : column.role == Role::East ? &east_ : &north_;
+                                        : column.role == Role::Id   ? 0
+                                        : column.role == Role::Name ? 1
+                                                                    : 7;
+                std::optional<std::size_t>* seen = key < 7                     ? &firstOf[key]
+                                                   : column.role == Role::East ? &east_
+                                                                               : &north_;
                 // Ost beside X is a second pair, not the same column twice.
                 if (column.pair != CoordinateColumns::None && pairColumn &&
                     columns_[*pairColumn].pair != column.pair) {
@@ -381,7 +383,7 @@ private:
             return false;
         }
         const std::pair<std::string*, double*> both[] = {{&east, &label.east},
-                                                          {&north, &label.north}};
+                                                         {&north, &label.north}};
         for (const auto& [text, value] : both) {
             const std::size_t c = text == &east ? *east_ : *north_;
             const std::string asWritten = *text;

@@ -27,9 +27,9 @@ enum class CoordinateColumns { None, EastNorth, XY, LongitudeLatitude };
 struct DamLabel {
     std::string id;
     std::string name;
-    bool located = false;  // both coordinates given
-    double east = 0;       // Ost, X or Laenge
-    double north = 0;      // Nord, Y or Breite
+    bool located = false;            // both coordinates given
+    double east = 0;                 // Ost, X or Laenge
+    double north = 0;                // Nord, Y or Breite
     std::vector<std::string> extra;  // the passed-through fields, one per extra column
 };
 
@@ -42,21 +42,21 @@ struct ListWarning {
 
 // The problem that ends the reading of a list.
 enum class ListFault {
-    MissingColumn,     // no column for `quantity`
-    MissingPartner,    // coordinate column `column` without the other of its pair
-    DuplicateColumn,   // `column` names what `otherColumn` named before
+    MissingColumn,       // no column for `quantity`
+    MissingPartner,      // coordinate column `column` without the other of its pair
+    DuplicateColumn,     // `column` names what `otherColumn` named before
     TwoCoordinatePairs,  // `column` begins a second pair after `otherColumn`
-    UnclosedQuote,     // a quoted field of row `row` runs to the end of the file
-    TextAfterQuote,    // characters after the closing quote of a field
-    ExtraField,        // row `row` has a field in `column`, beyond the header
-    EmptyValue,        // the value of `quantity` is empty in row `row`
-    BadValue,          // `text` in row `row`, column `column` breaks `verdict`
-    PointInCommaList,  // a point in a value of a list with decimal comma
-    OneCoordinate,     // only one of the two coordinates of row `row`
-    BadCoordinate,     // `text` is no number
-    OutsideWgs84,      // `text` lies outside -180..180 or -90..90
-    NoDam,             // a header row and no dam
-    RowsEndedByCr,     // the rows end with a carriage return alone
+    UnclosedQuote,       // a quoted field of row `row` runs to the end of the file
+    TextAfterQuote,      // characters after the closing quote of a field
+    ExtraField,          // row `row` has a field in `column`, beyond the header
+    EmptyValue,          // the value of `quantity` is empty in row `row`
+    BadValue,            // `text` in row `row`, column `column` breaks `verdict`
+    PointInCommaList,    // a point in a value of a list with decimal comma
+    OneCoordinate,       // only one of the two coordinates of row `row`
+    BadCoordinate,       // `text` is no number
+    OutsideWgs84,        // `text` lies outside -180..180 or -90..90
+    NoDam,               // a header row and no dam
+    RowsEndedByCr,       // the rows end with a carriage return alone
 };
 
 struct ListProblem {

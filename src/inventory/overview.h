@@ -23,8 +23,7 @@ struct InventoryOverview {
 // empty fields for figures that a case does not have. A list's ID, name,
 // coordinates and its other columns come after the case number; the text
 // is in the list's encoding.
-void WriteInventoryCsv(std::ostream& out, const InventoryOverview& overview,
-                       NumberFormat format);
+void WriteInventoryCsv(std::ostream& out, const InventoryOverview& overview, NumberFormat format);
 
 // The same table by QBmax, largest first, with the rank in front.
 void WriteRankingCsv(std::ostream& out, const InventoryOverview& overview, NumberFormat format);

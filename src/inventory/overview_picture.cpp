@@ -6,15 +6,15 @@
 #include <string>
 #include <utility>
 
-#include "hydrograph/picture.h"
 #include "inventory/overview.h"
 #include "text/encoding.h"
 #include "text/escape.h"
 #include "text/number_text.h"
+#include "writers/svg.h"
 
 namespace {
 
-const double kWidth = 960;
+const double kWidth = kPictureWidth;
 // The ranked chart: names on the left, the axis between, values right.
 const double kRankPlotLeft = 330;
 const double kRankPlotRight = 800;
@@ -23,12 +23,10 @@ const double kScatterLeft = 100;
 const double kScatterRight = 900;
 const double kScatterHeight = 460;
 
-const char* const kBandColour = "#7e57c2";
 const char* const kNoteColour = "#7a1f1f";
 // Below all three regressions is the case to look at first.
-const char* const kPositionColours[] = {"#c62828", "#1f5fa8", "#d9730d"};
+const char* const kPositionColours[] = {palette::kPeak, palette::kOutflow, palette::kLevel};
 const char* const kQBmaxColour = "#555555";
-const char* const kFont = "DejaVu Sans, Arial, Helvetica, sans-serif";
 
 // Up to this many cases the scatter draws each as a point of its own that
 // names the case when the pointer rests on it; beyond, the points that
@@ -79,21 +77,16 @@ public:
         }
         rowHeight_ = ranked_.size() <= 25 ? 20 : 16;
         rankTop_ = 180;
-        rankBottom_ = rankTop_ + rowHeight_ * static_cast<double>(std::max<std::size_t>(1, ranked_.size()));
+        rankBottom_ =
+            rankTop_ + rowHeight_ * static_cast<double>(std::max<std::size_t>(1, ranked_.size()));
         scatterTop_ = rankBottom_ + 110;
         scatterBottom_ = scatterTop_ + kScatterHeight;
     }
 
     void Write() {
         const double height = std::ceil(scatterBottom_ + 96);
-        out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
-             << height << "\" viewBox=\"0 0 " << kWidth << " " << height << "\" font-family=\""
-             << kFont << "\" font-size=\"13\">\n";
-        out_ << "<title>QUARVENIK Übersicht: QBmax, Breschenanteil und Spannweite der "
-                "Regressionen</title>\n"
-             << kSvgMetadata;
-        out_ << "<rect width=\"" << kWidth << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
+        WriteSvgStart(out_, height,
+                      "QUARVENIK Übersicht: QBmax, Breschenanteil und Spannweite der Regressionen");
         out_ << "<text x=\"20\" y=\"26\" font-size=\"17\" font-weight=\"bold\">QUARVENIK "
                 "Übersicht: QBmax, Breschenanteil und die Spannweite der Regressionen</text>\n";
         out_ << "<text x=\"20\" y=\"46\" fill=\"#444444\">" << Counts() << "</text>\n";
@@ -123,7 +116,7 @@ private:
     void Legend(double y) {
         out_ << "<g id=\"legende\">\n";
         out_ << "<rect x=\"20\" y=\"" << y - 6 << "\" width=\"28\" height=\"12\" fill=\""
-             << kBandColour << "\" fill-opacity=\"0.3\"/>\n"
+             << palette::kBand << "\" fill-opacity=\"0.3\"/>\n"
              << "<text x=\"54\" y=\"" << y + 4
              << "\">Spannweite der drei Regressionen, ohne deren Streuung; Froehlich 1995 und "
                 "Webby 1996 beruhen auf denselben Daten</text>\n";
@@ -166,8 +159,8 @@ private:
     }
 
     void Heading(double y, const std::string& text) {
-        out_ << "<text x=\"20\" y=\"" << PixelText(y)
-             << "\" font-size=\"15\" font-weight=\"bold\">" << text << "</text>\n";
+        out_ << "<text x=\"20\" y=\"" << PixelText(y) << "\" font-size=\"15\" font-weight=\"bold\">"
+             << text << "</text>\n";
     }
 
     // Lines and labels of a logarithmic axis across [a, b] of the other
@@ -207,15 +200,15 @@ private:
 
     void RankedChart() {
         const std::size_t n = ranked_.size();
-        Heading(rankTop_ - 36, n == Count() && n > 0
-                                   ? "Alle Fälle nach QBmax, der größte zuerst"
-                                   : "Die " + std::to_string(n) +
-                                         " größten QBmax (alle in rangliste.csv)");
+        Heading(rankTop_ - 36,
+                n == Count() && n > 0
+                    ? "Alle Fälle nach QBmax, der größte zuerst"
+                    : "Die " + std::to_string(n) + " größten QBmax (alle in rangliste.csv)");
         std::vector<double> values;
         for (const std::size_t i : ranked_) {
             const InventoryCase& c = results_[i];
-            values.insert(values.end(), {c.QBmax, c.regressions.breachShare,
-                                         c.regressions.bandLow, c.regressions.bandHigh});
+            values.insert(values.end(), {c.QBmax, c.regressions.breachShare, c.regressions.bandLow,
+                                         c.regressions.bandHigh});
         }
         const LogAxis axis = AxisOver(values, kRankPlotLeft, kRankPlotRight);
         out_ << "<g id=\"rangliste\">\n";
@@ -261,7 +254,7 @@ private:
         const double bar = rowHeight_ * 0.6;
         out_ << "<rect x=\"" << PixelText(x1) << "\" y=\"" << PixelText(middle - bar / 2)
              << "\" width=\"" << PixelText(std::max(1.0, x2 - x1)) << "\" height=\""
-             << PixelText(bar) << "\" fill=\"" << kBandColour << "\" fill-opacity=\"0.3\"/>\n";
+             << PixelText(bar) << "\" fill=\"" << palette::kBand << "\" fill-opacity=\"0.3\"/>\n";
         const double radius = rowHeight_ * 0.25;
         // A share of nothing or less lies left of any log axis: at its edge.
         const double x = g.breachShare > 0 ? axis.At(g.breachShare) : kRankPlotLeft;
@@ -271,9 +264,9 @@ private:
             out_ << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(middle) << "\" x2=\""
                  << PixelText(xq) << "\" y2=\"" << PixelText(middle) << "\" stroke=\""
                  << kQBmaxColour << "\" stroke-width=\"1\"/>\n"
-                 << "<circle cx=\"" << PixelText(xq) << "\" cy=\"" << PixelText(middle)
-                 << "\" r=\"" << PixelText(radius * 0.8) << "\" fill=\"#ffffff\" stroke=\""
-                 << kQBmaxColour << "\" stroke-width=\"1.5\"/>\n";
+                 << "<circle cx=\"" << PixelText(xq) << "\" cy=\"" << PixelText(middle) << "\" r=\""
+                 << PixelText(radius * 0.8) << "\" fill=\"#ffffff\" stroke=\"" << kQBmaxColour
+                 << "\" stroke-width=\"1.5\"/>\n";
         }
         out_ << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(middle) << "\" r=\""
              << PixelText(radius) << "\" fill=\"" << kPositionColours[p] << "\"/>\n";
@@ -297,7 +290,8 @@ private:
             ys.push_back(c.QBmax);
             ++drawn;
         }
-        Heading(scatterTop_ - 36, (Count() == 1 ? std::string("Der Fall") : "Alle " + std::to_string(Count()) + " Fälle") +
+        Heading(scatterTop_ - 36, (Count() == 1 ? std::string("Der Fall")
+                                                : "Alle " + std::to_string(Count()) + " Fälle") +
                                       ": QBmax gegen Vw · HD");
         const LogAxis x = AxisOver(xs, kScatterLeft, kScatterRight);
         const LogAxis y = AxisOver(ys, scatterBottom_, scatterTop_);
@@ -317,12 +311,12 @@ private:
              {BandPosition::Inside, BandPosition::Below, BandPosition::Above})
             Points(position, x, y);
         NameOutside(x, y);
-        out_ << "<rect x=\"" << kScatterLeft << "\" y=\"" << PixelText(scatterTop_)
-             << "\" width=\"" << kScatterRight - kScatterLeft << "\" height=\"" << kScatterHeight
+        out_ << "<rect x=\"" << kScatterLeft << "\" y=\"" << PixelText(scatterTop_) << "\" width=\""
+             << kScatterRight - kScatterLeft << "\" height=\"" << kScatterHeight
              << "\" fill=\"none\" stroke=\"#333333\"/>\n";
         if (drawn < Count())
-            out_ << "<text x=\"20\" y=\"" << PixelText(scatterBottom_ + 82) << "\" fill=\"#777777\">"
-                 << Count() - drawn
+            out_ << "<text x=\"20\" y=\"" << PixelText(scatterBottom_ + 82)
+                 << "\" fill=\"#777777\">" << Count() - drawn
                  << (Count() - drawn == 1 ? " Fall ohne Ergebnis ist" : " Fälle ohne Ergebnis sind")
                  << " nicht eingezeichnet (Grund in uebersicht.csv).</text>\n";
         out_ << "</g>\n";
@@ -347,8 +341,8 @@ private:
             const double px = x.At(c.values.Vw * c.values.HD);
             const double py = y.At(c.QBmax);
             if (titled) {
-                out_ << "<circle cx=\"" << PixelText(px) << "\" cy=\"" << PixelText(py)
-                     << "\" r=\"" << radius << "\"><title>" << Title(i) << "</title></circle>\n";
+                out_ << "<circle cx=\"" << PixelText(px) << "\" cy=\"" << PixelText(py) << "\" r=\""
+                     << radius << "\"><title>" << Title(i) << "</title></circle>\n";
                 continue;
             }
             const long kx = std::lround(px * 2);
@@ -405,10 +399,9 @@ private:
                 if (!free) continue;
                 taken.push_back(box);
                 out_ << "<text x=\"" << PixelText(right ? x1 : x1 + width) << "\" y=\""
-                     << PixelText(py) << "\"" << (right ? "" : " text-anchor=\"end\"")
-                     << " fill=\""
-                     << kPositionColours[static_cast<std::size_t>(c.regressions.position)]
-                     << "\">" << XmlText(text) << "</text>\n";
+                     << PixelText(py) << "\"" << (right ? "" : " text-anchor=\"end\"") << " fill=\""
+                     << kPositionColours[static_cast<std::size_t>(c.regressions.position)] << "\">"
+                     << XmlText(text) << "</text>\n";
                 placed = true;
                 break;
             }
@@ -422,8 +415,7 @@ private:
             note = "Benannt: alle " + std::to_string(outside.size()) +
                    " Fälle außerhalb der Spannweite.";
         } else {
-            note = "Benannt: " + std::to_string(named) + " der " +
-                   std::to_string(outside.size()) +
+            note = "Benannt: " + std::to_string(named) + " der " + std::to_string(outside.size()) +
                    " Fälle außerhalb der Spannweite, die am weitesten "
                    "außerhalb liegenden; alle in uebersicht.csv und rangliste.csv.";
         }

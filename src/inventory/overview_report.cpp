@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "hydrograph/html_report.h"
-#include "hydrograph/picture.h"
 #include "inventory/overview.h"
 #include "text/number_text.h"
+#include "writers/html_report.h"
+#include "writers/hydrograph_picture.h"
+#include "writers/svg.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ public:
         const std::size_t warnings = o_.results.CountNotes(i, NoteKind::Warning);
         const std::size_t notices = o_.results.CountNotes(i, NoteKind::Notice);
         std::string counts;
-        if (warnings > 0) counts = std::to_string(warnings) + (warnings == 1 ? " Warnung" : " Warnungen");
+        if (warnings > 0)
+            counts = std::to_string(warnings) + (warnings == 1 ? " Warnung" : " Warnungen");
         if (notices > 0)
             counts += (counts.empty() ? "" : ", ") + std::to_string(notices) +
                       (notices == 1 ? " Hinweis" : " Hinweise");
@@ -101,8 +103,8 @@ std::vector<std::size_t> ReportedInFull(const InventoryResults& results,
     return chosen;
 }
 
-std::string InventoryDamSection(const InventoryInput& in, std::size_t i, const HydrographInput& input,
-                                const HydrographResult& result,
+std::string InventoryDamSection(const InventoryInput& in, std::size_t i,
+                                const HydrographInput& input, const HydrographResult& result,
                                 const std::vector<HydrographNote>& notes) {
     const std::size_t count = in.cases.size();
     const DamLabel& label = in.Label(i);
@@ -112,9 +114,9 @@ std::string InventoryDamSection(const InventoryInput& in, std::size_t i, const H
     if (in.hasIds) dam.facts.push_back({"ID", label.id});
     if (in.hasNames) dam.facts.push_back({"Name", label.name});
     if (in.coordinates != CoordinateColumns::None && label.located)
-        dam.facts.push_back({std::string(EastColumnName(in.coordinates)) + " / " +
-                                 NorthColumnName(in.coordinates),
-                             RoundTripText(label.east) + " / " + RoundTripText(label.north)});
+        dam.facts.push_back(
+            {std::string(EastColumnName(in.coordinates)) + " / " + NorthColumnName(in.coordinates),
+             RoundTripText(label.east) + " / " + RoundTripText(label.north)});
     for (std::size_t k = 0; k < in.extraColumns.size() && k < label.extra.size(); ++k)
         dam.facts.push_back({in.extraColumns[k], label.extra[k]});
     dam.input = input;
@@ -136,9 +138,9 @@ std::string InventoryDamSection(const InventoryInput& in, std::size_t i, const H
 void WriteInventoryReportHead(std::ostream& out, const InventoryReport& r) {
     const InventoryOverview& o = r.overview;
     const std::size_t count = o.results.Size();
-    WriteReportStart(out, {"QUARVENIK Inventar: " + std::to_string(count) +
-                               (count == 1 ? " Damm" : " Dämme"),
-                           r.date});
+    WriteReportStart(
+        out, {"QUARVENIK Inventar: " + std::to_string(count) + (count == 1 ? " Damm" : " Dämme"),
+              r.date});
     const InventoryCounts counts = CountInventory(o.results);
     out << "<section class=\"block\">\n<h2>Übersicht</h2>\n<p>" << counts.cases
         << (counts.cases == 1 ? " Fall" : " Fälle") << ": Breschenanteil " << counts.positions[0]
@@ -147,15 +149,16 @@ void WriteInventoryReportHead(std::ostream& out, const InventoryReport& r) {
     if (counts.withoutResult > 0) out << ", " << counts.withoutResult << " ohne Ergebnis";
     out << ". " << HtmlText(NoteCountsText(counts)) << ".</p>\n";
     if (r.inFull.size() < count)
-        out << "<p class=\"klein\">Bei mehr als " << kReportAllInFull
-            << " Dämmen stehen die " << r.inFull.size()
+        out << "<p class=\"klein\">Bei mehr als " << kReportAllInFull << " Dämmen stehen die "
+            << r.inFull.size()
             << " Dämme mit den größten QBmax unter denen außerhalb der Spannweite, ohne Ergebnis "
                "oder mit Warnungen oder Hinweisen mit allen Angaben und ihrem Bild in diesem "
                "Bericht (ihre Nummer ist ein Verweis), alle übrigen nur als Zeile; jeder Damm "
                "steht in uebersicht.csv, sein Bild in seiner SVG-Datei.</p>\n";
 
     std::size_t ranked = 0;
-    for (const std::size_t i : o.ranking) ranked += o.results[i].HasResult() && ranked < kRankedCases;
+    for (const std::size_t i : o.ranking)
+        ranked += o.results[i].HasResult() && ranked < kRankedCases;
     out << "<h3>"
         << (ranked == count ? std::string("Alle Fälle nach QBmax")
                             : "Die " + std::to_string(ranked) + " größten QBmax")

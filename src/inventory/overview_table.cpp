@@ -22,7 +22,9 @@ std::string Joined(const std::vector<HydrographNote>& notes) {
 class OverviewColumns {
 public:
     OverviewColumns(const InventoryOverview& overview, NumberFormat format)
-        : o_(overview), format_(format), separator_(CsvSeparator(format)),
+        : o_(overview),
+          format_(format),
+          separator_(CsvSeparator(format)),
           point_(CsvDecimalPoint(format)) {}
 
     void Header(std::string& line) const {
@@ -35,9 +37,16 @@ public:
             Field(line, NorthColumnName(in.coordinates));
         }
         for (const std::string& name : in.extraColumns) Field(line, name);
-        for (const char* name : {"Vw [m3]", "HD [m]", "BK [m]", "mD [-]", "Qin [m3/s]",
-                                 "QBmax [m3/s]", "Zeit des Maximums [s]", "BB [m]",
-                                 "Breschentiefe hb [m]", "Hoechster Wasserstand [m]",
+        for (const char* name : {"Vw [m3]",
+                                 "HD [m]",
+                                 "BK [m]",
+                                 "mD [-]",
+                                 "Qin [m3/s]",
+                                 "QBmax [m3/s]",
+                                 "Zeit des Maximums [s]",
+                                 "BB [m]",
+                                 "Breschentiefe hb [m]",
+                                 "Hoechster Wasserstand [m]",
                                  "Breschenbildungszeit des Modells [s]",
                                  "Qp Froehlich 1995 [m3/s]",
                                  "Qp MacDonald Langridge-Monopolis 1984 [m3/s]",
@@ -142,8 +151,7 @@ private:
 
 }  // namespace
 
-void WriteInventoryCsv(std::ostream& out, const InventoryOverview& overview,
-                       NumberFormat format) {
+void WriteInventoryCsv(std::ostream& out, const InventoryOverview& overview, NumberFormat format) {
     const OverviewColumns columns(overview, format);
     TableWriter table(out, overview.input.encoding);
     std::string line;

@@ -1,5 +1,3 @@
-#include "inventory/inventory.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "input/input_file.h"
 #include "input/quantity.h"
 #include "input/value_check.h"
+#include "inventory/inventory.h"
 #include "inventory/list_reader.h"
 #include "platform/program_text.h"
 #include "text/encoding.h"
@@ -163,12 +162,14 @@ void ReportListProblem(const ListRead& read, const std::vector<std::string>& hea
                    "X/Y oder Laenge/Breite).";
             break;
         case ListFault::UnclosedQuote:
-            err << at << ": Das Anfuehrungszeichen des Feldes wird bis zum Ende der Datei nicht "
-                         "geschlossen.";
+            err << at
+                << ": Das Anfuehrungszeichen des Feldes wird bis zum Ende der Datei nicht "
+                   "geschlossen.";
             break;
         case ListFault::TextAfterQuote:
-            err << at << ": Nach dem schliessenden Anfuehrungszeichen des Feldes folgt weiterer "
-                         "Text; ein Anfuehrungszeichen im Feld wird verdoppelt (\"\").";
+            err << at
+                << ": Nach dem schliessenden Anfuehrungszeichen des Feldes folgt weiterer "
+                   "Text; ein Anfuehrungszeichen im Feld wird verdoppelt (\"\").";
             break;
         case ListFault::ExtraField:
             err << head << ", Zeile " << p.row << ", Spalte " << ColumnLetter(p.column)
@@ -178,8 +179,7 @@ void ReportListProblem(const ListRead& read, const std::vector<std::string>& hea
             err << at << ": Der Wert " << RulesOf(p.quantity).name << " fehlt.";
             break;
         case ListFault::BadValue:
-            err << at << ": Wert " << field << " (" << RulesOf(p.quantity).name
-                << ") abgelehnt: "
+            err << at << ": Wert " << field << " (" << RulesOf(p.quantity).name << ") abgelehnt: "
                 << (p.verdict == ValueVerdict::ExtraPoint && read.separator == ';'
                         ? std::string("Bitte nur ein Dezimaltrennzeichen (,) verwenden.")
                         : RuleSentence(p.verdict, p.quantity));

@@ -1,4 +1,4 @@
-#include "hydrograph/sensitivity.h"
+#include "ensemble/sensitivity.h"
 
 #include <algorithm>
 #include <cmath>

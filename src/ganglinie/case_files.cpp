@@ -1,9 +1,9 @@
-#include "hydrograph/case_files.h"
+#include "ganglinie/case_files.h"
 
 #include <optional>
 
-#include "hydrograph/picture.h"
-#include "hydrograph/table.h"
+#include "writers/hydrograph_picture.h"
+#include "writers/hydrograph_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hydrograph/table.h"
+#include "writers/hydrograph_table.h"
 
 #include <ostream>
 
@@ -6,9 +6,12 @@
 #include "text/number_text.h"
 
 std::string HydrographCsvHeader(NumberFormat format) {
-    const char* const names[] = {
-        "Zeit t [s]",        "Zufluss Qi [m3/s]",             "Abfluss Q [m3/s]",
-        "Wasserstand h [m]", "Hoehe der Breschensohle z [m]", "Breschensohlbreite [m]"};
+    const char* const names[] = {"Zeit t [s]",
+                                 "Zufluss Qi [m3/s]",
+                                 "Abfluss Q [m3/s]",
+                                 "Wasserstand h [m]",
+                                 "Hoehe der Breschensohle z [m]",
+                                 "Breschensohlbreite [m]"};
     const char separator = CsvSeparator(format);
     std::string header;
     for (const char* name : names) {

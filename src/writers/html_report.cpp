@@ -1,4 +1,4 @@
-#include "hydrograph/html_report.h"
+#include "writers/html_report.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,12 +7,13 @@
 #include <ostream>
 #include <sstream>
 
-#include "hydrograph/picture.h"
 #include "input/quantity.h"
 #include "platform/system.h"
 #include "quarvenik_version.h"
 #include "text/escape.h"
 #include "text/number_text.h"
+#include "writers/hydrograph_picture.h"
+#include "writers/svg.h"
 
 std::string HtmlText(const std::string& text) {
     std::string escaped;

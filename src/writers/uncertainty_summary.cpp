@@ -1,8 +1,11 @@
+#include "writers/uncertainty_summary.h"
+
 #include <locale>
 #include <ostream>
 #include <string>
 
-#include "hydrograph/uncertainty_report.h"
+#include "hydrograph/hydrograph.h"
+#include "text/number_text.h"
 
 namespace {
 

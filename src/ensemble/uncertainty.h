@@ -1,32 +1,17 @@
-// Many runs of the model at once, and the Monte Carlo run over uncertain
-// inputs built on them: the samples, their results, the percentiles and
-// where the breach's share of each peak lies against the regressions.
+// The Monte Carlo run over uncertain inputs: the samples, their results,
+// the percentiles and where the breach's share of each peak lies against
+// the regressions.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
+#include "ensemble/many_cases.h"
+#include "ensemble/sampling.h"
 #include "hydrograph/regressions.h"
-#include "hydrograph/sampling.h"
 #include "model/breach_model.h"
-
-// How many cases run at once: `jobs` worker threads, each advancing
-// kBreachBatchSlots cases in lockstep. `poll` is called every few
-// milliseconds on each of them and may stop the run by throwing; the
-// first exception comes out of ComputeCases.
-struct ParallelRun {
-    std::size_t jobs = 1;
-    std::function<void()> poll;
-};
-
-// The outcomes of `cases`, by index: each bit for bit that of
-// SimulateBreachCase, whatever the number of threads or the order in which
-// they finish.
-std::vector<BreachOutcome> ComputeCases(const std::vector<BreachCase>& cases,
-                                        const ParallelRun& parallel);
 
 // The percentile `p` (0 to 1) of `sorted` (ascending, not empty) by the
 // linear interpolation of Hyndman and Fan's definition 7, which Excel's

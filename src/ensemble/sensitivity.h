@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "hydrograph/uncertainty.h"
+#include "ensemble/many_cases.h"
 #include "input/quantity.h"
 #include "model/breach_case.h"
 

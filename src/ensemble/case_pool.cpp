@@ -1,4 +1,4 @@
-#include "hydrograph/case_pool.h"
+#include "ensemble/case_pool.h"
 
 #include <condition_variable>
 #include <exception>

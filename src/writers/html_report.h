@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "hydrograph/hydrograph.h"
-#include "hydrograph/summary.h"
+#include "writers/summary.h"
 
 // `text`, UTF-8, fit for HTML text and for an attribute value in double
 // quotes: & < > " ' as entities, control characters other than tab and line

@@ -1,4 +1,4 @@
-#include "hydrograph/sampling.h"
+#include "ensemble/sampling.h"
 
 #include <charconv>
 #include <cmath>

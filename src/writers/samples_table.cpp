@@ -1,7 +1,8 @@
+#include "writers/samples_table.h"
+
 #include <ostream>
 #include <string>
 
-#include "hydrograph/uncertainty_report.h"
 #include "text/escape.h"
 
 void WriteSamplesCsv(std::ostream& out, const UncertaintyResult& r, NumberFormat format) {

@@ -1,46 +1,9 @@
-#include "hydrograph/uncertainty.h"
+#include "ensemble/uncertainty.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "hydrograph/case_pool.h"
 #include "hydrograph/hydrograph.h"
-
-namespace {
-
-// Cases that a worker takes at a time: enough to keep the lockstep slots
-// full most of the time, few enough that the threads share the end of a
-// run evenly.
-constexpr std::size_t kChunkCases = 8 * kBreachBatchSlots;
-
-// Lockstep steps between two polls: about ten milliseconds.
-constexpr std::int64_t kPollSteps = std::int64_t{1} << 16;
-
-}  // namespace
-
-std::vector<BreachOutcome> ComputeCases(const std::vector<BreachCase>& cases,
-                                        const ParallelRun& parallel) {
-    std::vector<BreachOutcome> outcomes(cases.size());
-    const std::size_t chunks = (cases.size() + kChunkCases - 1) / kChunkCases;
-    BreachRunControl control;
-    control.progressSteps = kPollSteps;
-    if (parallel.poll) control.progress = [&](std::int64_t) { parallel.poll(); };
-    // Each chunk writes only its own outcomes, so the threads share
-    // nothing but the cases they read.
-    RunInCaseOrder(
-        chunks, parallel.jobs,
-        [&](std::size_t chunk) {
-            if (parallel.poll) parallel.poll();
-            const std::size_t first = chunk * kChunkCases;
-            const std::size_t count = std::min(kChunkCases, cases.size() - first);
-            ComputeBreachBatch(
-                count, [&](std::size_t i) { return cases[first + i]; },
-                [&](std::size_t i, const BreachOutcome& outcome) { outcomes[first + i] = outcome; },
-                control);
-        },
-        [](std::size_t) {});
-    return outcomes;
-}
 
 double Percentile(const std::vector<double>& sorted, double p) {
     const double h = static_cast<double>(sorted.size() - 1) * p;

@@ -1,3 +1,5 @@
+#include "writers/distribution_picture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <locale>
@@ -6,24 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "hydrograph/picture.h"
-#include "hydrograph/uncertainty_report.h"
 #include "text/escape.h"
 #include "text/number_text.h"
+#include "writers/svg.h"
 
 namespace {
 
-const double kWidth = 960;
+const double kWidth = kPictureWidth;
 const double kLeft = 90;
 const double kRight = 880;
 const double kPlotHeight = 380;
-
-const char* const kCurveColour = "#1f5fa8";
-const char* const kShareColour = "#2a9d3f";
-const char* const kCaseColour = "#c62828";
-const char* const kBandColour = "#7e57c2";
-const char* const kMarkColour = "#444444";
-
 
 // The band's name in the legend; what it judges and its sources are a note.
 const char* const kBandName = "Spannweite der drei Regressionen bei den Werten des Falls";
@@ -118,14 +112,9 @@ public:
         }
         const double height = std::ceil(bottom_ + 58 + 20 * static_cast<double>(notes.size()));
 
-        out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
-             << height << "\" viewBox=\"0 0 " << kWidth << " " << height
-             << "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" font-size=\"13\">\n";
         const std::string title =
             "Verteilung von QBmax über " + Samples(r_.samples.size()) + " (QUARVENIK)";
-        out_ << "<title>" << title << "</title>\n" << kSvgMetadata;
-        out_ << "<rect width=\"" << kWidth << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
+        WriteSvgStart(out_, height, title);
         out_ << "<text x=\"" << kLeft << "\" y=\"26\" font-size=\"17\" font-weight=\"bold\">"
              << title << "</text>\n";
         out_ << "<text x=\"" << kLeft << "\" y=\"48\" fill=\"#444444\">Fall: " << CaseText()
@@ -136,8 +125,8 @@ public:
         out_ << legend.str();
         Band();
         Grid();
-        if (shareDiffers_) Curve(shares_, "anteil", kShareColour, " stroke-dasharray=\"7 4\"");
-        Curve(flows_, "verteilung", kCurveColour, "");
+        if (shareDiffers_) Curve(shares_, "anteil", palette::kInflow, " stroke-dasharray=\"7 4\"");
+        Curve(flows_, "verteilung", palette::kOutflow, "");
         OwnCase();
         Marks();
         out_ << "<g id=\"hinweise\" fill=\"#333333\">\n";
@@ -183,16 +172,16 @@ private:
     // the y of its last row.
     double Legend(std::ostream& out, double y) const {
         std::vector<LegendEntry> entries = {{"Verteilung von QBmax über die Stichproben",
-                                             kCurveColour, LegendMark::Line,
+                                             palette::kOutflow, LegendMark::Line,
                                              " stroke-width=\"2\""}};
         if (shareDiffers_)
-            entries.push_back({"Breschenanteil QBmax − Qi", kShareColour, LegendMark::Line,
+            entries.push_back({"Breschenanteil QBmax − Qi", palette::kInflow, LegendMark::Line,
                                " stroke-width=\"2\" stroke-dasharray=\"7 4\""});
-        entries.push_back({"P5, P50, P95 von QBmax", kMarkColour, LegendMark::Dot});
+        entries.push_back({"P5, P50, P95 von QBmax", palette::kMark, LegendMark::Dot});
         if (own_)
             entries.push_back({"QBmax des Falls = " + Flow(r_.baseResult.outcome.QBmax),
-                               kCaseColour, LegendMark::Line, " stroke-width=\"2\""});
-        entries.push_back({kBandName, kBandColour, LegendMark::Area});
+                               palette::kPeak, LegendMark::Line, " stroke-width=\"2\""});
+        entries.push_back({kBandName, palette::kBand, LegendMark::Area});
         return WriteLegend(out, entries, y, {kLeft, kRight, 4});
     }
 
@@ -207,7 +196,7 @@ private:
             const bool above = low > axis_.high;
             out_ << "<text x=\"" << PixelText(above ? kRight - 8 : kLeft + 8) << "\" y=\""
                  << PixelText(top_ + 16) << "\" text-anchor=\"" << (above ? "end" : "start") << "\""
-                 << kLabelHalo << " fill=\"" << kBandColour << "\">Spannweite " << text
+                 << kLabelHalo << " fill=\"" << palette::kBand << "\">Spannweite " << text
                  << (above ? " (rechts außerhalb)" : " (links außerhalb)") << "</text>\n</g>\n";
             return;
         }
@@ -215,12 +204,12 @@ private:
         const double x2 = axis_.X(std::min(high, axis_.high));
         out_ << "<rect x=\"" << PixelText(x1) << "\" y=\"" << PixelText(top_) << "\" width=\""
              << PixelText(x2 - x1) << "\" height=\"" << PixelText(bottom_ - top_) << "\" fill=\""
-             << kBandColour << "\" fill-opacity=\"0.13\"/>\n";
+             << palette::kBand << "\" fill-opacity=\"0.13\"/>\n";
         for (const double v : {low, high}) {
             if (v < axis_.low || v > axis_.high) continue;
             const std::string x = PixelText(axis_.X(v));
             out_ << "<line x1=\"" << x << "\" y1=\"" << PixelText(top_) << "\" x2=\"" << x
-                 << "\" y2=\"" << PixelText(bottom_) << "\" stroke=\"" << kBandColour
+                 << "\" y2=\"" << PixelText(bottom_) << "\" stroke=\"" << palette::kBand
                  << "\" stroke-opacity=\"0.5\"/>\n";
         }
         const std::string label = "Spannweite " + text +
@@ -231,8 +220,8 @@ private:
         const double width = kLabelCharWidth * Characters(label);
         const double x = std::max(kLeft + 4 + width, std::min(x2 - 6, kRight - 6));
         out_ << "<text x=\"" << PixelText(x) << "\" y=\"" << PixelText(top_ + 16)
-             << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << kBandColour << "\">" << label
-             << "</text>\n</g>\n";
+             << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << palette::kBand << "\">"
+             << label << "</text>\n</g>\n";
     }
 
     void Grid() {
@@ -306,7 +295,7 @@ private:
         if (!own_) return;
         const std::string x = PixelText(axis_.X(r_.baseResult.outcome.QBmax));
         out_ << "<line id=\"fall\" x1=\"" << x << "\" y1=\"" << PixelText(top_) << "\" x2=\"" << x
-             << "\" y2=\"" << PixelText(bottom_) << "\" stroke=\"" << kCaseColour
+             << "\" y2=\"" << PixelText(bottom_) << "\" stroke=\"" << palette::kPeak
              << "\" stroke-width=\"2\"/>\n";
     }
 
@@ -330,13 +319,13 @@ private:
             const double width = kLabelCharWidth * Characters(label);
             const bool left = x + 10 + width > kRight - 4;
             out_ << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(bottom_) << "\" x2=\""
-                 << PixelText(x) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kMarkColour
+                 << PixelText(x) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << palette::kMark
                  << "\" stroke-dasharray=\"3 3\"/>\n"
                  << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(y)
-                 << "\" r=\"4\" fill=\"" << kMarkColour << "\"/>\n"
+                 << "\" r=\"4\" fill=\"" << palette::kMark << "\"/>\n"
                  << "<text x=\"" << PixelText(left ? x - 10 : x + 10) << "\" y=\""
                  << PixelText(y + 4.5) << "\" text-anchor=\"" << (left ? "end" : "start") << "\""
-                 << kLabelHalo << " fill=\"" << kMarkColour << "\">" << label << "</text>\n";
+                 << kLabelHalo << " fill=\"" << palette::kMark << "\">" << label << "</text>\n";
         }
         out_ << "</g>\n";
     }

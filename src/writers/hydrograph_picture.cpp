@@ -1,4 +1,4 @@
-#include "hydrograph/picture.h"
+#include "writers/hydrograph_picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,45 +8,16 @@
 #include <sstream>
 #include <string>
 
-#include "hydrograph/summary.h"
-#include "quarvenik_version.h"
 #include "text/escape.h"
 #include "text/number_text.h"
-
-const char kSvgMetadata[] =
-    "<metadata>Erzeugt von quarvenik-ganglinie " QUARVENIK_VERSION "</metadata>\n";
-
-double NiceTickStep(double maxValue, int divisions) {
-    if (!(maxValue > 0) || !std::isfinite(maxValue) || divisions < 1) return 1;
-    const double raw = maxValue / divisions;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    const double normalized = raw / magnitude;
-    // The nice step nearest to the raw one (on a log scale), so the axis
-    // gets close to the asked number of divisions.
-    double nice = 10;
-    if (normalized < 1.5) {
-        nice = 1;
-    } else if (normalized < 3.2) {
-        nice = 2;
-    } else if (normalized < 7) {
-        nice = 5;
-    }
-    return nice * magnitude;
-}
+#include "writers/summary.h"
+#include "writers/svg.h"
 
 namespace {
 
-const double kWidth = 960;
+const double kWidth = kPictureWidth;
 const double kLeft = 80;
 const double kRight = 880;
-
-const char* const kOutflowColour = "#1f5fa8";
-const char* const kInflowColour = "#2a9d3f";
-const char* const kLevelColour = "#d9730d";
-const char* const kPeakColour = "#c62828";
-const char* const kBandColour = "#7e57c2";
-const char* const kSoleColour = "#6d4c41";
-
 
 // A tick label with as many decimals as the multiples of the step need
 // (2.5 needs one, 0.25 two).
@@ -229,14 +200,14 @@ public:
         const std::string suffix = p.idSuffix;
         // The level under the flows, wide and pale, so that where it runs
         // along the outflow both stay visible; the dashed inflow on top.
-        Polyline(Points(*p.rows, &HydrographRow::h, h_), "wasserstand" + suffix, kLevelColour,
+        Polyline(Points(*p.rows, &HydrographRow::h, h_), "wasserstand" + suffix, palette::kLevel,
                  " stroke-width=\"4\" stroke-opacity=\"0.55\"");
         // The breach bottom lies on the base once the apex is below it.
-        Polyline(Points(*p.rows, &HydrographRow::z, h_, 0), "sohle" + suffix, kSoleColour,
+        Polyline(Points(*p.rows, &HydrographRow::z, h_, 0), "sohle" + suffix, palette::kSole,
                  " stroke-width=\"1.5\"");
-        Polyline(Points(*p.rows, &HydrographRow::Q, q_), "abfluss" + suffix, kOutflowColour,
+        Polyline(Points(*p.rows, &HydrographRow::Q, q_), "abfluss" + suffix, palette::kOutflow,
                  " stroke-width=\"2\"");
-        Polyline(Points(*p.rows, &HydrographRow::Qi, q_), "zufluss" + suffix, kInflowColour,
+        Polyline(Points(*p.rows, &HydrographRow::Qi, q_), "zufluss" + suffix, palette::kInflow,
                  " stroke-width=\"2\" stroke-dasharray=\"7 4\"");
         Peak(suffix, unit);
     }
@@ -267,19 +238,19 @@ private:
             const std::string label = text + " (oberhalb)";
             labels_.push_back(LabelBox(kRight - 8, top_ + 16, Count(label), "end"));
             out_ << "<text x=\"" << kRight - 8 << "\" y=\"" << PixelText(top_ + 16)
-                 << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << kBandColour << "\">" << label
-                 << "</text>\n</g>\n";
+                 << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << palette::kBand << "\">"
+                 << label << "</text>\n</g>\n";
             return;
         }
         const double yLow = Y(g.bandLow, q_);
         const double yHigh = Y(std::min(g.bandHigh, q_.Top()), q_);
         out_ << "<rect x=\"" << kLeft << "\" y=\"" << PixelText(yHigh) << "\" width=\""
              << PixelText(kRight - kLeft) << "\" height=\"" << PixelText(yLow - yHigh)
-             << "\" fill=\"" << kBandColour << "\" fill-opacity=\"0.13\"/>\n";
+             << "\" fill=\"" << palette::kBand << "\" fill-opacity=\"0.13\"/>\n";
         for (const double y : {yLow, yHigh}) {
             if (y == top_) continue;
             out_ << "<line x1=\"" << kLeft << "\" y1=\"" << PixelText(y) << "\" x2=\"" << kRight
-                 << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kBandColour
+                 << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << palette::kBand
                  << "\" stroke-opacity=\"0.5\" stroke-width=\"1\"/>\n";
         }
         // Inside the band at its upper edge if it is tall enough, else above
@@ -291,8 +262,8 @@ private:
         const std::string label = text + (g.bandHigh > q_.Top() ? " (reicht höher)" : "");
         labels_.push_back(LabelBox(kRight - 8, labelY, Count(label), "end"));
         out_ << "<text x=\"" << kRight - 8 << "\" y=\"" << PixelText(labelY)
-             << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << kBandColour << "\">" << label
-             << "</text>\n</g>\n";
+             << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << palette::kBand << "\">"
+             << label << "</text>\n</g>\n";
     }
 
     void Grid(double tStep, double tTop, const TimeUnit& unit) {
@@ -322,10 +293,10 @@ private:
             const double v = k * h_.step;
             const double y = Y(v, h_);
             out_ << "<line x1=\"" << kRight << "\" y1=\"" << PixelText(y) << "\" x2=\""
-                 << kRight + 6 << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kLevelColour
+                 << kRight + 6 << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << palette::kLevel
                  << "\"/>\n"
                  << "<text x=\"" << kRight + 10 << "\" y=\"" << PixelText(y + 4.5) << "\" fill=\""
-                 << kLevelColour << "\">" << TickLabel(v, h_.step) << "</text>\n";
+                 << palette::kLevel << "\">" << TickLabel(v, h_.step) << "</text>\n";
         }
         for (int k = 0; k <= timeTicks; ++k) {
             const double v = k * tStep;
@@ -340,7 +311,7 @@ private:
         out_ << "<text transform=\"translate(24," << middle
              << ") rotate(-90)\" text-anchor=\"middle\">Abfluss Q, Zufluss Qi [m³/s]</text>\n";
         out_ << "<text transform=\"translate(" << kWidth - 20 << "," << middle
-             << ") rotate(90)\" text-anchor=\"middle\" fill=\"" << kLevelColour
+             << ") rotate(90)\" text-anchor=\"middle\" fill=\"" << palette::kLevel
              << "\">Wasserstand h, Höhe der Breschensohle [m]</text>\n";
         out_ << "</g>\n";
     }
@@ -357,11 +328,12 @@ private:
         curves_.push_back({{kLeft, y}, {kRight, y}});
         out_ << "<g id=\"krone" << suffix << "\">\n"
              << "<line x1=\"" << kLeft << "\" y1=\"" << PixelText(y) << "\" x2=\"" << kRight
-             << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kLevelColour
+             << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << palette::kLevel
              << "\" stroke-width=\"1.5\" "
              << "stroke-dasharray=\"2 3\"/>\n"
              << "<text x=\"" << x << "\" y=\"" << PixelText(y - 5) << "\" text-anchor=\"" << anchor
-             << "\"" << kLabelHalo << " fill=\"" << kLevelColour << "\">" << label << "</text>\n</g>\n";
+             << "\"" << kLabelHalo << " fill=\"" << palette::kLevel << "\">" << label
+             << "</text>\n</g>\n";
     }
 
     // The rows as points of the panel, by `member` on `axis`, no lower than
@@ -450,7 +422,7 @@ private:
         }
         out_ << "<g id=\"spitze" << suffix << "\">\n"
              << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(y)
-             << "\" r=\"5\" fill=\"" << kPeakColour << "\"/>\n";
+             << "\" r=\"5\" fill=\"" << palette::kPeak << "\"/>\n";
         // A leader to a label below starts at the ring of the breach share.
         const double ring = Y(std::max(g.breachShare, 0.0), q_);
         const double from = g.inflowAtPeak > 0 && corner.y > y ? ring : y;
@@ -460,16 +432,16 @@ private:
         if (distance > 30)
             out_ << "<line x1=\"" << PixelText(x + dx / distance * 7) << "\" y1=\""
                  << PixelText(from + dy / distance * 7) << "\" x2=\"" << PixelText(corner.x)
-                 << "\" y2=\"" << PixelText(corner.y) << "\" stroke=\"" << kPeakColour
+                 << "\" y2=\"" << PixelText(corner.y) << "\" stroke=\"" << palette::kPeak
                  << "\" stroke-width=\"1\"/>\n";
         if (g.inflowAtPeak > 0)
             out_ << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(ring)
-                 << "\" r=\"4.5\" fill=\"#ffffff\" stroke=\"" << kPeakColour
+                 << "\" r=\"4.5\" fill=\"#ffffff\" stroke=\"" << palette::kPeak
                  << "\" stroke-width=\"2\"/>\n";
         out_ << "<text x=\"" << PixelText(box.left) << "\" y=\"" << PixelText(box.top + 13) << "\""
-             << kLabelHalo << " fill=\"" << kPeakColour << "\">" << lines[0] << "</text>\n"
+             << kLabelHalo << " fill=\"" << palette::kPeak << "\">" << lines[0] << "</text>\n"
              << "<text x=\"" << PixelText(box.left) << "\" y=\"" << PixelText(box.top + 30) << "\""
-             << kLabelHalo << " fill=\"" << kPeakColour << "\">" << lines[1] << "</text>\n"
+             << kLabelHalo << " fill=\"" << palette::kPeak << "\">" << lines[1] << "</text>\n"
              << "</g>\n";
     }
 
@@ -491,21 +463,23 @@ private:
 // left to right and wrap. Returns the y of its last row.
 double Legend(std::ostream& out, double y, bool shareMarked) {
     std::vector<LegendEntry> entries = {
-        {"Abfluss Q durch die Bresche", kOutflowColour, LegendMark::Line, " stroke-width=\"2\""},
-        {"Zufluss Qi", kInflowColour, LegendMark::Line,
+        {"Abfluss Q durch die Bresche", palette::kOutflow, LegendMark::Line, " stroke-width=\"2\""},
+        {"Zufluss Qi", palette::kInflow, LegendMark::Line,
          " stroke-width=\"2\" stroke-dasharray=\"7 4\""},
-        {"Wasserstand h (rechts)", kLevelColour, LegendMark::Line,
+        {"Wasserstand h (rechts)", palette::kLevel, LegendMark::Line,
          " stroke-width=\"4\" stroke-opacity=\"0.55\""},
-        {"Höhe der Breschensohle (rechts)", kSoleColour, LegendMark::Line,
+        {"Höhe der Breschensohle (rechts)", palette::kSole, LegendMark::Line,
          " stroke-width=\"1.5\""},
-        {"Dammkrone HD (rechts)", kLevelColour, LegendMark::Line,
+        {"Dammkrone HD (rechts)", palette::kLevel, LegendMark::Line,
          " stroke-width=\"1.5\" stroke-dasharray=\"2 3\""},
-        {"Maximum QBmax", kPeakColour, LegendMark::Dot},
+        {"Maximum QBmax", palette::kPeak, LegendMark::Dot},
     };
-    if (shareMarked) entries.push_back({"Breschenanteil QBmax − Qi", kPeakColour, LegendMark::Ring});
-    entries.push_back({"Spannweite der drei Regressionen (Spitzenabfluss); Froehlich 1995 und "
-                       "Webby 1996 beruhen auf denselben Daten",
-                       kBandColour, LegendMark::Area});
+    if (shareMarked)
+        entries.push_back({"Breschenanteil QBmax − Qi", palette::kPeak, LegendMark::Ring});
+    entries.push_back(
+        {"Spannweite der drei Regressionen (Spitzenabfluss); Froehlich 1995 und "
+         "Webby 1996 beruhen auf denselben Daten",
+         palette::kBand, LegendMark::Area});
     return WriteLegend(out, entries, y, {kLeft, kRight, 5});
 }
 
@@ -542,13 +516,8 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
     const double panelsEnd = (phasePanel ? secondTop : firstTop) + panelHeight + 44;
     const double height = std::ceil(panelsEnd + 18 * noteLines + 4 * notes.size() + 16);
 
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
-        << height << "\" viewBox=\"0 0 " << kWidth << " " << height
-        << "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" font-size=\"13\">\n";
     const std::string caseText = CaseValuesText(input.values);
-    out << "<title>Breschenganglinie QUARVENIK: " << caseText << "</title>\n" << kSvgMetadata;
-    out << "<rect width=\"" << kWidth << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
+    WriteSvgStart(out, height, "Breschenganglinie QUARVENIK: " + caseText);
     out << "<text x=\"" << kLeft << "\" y=\"26\" font-size=\"17\" font-weight=\"bold\">"
         << "Breschenganglinie QUARVENIK</text>\n";
     out << "<text x=\"" << kLeft << "\" y=\"46\" fill=\"#444444\">" << caseText << "</text>\n";
@@ -574,44 +543,4 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
         y += 4;
     }
     out << "</g>\n</svg>\n";
-}
-
-double WriteLegend(std::ostream& out, const std::vector<LegendEntry>& entries, double y,
-                   const LegendLayout& layout) {
-    double x = layout.left;
-    out << "<g id=\"legende\">\n";
-    for (const LegendEntry& e : entries) {
-        const double width = 34 + kLabelCharWidth * static_cast<double>(CharacterCount(e.label));
-        if (x > layout.left && x + width > layout.right + 40) {
-            x = layout.left;
-            y += 20;
-        }
-        switch (e.mark) {
-        case LegendMark::Dot:
-            out << "<circle cx=\"" << PixelText(x + 14) << "\" cy=\"" << PixelText(y) << "\" r=\""
-                << layout.dotRadius << "\" fill=\"" << e.colour << "\"/>\n";
-            break;
-        case LegendMark::Area:
-            out << "<rect x=\"" << PixelText(x) << "\" y=\"" << PixelText(y - 6)
-                << "\" width=\"28\" height=\"12\" fill=\"" << e.colour
-                << "\" fill-opacity=\"0.13\" stroke=\"" << e.colour
-                << "\" stroke-opacity=\"0.5\"/>\n";
-            break;
-        case LegendMark::Ring:
-            out << "<circle cx=\"" << PixelText(x + 14) << "\" cy=\"" << PixelText(y)
-                << "\" r=\"4.5\" fill=\"#ffffff\" stroke=\"" << e.colour
-                << "\" stroke-width=\"2\"/>\n";
-            break;
-        case LegendMark::Line:
-            out << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(y) << "\" x2=\""
-                << PixelText(x + 28) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << e.colour
-                << "\"" << e.lineStyle << "/>\n";
-            break;
-        }
-        out << "<text x=\"" << PixelText(x + 34) << "\" y=\"" << PixelText(y + 4) << "\">"
-            << e.label << "</text>\n";
-        x += width + 22;
-    }
-    out << "</g>\n";
-    return y;
 }

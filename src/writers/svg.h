@@ -1,15 +1,35 @@
-// The hydrograph as a self-contained SVG picture.
+// What the tool's SVG pictures share: the document's start with its
+// metadata, the width, the font, one palette, axis ticks, the label halo
+// and the legend.
 #pragma once
 
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "hydrograph/hydrograph.h"
+// Every picture is this wide [px]; a report shows them at one scale.
+inline constexpr double kPictureWidth = 960;
+inline constexpr const char* kPictureFont = "DejaVu Sans, Arial, Helvetica, sans-serif";
+
+// One palette for all pictures, so that a colour means the same in each.
+namespace palette {
+inline constexpr const char* kOutflow = "#1f5fa8";  // the model's outflow, QBmax's curve
+inline constexpr const char* kInflow = "#2a9d3f";   // inflow, the breach share's curve
+inline constexpr const char* kLevel = "#d9730d";    // water level, crest; above the span
+inline constexpr const char* kPeak = "#c62828";     // the peak; below the span
+inline constexpr const char* kBand = "#7e57c2";     // the span of the regressions
+inline constexpr const char* kSole = "#6d4c41";     // the breach bottom
+inline constexpr const char* kMark = "#444444";     // secondary text and marks
+}  // namespace palette
 
 // The metadata element of every picture of the tool: the program and the
 // release that drew it, with its line end.
 extern const char kSvgMetadata[];
+
+// The document up to its first drawing: the XML declaration, the svg
+// element kPictureWidth wide and `height` high, the title (already
+// escaped), the metadata and the white ground.
+void WriteSvgStart(std::ostream& out, double height, const std::string& title);
 
 // A step of 1, 2 or 5 times a power of ten that divides [0, maxValue] into
 // about `divisions` parts (1 for a maxValue that is not positive).
@@ -43,10 +63,3 @@ struct LegendLayout {
 // last row.
 double WriteLegend(std::ostream& out, const std::vector<LegendEntry>& entries, double y,
                    const LegendLayout& layout);
-
-// Self-contained SVG: the whole run and, below it, the breach phase, each
-// with outflow, inflow and the span of the regressions on the left axis and
-// the water level and the crest on the right axis, the peak marked, the
-// notes beneath.
-void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
-                        const HydrographResult& result);
