@@ -4,7 +4,7 @@
 # tie the build to one C library and break static linking. FILES (the
 # calculator) must not use SLEEF at all; LANE_FILES (the hydrograph tool,
 # whose many-run paths may take the lane kernel) only SLEEF's pow with
-# fused multiply-adds, whose bits are the same in every width.
+# fused multiply-adds in 8 and 4 lanes, whose bits are the same.
 #   cmake -DOBJDUMP=... -DFILES=a;b [-DLANE_FILES=c] -P check-maths-calls.cmake
 cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/objdump.cmake")
@@ -30,7 +30,7 @@ foreach(file IN LISTS FILES LANE_FILES)
   list(REMOVE_DUPLICATES sleef)
   if(file IN_LIST LANE_FILES)
     list(FILTER sleef EXCLUDE REGEX
-         "^<Sleef_pow(d8_u10avx512f|d4_u10avx2|d2_u10avx2128|d1_u10purecfma)(@plt)?>$")
+         "^<Sleef_pow(d8_u10avx512f|d4_u10avx2)(@plt)?>$")
     if(sleef)
       message(FATAL_ERROR "${file} calls SLEEF beyond its pow with FMA: ${sleef}")
     endif()

@@ -1,8 +1,8 @@
 // The lane kernels against the scalar one: every step count and phase as
 // the single-case loop's, QBmax, BB and the figures the tool prints within
-// 1e-12 relative and as printed; and all lane kernels and widths bit for
-// bit alike, which is what makes the results the same on every processor
-// with FMA. Skipped where this build or processor has no lane kernel.
+// 1e-12 relative and as printed; and all lane kernels bit for bit alike,
+// whatever a case's neighbours in the lanes, which is what makes the
+// results the same on every processor with FMA and every number of threads. Skipped where this build or processor has no lane kernel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,7 +106,7 @@ TEST(LaneKernel, TheTableOfCasesAsTheScalarKernelWithin1e12AndAsPrinted) {
     }
 }
 
-TEST(LaneKernel, EveryKernelAndWidthGivesTheSameBits) {
+TEST(LaneKernel, EveryKernelAndNeighbourhoodGivesTheSameBits) {
     SKIP_WITHOUT_LANE_KERNEL();
     const std::vector<BreachCase> cases = TableOfCases();
     const std::vector<LaneKernel> kernels = RunningLaneKernels();
@@ -114,8 +114,8 @@ TEST(LaneKernel, EveryKernelAndWidthGivesTheSameBits) {
         ComputeBreachLanes(cases, BreachRunControl{}, kernels.front());
     for (const LaneKernel kernel : kernels) {
         SCOPED_TRACE(LaneKernelName(kernel));
-        // The whole table (full lanes, then narrower ones at its end), and
-        // each case alone (one lane), in 2 and in 3 (two, then one).
+        // The whole table (full lanes, then idle ones at its end), and each
+        // case alone, in 2 and in 3 (two, then one).
         const std::vector<BreachOutcome> all = ComputeBreachLanes(cases, BreachRunControl{}, kernel);
         for (std::size_t i = 0; i < cases.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "case " << i);

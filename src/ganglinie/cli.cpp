@@ -341,12 +341,14 @@ public:
             WriteReport(html->Stream(), input, result);
             if (!html->Close()) return NotWritten(*html, kReportFile);
         }
+        // The samples in the lanes of the processor's vector registers.
         const ParallelRun parallel{runs.jobs, StopIfInterrupted};
+        const ParallelRun sampling{runs.jobs, StopIfInterrupted, FastestLaneKernel()};
         std::optional<SensitivityResult> sensitivity;
         if (parsed.sensitivity) sensitivity = RunSensitivity(input.values, parallel);
         std::optional<UncertaintyResult> uncertainty;
         if (runs.uncertainty) {
-            uncertainty = RunUncertainty(input.values, *runs.uncertainty, parallel);
+            uncertainty = RunUncertainty(input.values, *runs.uncertainty, sampling);
             if (svg) {
                 WriteDistributionSvg(svg->Stream(), *uncertainty);
                 if (!svg->Close()) return NotWritten(*svg, kPictureFile);

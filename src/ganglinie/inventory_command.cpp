@@ -356,8 +356,9 @@ private:
         u.requested = true;
         if (!finished.kept.HasResult()) return;
         const std::size_t perCase = std::max<std::size_t>(1, o_.jobs / std::min(o_.jobs, count_));
-        const UncertaintyResult run = RunUncertainty(finished.kept.values, *o_.uncertainty,
-                                                     ParallelRun{perCase, StopIfInterrupted});
+        const UncertaintyResult run =
+            RunUncertainty(finished.kept.values, *o_.uncertainty,
+                           ParallelRun{perCase, StopIfInterrupted, FastestLaneKernel()});
         u.samples = static_cast<std::uint32_t>(run.samples.size());
         u.samplesWithoutResult = static_cast<std::uint32_t>(run.samples.size() - run.computed);
         if (u.samplesWithoutResult > 0)

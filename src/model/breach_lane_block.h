@@ -33,12 +33,10 @@ using LaneAdvance = std::int64_t (*)(LaneBlock& block, std::int64_t steps);
 
 std::int64_t AdvanceLanes8Avx512(LaneBlock& block, std::int64_t steps);
 std::int64_t AdvanceLanes4Avx2(LaneBlock& block, std::int64_t steps);
-std::int64_t AdvanceLanes2Avx2(LaneBlock& block, std::int64_t steps);
-std::int64_t AdvanceLanes1Fma(LaneBlock& block, std::int64_t steps);
 
-// The advance of `width` lanes (8, 4, 2 or 1) under `kernel`; null where
-// this build has none (breach_lanes_sleef.cpp or breach_lanes_none.cpp).
-LaneAdvance LaneAdvanceFor(LaneKernel kernel, int width);
+// The advance of a lane kernel that runs here (breach_lanes_sleef.cpp; a
+// build without SLEEF, breach_lanes_none.cpp, has none).
+LaneAdvance LaneAdvanceFor(LaneKernel kernel);
 
 // Whether the processor can run the kernel (see LaneKernelRuns).
 bool ProcessorRunsLanes(LaneKernel kernel);

@@ -1,7 +1,9 @@
 // The lane driver: loads the cases into the lanes, hands them to the vector
 // code of the chosen instruction set, concludes the cases that have ended
-// and refills their lanes; at the end of the run, the cases left move to
-// narrower lanes (8, 4, 2, 1), where SLEEF's pow gives the same bits.
+// and refills their lanes. At the end of the run the lanes that have no
+// case left run a copy of another: a call of SLEEF's pow takes about as
+// long in 8 lanes as in 4, 2 or one (measured), so narrower lanes would
+// save nothing.
 #include "model/breach_lanes.h"
 
 #include <algorithm>
@@ -16,10 +18,9 @@ using breach_lanes::LaneBlock;
 
 class LaneRun {
 public:
-    LaneRun(std::size_t caseCount, const BreachCaseSource& caseAt,
-            const BreachOutcomeSink& caseDone, const BreachRunControl& control, LaneKernel kernel)
-        : caseCount_(caseCount),
-          caseAt_(caseAt),
+    LaneRun(const BreachCaseFeed& feed, const BreachOutcomeSink& caseDone,
+            const BreachRunControl& control, LaneKernel kernel)
+        : feed_(feed),
           caseDone_(caseDone),
           control_(control),
           kernel_(kernel),
@@ -31,17 +32,9 @@ public:
         const int widest = kernel_ == LaneKernel::Avx512 ? 8 : 4;
         b.live = 0;
         while (b.live < widest && Load(b, b.live)) ++b.live;
+        const LaneAdvance advance = breach_lanes::LaneAdvanceFor(kernel_);
         while (b.live > 0) {
-            int width = widest;
-            LaneAdvance advance = nullptr;
-            for (int w = widest; w >= b.live; w /= 2) {
-                if (LaneAdvance a = breach_lanes::LaneAdvanceFor(kernel_, w)) {
-                    width = w;
-                    advance = a;
-                }
-                if (w == 1) break;
-            }
-            for (int i = b.live; i < width; ++i) Copy(b, 0, i);
+            for (int i = b.live; i < widest; ++i) Copy(b, 0, i);
             std::int64_t steps = untilProgress_;
             for (int i = 0; i < b.live; ++i)
                 steps = std::min(steps, control_.maxSteps - b.s[i].n);
@@ -75,9 +68,9 @@ private:
     // preconditions, or has no step to run, finishes at once. False when no
     // case is left.
     bool Load(LaneBlock& b, int i) {
-        while (next_ < caseCount_) {
-            const std::size_t index = next_++;
-            const BreachCase input = caseAt_(index);
+        std::size_t index;
+        BreachCase input;
+        while (feed_(index, input)) {
             if (!InputsValid(input)) {
                 caseDone_(index, BreachOutcome{});
                 continue;
@@ -111,12 +104,10 @@ private:
         index_[to] = index_[from];
     }
 
-    const std::size_t caseCount_;
-    const BreachCaseSource& caseAt_;
+    const BreachCaseFeed& feed_;
     const BreachOutcomeSink& caseDone_;
     const BreachRunControl& control_;
     const LaneKernel kernel_;
-    std::size_t next_ = 0;
     std::size_t index_[breach_lanes::kMaxLanes] = {};
     const std::int64_t progressSteps_;
     std::int64_t untilProgress_;
@@ -145,14 +136,19 @@ const char* LaneKernelName(LaneKernel kernel) {
     return "scalar";
 }
 
+void ComputeBreachLanes(const BreachCaseFeed& feed, const BreachOutcomeSink& caseDone,
+                        const BreachRunControl& control, LaneKernel kernel) {
+    if (kernel == LaneKernel::Scalar || !LaneKernelRuns(kernel)) {
+        ComputeBreachBatch(feed, caseDone, control);
+        return;
+    }
+    LaneRun(feed, caseDone, control, kernel).Run();
+}
+
 void ComputeBreachLanes(std::size_t caseCount, const BreachCaseSource& caseAt,
                         const BreachOutcomeSink& caseDone, const BreachRunControl& control,
                         LaneKernel kernel) {
-    if (kernel == LaneKernel::Scalar || !LaneKernelRuns(kernel)) {
-        ComputeBreachBatch(caseCount, caseAt, caseDone, control);
-        return;
-    }
-    LaneRun(caseCount, caseAt, caseDone, control, kernel).Run();
+    ComputeBreachLanes(FeedOfCases(caseCount, caseAt), caseDone, control, kernel);
 }
 
 std::vector<BreachOutcome> ComputeBreachLanes(const std::vector<BreachCase>& cases,

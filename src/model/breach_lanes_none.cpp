@@ -6,6 +6,6 @@ namespace breach_lanes {
 
 bool ProcessorRunsLanes(LaneKernel kernel) { return kernel == LaneKernel::Scalar; }
 
-LaneAdvance LaneAdvanceFor(LaneKernel, int) { return nullptr; }
+LaneAdvance LaneAdvanceFor(LaneKernel) { return nullptr; }
 
 }  // namespace breach_lanes

@@ -21,20 +21,8 @@ bool ProcessorRunsLanes(LaneKernel kernel) {
     return true;
 }
 
-LaneAdvance LaneAdvanceFor(LaneKernel kernel, int width) {
-    if (kernel == LaneKernel::Scalar) return nullptr;
-    switch (width) {
-        case 8:
-            return kernel == LaneKernel::Avx512 ? AdvanceLanes8Avx512 : nullptr;
-        case 4:
-            return AdvanceLanes4Avx2;
-        case 2:
-            return AdvanceLanes2Avx2;
-        case 1:
-            return AdvanceLanes1Fma;
-        default:
-            return nullptr;
-    }
+LaneAdvance LaneAdvanceFor(LaneKernel kernel) {
+    return kernel == LaneKernel::Avx512 ? AdvanceLanes8Avx512 : AdvanceLanes4Avx2;
 }
 
 }  // namespace breach_lanes
