@@ -50,6 +50,7 @@ const char* const kUsage =
     "        quarvenik-ganglinie --eingabe DATEI --ausgabe ORDNER [--intervall SEKUNDEN]\n"
     "                            [--format de] [--jobs N] [--koordinaten EPSG:NNNN]\n"
     "                            [--unsicherheit SPANNEN [--stichproben N] [--saat S]]\n"
+    "                            [--nur-uebersicht]\n"
     "  Vw   Stauvolumen [m3]\n"
     "  HD   Dammhoehe [m]\n"
     "  BK   Dammkronenbreite [m]\n"
@@ -88,6 +89,8 @@ const char* const kUsage =
     "  --koordinaten EPSG:NNNN\n"
     "                        Bezugssystem der Spalten Ost/Nord oder X/Y einer Liste\n"
     "                        (etwa EPSG:2056, EPSG:25832), fuer uebersicht.geojson\n"
+    "  --nur-uebersicht      mit --eingabe nur Uebersicht, Rangliste, Bild, Kartenebene\n"
+    "                        und Bericht schreiben, keine Dateien je Fall\n"
     "  -h, --hilfe, --help   diesen Text zeigen\n"
     "  --version             Programmname und Version zeigen\n"
     "Rueckgabewerte: 0 Erfolg (mit --eingabe auch mit Faellen ohne Ergebnis, die die\n"
@@ -113,6 +116,7 @@ struct Arguments {
     std::optional<std::string> seed;
     std::optional<std::string> samplesCsv;
     bool sensitivity = false;
+    bool overviewOnly = false;
     bool help = false;
     bool version = false;
 };
@@ -141,10 +145,10 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
             parsed.values.push_back(arg);
             continue;
         }
-        if (arg == "--empfindlichkeit") {
-            if (parsed.sensitivity)
-                return "Die Option " + ConsoleText(arg) + " ist mehrfach angegeben.";
-            parsed.sensitivity = true;
+        if (arg == "--empfindlichkeit" || arg == "--nur-uebersicht") {
+            bool& flag = arg == "--empfindlichkeit" ? parsed.sensitivity : parsed.overviewOnly;
+            if (flag) return "Die Option " + ConsoleText(arg) + " ist mehrfach angegeben.";
+            flag = true;
             continue;
         }
         std::optional<std::string>* slot = arg == "--intervall"         ? &parsed.interval
@@ -280,7 +284,7 @@ public:
         if (parsed.interval && !ParseInterval(*parsed.interval, interval))
             return UsageError("Ungueltiges Intervall \"" + ConsoleText(*parsed.interval) +
                               "\": erwartet wird eine positive endliche Zahl von Sekunden.");
-        if (parsed.input || parsed.folder || parsed.crs)
+        if (parsed.input || parsed.folder || parsed.crs || parsed.overviewOnly)
             return RunWithInventory(parsed, interval, format);
         ManyRuns runs;
         if (const std::string many = ReadManyRuns(parsed, runs); !many.empty())
@@ -389,7 +393,8 @@ private:
         if (!parsed.input || !parsed.folder)
             return UsageError(parsed.input    ? "Zu --eingabe fehlt --ausgabe ORDNER."
                               : parsed.folder ? "Zu --ausgabe fehlt --eingabe DATEI."
-                                              : "--koordinaten gilt nur mit --eingabe.");
+                              : parsed.crs    ? "--koordinaten gilt nur mit --eingabe."
+                                              : "--nur-uebersicht gilt nur mit --eingabe.");
         if (!parsed.values.empty() || parsed.csv || parsed.svg || parsed.report)
             return UsageError(
                 "Mit --eingabe werden keine Werte, --csv, --svg oder --bericht angegeben: die "
@@ -408,6 +413,7 @@ private:
         options.format = format;
         options.jobs = runs.jobs;
         options.uncertainty = runs.uncertainty;
+        options.overviewOnly = parsed.overviewOnly;
         if (parsed.crs) {
             options.crs = CrsName(*parsed.crs);
             if (options.crs.empty())
