@@ -355,8 +355,8 @@ private:
             throw FileFailure{outputs.failed == finished.csv.get() ? "CSV-Datei" : "SVG-Datei",
                               outputs.failed->Path(), true};
         // The overview needs the figures only; the series are the bulk.
-        finished.kept = KeptOfCase(values, outputs.result);
-        finished.notes = InventoryNotes(input, outputs.result);
+        finished.kept = InventoryCase{values, outputs.result.figures, {}};
+        finished.notes = InventoryNotes(input, outputs.result.figures);
         if (o_.uncertainty) Sample(finished);
         // Up to kReportAllInFull dams each has its section in the report;
         // beyond, those that may be among the largest are kept.

@@ -46,8 +46,8 @@ void WriteInventoryGeoJson(std::ostream& out, const InventoryOverview& overview,
         const InventoryCase& c = results[i];
         out << "{\"type\": \"Feature\", \"properties\": {\"Fall\": " << i + 1
             << ", \"ID\": " << JsonString(label.id) << ", \"Name\": " << JsonString(label.name)
-            << ", \"QBmax\": " << JsonNumber(c.HasResult(), c.QBmax)
-            << ", \"BB\": " << JsonNumber(c.HasResult(), c.BB)
+            << ", \"QBmax\": " << JsonNumber(c.HasResult(), c.figures.QBmax)
+            << ", \"BB\": " << JsonNumber(c.HasResult(), c.figures.BB)
             << ", \"Lage\": " << JsonString(VerdictText(c))
             << ", \"Hinweise\": " << JsonString(Joined(results.Notes(i))) << "}, \"geometry\": ";
         if (label.located) {

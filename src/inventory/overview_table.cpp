@@ -27,6 +27,19 @@ public:
           separator_(CsvSeparator(format)),
           point_(CsvDecimalPoint(format)) {}
 
+    // The columns of a result before the regressions' and after them.
+    static constexpr std::size_t kModelColumns = 6;
+    static constexpr std::size_t kShareColumns = 2;
+
+    // "Qp Froehlich 1995 [m3/s]".
+    static std::string RegressionColumnName(const Regression& row) {
+        static const char* const kColumns[] = {"Qp ", "Mittlere Breschenbreite ",
+                                               "Breschenbildungszeit "};
+        static const char* const kUnits[] = {" [m3/s]", " [m]", " [s]"};
+        const auto q = static_cast<std::size_t>(row.quantity);
+        return kColumns[q] + RegressionName(row) + kUnits[q];
+    }
+
     void Header(std::string& line) const {
         Field(line, "Fall");
         const InventoryInput& in = o_.input;
@@ -47,13 +60,10 @@ public:
                                  "BB [m]",
                                  "Breschentiefe hb [m]",
                                  "Hoechster Wasserstand [m]",
-                                 "Breschenbildungszeit des Modells [s]",
-                                 "Qp Froehlich 1995 [m3/s]",
-                                 "Qp MacDonald Langridge-Monopolis 1984 [m3/s]",
-                                 "Qp Webby 1996 [m3/s]",
-                                 "Mittlere Breschenbreite Froehlich 2008 [m]",
-                                 "Breschenbildungszeit Froehlich 2008 [s]",
-                                 "Zufluss zur Zeit des Maximums Qi [m3/s]",
+                                 "Breschenbildungszeit des Modells [s]"})
+            Field(line, name);
+        for (const Regression& row : kRegressions) Field(line, RegressionColumnName(row));
+        for (const char* name : {"Zufluss zur Zeit des Maximums Qi [m3/s]",
                                  "Breschenanteil QBmax - Qi [m3/s]",
                                  "Breschenanteil zur Spannweite der Regressionen",
                                  "Warnungen und Hinweise"})
@@ -79,7 +89,7 @@ public:
         for (std::size_t k = 0; k < in.extraColumns.size(); ++k)
             Field(line, k < label.extra.size() ? label.extra[k] : std::string());
         const InventoryCase& c = o_.results[i];
-        const RegressionFigures& g = c.regressions;
+        const RegressionFigures& g = c.figures.regressions;
         const auto number = [&](double x) {
             line += separator_;
             AppendCsvNumber(line, x, format_);
@@ -87,19 +97,17 @@ public:
         for (const double x : {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
             number(x);
         if (c.HasResult()) {
-            number(c.QBmax);
-            line += separator_ + StepTimeText(c.peakStep, point_);
-            number(c.BB);
+            number(c.figures.QBmax);
+            line += separator_ + StepTimeText(c.figures.peakStep, point_);
+            number(c.figures.BB);
             number(g.hb);
-            number(c.maxLevel);
+            number(c.figures.maxLevel);
             line += separator_;
-            if (c.formationStep >= 0) line += StepTimeText(c.formationStep, point_);
-            for (const double x :
-                 {g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996, g.widthFroehlich2008,
-                  g.formationFroehlich2008, g.inflowAtPeak, g.breachShare})
-                number(x);
+            if (c.figures.formationStep >= 0) line += StepTimeText(c.figures.formationStep, point_);
+            for (const double x : g.estimates) number(x);
+            for (const double x : {g.inflowAtPeak, g.breachShare}) number(x);
         } else {
-            line += std::string(13, separator_);
+            line += std::string(kModelColumns + kRegressionCount + kShareColumns, separator_);
         }
         Field(line, VerdictText(c));
         Field(line, Joined(o_.results.Notes(i)));

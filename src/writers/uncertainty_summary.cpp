@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hydrograph/hydrograph.h"
+#include "text/escape.h"
 #include "text/number_text.h"
 
 namespace {
@@ -163,7 +164,7 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
                          ownResult ? FourDigits(line.self) : "-"});
     out << "  Perzentile nach R-7 (Hyndman und Fan): linear zwischen den sortierten Werten\n"
            "  interpoliert, wie QUANTIL.INKL in Excel.\n";
-    out << "Breschenanteil QBmax - Qi zur Spannweite der drei Regressionen, bei den Werten\n"
+    out << "Breschenanteil QBmax - Qi zur " << AsciiText(SpanName()) << ", bei den Werten\n"
            "jeder Stichprobe:\n";
     for (const BandPosition position :
          {BandPosition::Below, BandPosition::Inside, BandPosition::Above}) {
