@@ -66,11 +66,11 @@ void BM_Uncertainty1000(benchmark::State& state) {
         const double singleSeconds = Seconds(start);
 
         start = Clock::now();
-        const UncertaintyResult one = RunUncertainty(kBase, request, ParallelRun{1, {}, kernel});
+        const UncertaintyResult one = RunUncertainty(kBase, request, ParallelRun{1, {}, nullptr, kernel});
         const double oneSeconds = Seconds(start);
 
         start = Clock::now();
-        const UncertaintyResult eight = RunUncertainty(kBase, request, ParallelRun{8, {}, kernel});
+        const UncertaintyResult eight = RunUncertainty(kBase, request, ParallelRun{8, {}, nullptr, kernel});
         const double eightSeconds = Seconds(start);
 
         for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -114,11 +114,11 @@ void BM_UncertaintyThreads(benchmark::State& state) {
     const std::size_t threads = static_cast<std::size_t>(state.range(1));
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        const UncertaintyResult one = RunUncertainty(kBase, request, ParallelRun{1, {}, kernel});
+        const UncertaintyResult one = RunUncertainty(kBase, request, ParallelRun{1, {}, nullptr, kernel});
         const double oneSeconds = Seconds(start);
         start = Clock::now();
         const UncertaintyResult many =
-            RunUncertainty(kBase, request, ParallelRun{threads, {}, kernel});
+            RunUncertainty(kBase, request, ParallelRun{threads, {}, nullptr, kernel});
         const double manySeconds = Seconds(start);
         if (!SameBits(one.QBmax.p50, many.QBmax.p50)) {
             state.SkipWithError("the threads changed a result");

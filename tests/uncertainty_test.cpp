@@ -242,9 +242,9 @@ TEST(Uncertainty, TheLaneKernelAgreesWithTheScalarOneAndKeepsTheCaseItself) {
     const BreachCase readme{10000, 5, 3, 2, 10};
     const UncertaintyResult scalar = RunUncertainty(readme, request, ParallelRun{2, {}});
     const UncertaintyResult one =
-        RunUncertainty(readme, request, ParallelRun{1, {}, FastestLaneKernel()});
+        RunUncertainty(readme, request, ParallelRun{1, {}, nullptr, FastestLaneKernel()});
     const UncertaintyResult three =
-        RunUncertainty(readme, request, ParallelRun{3, {}, FastestLaneKernel()});
+        RunUncertainty(readme, request, ParallelRun{3, {}, nullptr, FastestLaneKernel()});
     EXPECT_TRUE(SameOutcome(ComputeBreachCase(readme, BreachRunControl()), one.baseResult.outcome));
     ASSERT_EQ(scalar.results.size(), one.results.size());
     for (std::size_t i = 0; i < one.results.size(); ++i) {
@@ -277,7 +277,8 @@ TEST(Uncertainty, APollThatThrowsStopsTheRun) {
     for (const std::size_t jobs : {std::size_t{1}, std::size_t{4}}) {
         EXPECT_THROW(RunUncertainty(kCase, request, ParallelRun{jobs, [] { throw Stop(); }}), Stop);
         EXPECT_THROW(RunUncertainty(kCase, request,
-                                    ParallelRun{jobs, [] { throw Stop(); }, FastestLaneKernel()}),
+                                    ParallelRun{jobs, [] { throw Stop(); }, nullptr,
+                                                FastestLaneKernel()}),
                      Stop);
     }
 }

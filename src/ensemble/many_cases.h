@@ -2,7 +2,9 @@
 // each advancing several in lockstep or in vector lanes; no output.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -15,10 +17,12 @@
 // figures differ from it in the last digits (the many-run paths take
 // FastestLaneKernel()). `poll` is called every few milliseconds on each of
 // them and may stop the run by throwing; the first exception comes out of
-// ComputeCases.
+// ComputeCases. `finished`, if set, counts the cases finished, for a
+// progress line.
 struct ParallelRun {
     std::size_t jobs = 1;
     std::function<void()> poll;
+    std::atomic<std::uint64_t>* finished = nullptr;
     LaneKernel kernel = LaneKernel::Scalar;
 };
 

@@ -23,10 +23,12 @@
 #include "ganglinie/inventory_command.h"
 #include "ganglinie/messages.h"
 #include "ganglinie/options.h"
+#include "ganglinie/run_progress.h"
 #include "hydrograph/hydrograph.h"
 #include "input/quantity.h"
 #include "input/value_check.h"
 #include "platform/file_identity.h"
+#include "platform/interruption.h"
 #include "platform/program_text.h"
 #include "quarvenik_version.h"
 #include "writers/distribution_picture.h"
@@ -147,6 +149,10 @@ public:
             ReportStandardOutputFailed(err_, false);
             return kExitFile;
         }
+        if (const std::string name = NameProblem(parsed); !name.empty()) {
+            err_ << kMessagePrefix << name << " Es wurde nichts geschrieben.\n";
+            return kExitUsage;
+        }
         NumberFormat format = NumberFormat::Point;
         if (const auto& name = parsed[Option::Format]) {
             if (*name != "de")
@@ -217,14 +223,23 @@ public:
             WriteReport(html->Stream(), input, result);
             if (!html->Close()) return NotWritten(*html, FileWhat(Option::Report));
         }
-        // The samples in the lanes of the processor's vector registers.
         const ParallelRun parallel{runs.jobs, StopIfInterrupted};
-        const ParallelRun sampling{runs.jobs, StopIfInterrupted, FastestLaneKernel()};
         std::optional<SensitivityResult> sensitivity;
         if (parsed.Has(Option::Sensitivity)) sensitivity = RunSensitivity(input.values, parallel);
         std::optional<UncertaintyResult> uncertainty;
         if (runs.uncertainty) {
-            uncertainty = RunUncertainty(input.values, *runs.uncertainty, sampling);
+            {
+                // The line is gone again before anything else is written.
+                // The samples in the lanes of the processor's vector registers.
+                RunProgress progress(out_, err_, RunSize{0, runs.uncertainty->samples});
+                uncertainty = RunUncertainty(input.values, *runs.uncertainty,
+                                             ParallelRun{runs.jobs,
+                                                         [&progress] {
+                                                             StopIfInterrupted();
+                                                             progress.Poll();
+                                                         },
+                                                         &progress.Samples(), FastestLaneKernel()});
+            }
             if (svg) {
                 WriteDistributionSvg(svg->Stream(), *uncertainty);
                 if (!svg->Close()) return NotWritten(*svg, FileWhat(Option::Svg));
@@ -417,13 +432,21 @@ private:
 }  // namespace
 
 int RunGanglinie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    try {
-        return Ganglinie(out, err).Run(args);
-    } catch (const RunInterrupted&) {
-        // The files begun are removed by now, as the run unwound.
+    // The files begun are removed by now, as the run unwound.
+    const auto interrupted = [&err] {
         err << kMessagePrefix
             << "Abgebrochen. Nicht fertig geschriebene Dateien wurden "
                "entfernt, keine Datei wurde ersetzt.\n";
         return kExitInterrupted;
+    };
+    try {
+        return Ganglinie(out, err).Run(args);
+    } catch (const RunInterrupted&) {
+        return interrupted();
+    } catch (const std::bad_alloc&) {
+        // A worker short of memory may end the run before the others have
+        // noticed the signal: the run stopped because it was asked to.
+        if (InterruptRequested()) return interrupted();
+        throw;
     }
 }
