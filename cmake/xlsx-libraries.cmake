@@ -2,24 +2,31 @@
 # contrib, with zlib under it) and expat, linked into quarvenik_inventory
 # as the target quarvenik_xlsx_libraries.
 #
-# Linux: Debian's packages libminizip-dev and libexpat1-dev.
+# Linux: the static archives of Debian's packages libminizip-dev,
+# libexpat1-dev and zlib1g-dev.
 # Windows: static, cross-built here from the sources of Debian's source
 # packages minizip and expat, which scripts/build-windows unpacks with
 # `apt-get source` into QUARVENIK_DEBIAN_SOURCE (never kept in this
 # repository), and zlib from Debian's libz-mingw-w64.
 add_library(quarvenik_xlsx_libraries INTERFACE)
 if(NOT WIN32)
-  find_package(PkgConfig)
-  if(PkgConfig_FOUND)
-    pkg_check_modules(QUARVENIK_MINIZIP IMPORTED_TARGET minizip)
+  # Their static archives, which the dev packages ship: no shared library
+  # more to map at start-up (the tests of short address space measure it),
+  # none to find at run time.
+  find_path(QUARVENIK_MINIZIP_INCLUDE unzip.h PATH_SUFFIXES minizip)
+  find_path(QUARVENIK_EXPAT_INCLUDE expat.h)
+  find_library(QUARVENIK_MINIZIP_LIBRARY NAMES libminizip.a)
+  find_library(QUARVENIK_EXPAT_LIBRARY NAMES libexpat.a)
+  find_library(QUARVENIK_ZLIB_LIBRARY NAMES libz.a)
+  if(NOT QUARVENIK_MINIZIP_INCLUDE OR NOT QUARVENIK_EXPAT_INCLUDE OR
+     NOT QUARVENIK_MINIZIP_LIBRARY OR NOT QUARVENIK_EXPAT_LIBRARY OR NOT QUARVENIK_ZLIB_LIBRARY)
+    message(FATAL_ERROR "minizip, expat or zlib are missing (for .xlsx lists). Install them "
+            "with: apt-get install libminizip-dev libexpat1-dev zlib1g-dev")
   endif()
-  find_package(EXPAT)
-  if(NOT QUARVENIK_MINIZIP_FOUND OR NOT EXPAT_FOUND)
-    message(FATAL_ERROR "minizip and expat are missing (for .xlsx lists). Install them with: "
-            "apt-get install libminizip-dev libexpat1-dev pkg-config")
-  endif()
-  target_link_libraries(quarvenik_xlsx_libraries INTERFACE PkgConfig::QUARVENIK_MINIZIP
-                        EXPAT::EXPAT)
+  target_include_directories(quarvenik_xlsx_libraries SYSTEM INTERFACE
+                             "${QUARVENIK_MINIZIP_INCLUDE}" "${QUARVENIK_EXPAT_INCLUDE}")
+  target_link_libraries(quarvenik_xlsx_libraries INTERFACE "${QUARVENIK_MINIZIP_LIBRARY}"
+                        "${QUARVENIK_EXPAT_LIBRARY}" "${QUARVENIK_ZLIB_LIBRARY}")
   return()
 endif()
 

@@ -234,6 +234,7 @@ public:
         if (runs.uncertainty) {
             {
                 // The line is gone again before anything else is written.
+                // The samples in the lanes of the processor's vector registers.
                 RunProgress progress(out_, err_, RunSize{0, runs.uncertainty->samples});
                 uncertainty = RunUncertainty(input.values, *runs.uncertainty,
                                              ParallelRun{runs.jobs,
@@ -241,7 +242,7 @@ public:
                                                              StopIfInterrupted();
                                                              progress.Poll();
                                                          },
-                                                         &progress.Samples()});
+                                                         &progress.Samples(), FastestLaneKernel()});
             }
             if (svg) {
                 WriteDistributionSvg(svg->Stream(), *uncertainty);
@@ -333,6 +334,7 @@ private:
                 !problem.empty())
                 return UsageError(problem);
         }
+        options.overviewOnly = parsed.Has(Option::OverviewOnly);
         if (const auto& crs = parsed[Option::Crs]) {
             options.crs = CrsName(*crs);
             if (options.crs.empty())

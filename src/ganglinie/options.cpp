@@ -178,7 +178,8 @@ const std::vector<SynopsisLine>& SynopsisLines() {
          "",
          {Option::Input, Option::Folder},
          {Option::Interval, Option::Format, Option::Jobs, Option::Crs, Option::Sheet,
-          Option::Columns, Option::Strict, Option::Uncertainty, Option::Samples, Option::Seed}},
+          Option::Columns, Option::Strict, Option::Uncertainty, Option::Samples, Option::Seed,
+          Option::OverviewOnly}},
     };
     return lines;
 }

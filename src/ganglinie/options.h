@@ -29,6 +29,7 @@ enum class Option {
     Columns,
     Strict,
     Sheet,
+    OverviewOnly,
     Help,
     Version,
 };
@@ -124,6 +125,9 @@ inline constexpr OptionRow kOptions[] = {
     {Option::Sheet, "--blatt", "NAME", kInventory,
      "das Tabellenblatt einer Arbeitsmappe (.xlsx) als Liste;\n"
      "Vorgabe: das erste"},
+    {Option::OverviewOnly, "--nur-uebersicht", nullptr, kInventory,
+     "nur Uebersicht, Rangliste, Bild, Kartenebene und Bericht\n"
+     "schreiben, keine Dateien je Fall"},
     {Option::Help, "-h, --hilfe, --help", nullptr, kEitherMode, "diesen Text zeigen"},
     {Option::Version, "--version", nullptr, kEitherMode, "Programmname und Version zeigen"},
 };
