@@ -38,10 +38,9 @@ UncertaintyResult RunUncertainty(const BreachCase& base, const UncertaintyReques
     r.samples = DrawSamples(base, request.spreads, request.samples, request.seed);
     std::vector<BreachCase> cases(r.samples.size());
     for (std::size_t i = 0; i < cases.size(); ++i) cases[i] = r.samples[i].values;
-    cases.push_back(base);
-    std::vector<BreachOutcome> outcomes = ComputeCases(cases, parallel);
-    r.baseResult = JudgeSample(base, outcomes.back());
-    outcomes.pop_back();
+    const std::vector<BreachOutcome> outcomes = ComputeCases(cases, parallel);
+    // The case itself apart, so that what `parallel` counts are the samples.
+    r.baseResult = JudgeSample(base, ComputeCases({base}, ParallelRun{1, parallel.poll}).front());
 
     std::vector<double> QBmax, BB, peakTime;
     r.results.resize(outcomes.size());
