@@ -172,10 +172,7 @@ TEST_F(InventoryList, AListThatDoesNotFitIsALackOfMemory) {
     const ProgramRun run = RunProgram(QUARVENIK_GANGLINIE_SHORT_MEMORY_BINARY,
                                       {"--eingabe", "liste.csv", "--ausgabe", "aus"}, "", dir_);
     EXPECT_EQ(5, run.exitCode);
-    EXPECT_EQ(
-        "quarvenik-ganglinie: Der Arbeitsspeicher reicht nicht aus; das Programm wurde "
-        "abgebrochen. Nicht fertig geschriebene Dateien wurden entfernt.\n",
-        run.err);
+    EXPECT_EQ(kShortOfMemory, run.err);
     EXPECT_EQ("", run.out);
     EXPECT_EQ(std::set<std::string>{"liste.csv"}, Files());
 }
