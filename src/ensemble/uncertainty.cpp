@@ -39,8 +39,13 @@ UncertaintyResult RunUncertainty(const BreachCase& base, const UncertaintyReques
     std::vector<BreachCase> cases(r.samples.size());
     for (std::size_t i = 0; i < cases.size(); ++i) cases[i] = r.samples[i].values;
     const std::vector<BreachOutcome> outcomes = ComputeCases(cases, parallel);
-    // The case itself apart, so that what `parallel` counts are the samples.
-    r.baseResult = JudgeSample(base, ComputeCases({base}, ParallelRun{1, parallel.poll}).front());
+    // The case itself apart, as its single run gives it (on the scalar
+    // kernel), and uncounted, so that what `parallel` counts are the samples.
+    ParallelRun single = parallel;
+    single.jobs = 1;
+    single.kernel = LaneKernel::Scalar;
+    single.finished = nullptr;
+    r.baseResult = JudgeSample(base, ComputeCases({base}, single).front());
 
     std::vector<double> QBmax, BB, peakTime;
     r.results.resize(outcomes.size());

@@ -230,6 +230,7 @@ public:
         if (runs.uncertainty) {
             {
                 // The line is gone again before anything else is written.
+                // The samples in the lanes of the processor's vector registers.
                 RunProgress progress(out_, err_, RunSize{0, runs.uncertainty->samples});
                 uncertainty = RunUncertainty(input.values, *runs.uncertainty,
                                              ParallelRun{runs.jobs,
@@ -237,7 +238,7 @@ public:
                                                              StopIfInterrupted();
                                                              progress.Poll();
                                                          },
-                                                         &progress.Samples()});
+                                                         &progress.Samples(), FastestLaneKernel()});
             }
             if (svg) {
                 WriteDistributionSvg(svg->Stream(), *uncertainty);
@@ -320,6 +321,7 @@ private:
         options.format = format;
         options.jobs = runs.jobs;
         options.uncertainty = runs.uncertainty;
+        options.overviewOnly = parsed.Has(Option::OverviewOnly);
         if (const auto& crs = parsed[Option::Crs]) {
             options.crs = CrsName(*crs);
             if (options.crs.empty())

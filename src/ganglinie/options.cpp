@@ -178,7 +178,7 @@ const std::vector<SynopsisLine>& SynopsisLines() {
          "",
          {Option::Input, Option::Folder},
          {Option::Interval, Option::Format, Option::Jobs, Option::Crs, Option::Uncertainty,
-          Option::Samples, Option::Seed}},
+          Option::Samples, Option::Seed, Option::OverviewOnly}},
     };
     return lines;
 }

@@ -26,6 +26,7 @@ enum class Option {
     Folder,
     Jobs,
     Crs,
+    OverviewOnly,
     Help,
     Version,
 };
@@ -109,6 +110,9 @@ inline constexpr OptionRow kOptions[] = {
     {Option::Crs, "--koordinaten", "EPSG:NNNN", kInventory,
      "Bezugssystem der Spalten Ost/Nord oder X/Y einer Liste\n"
      "(etwa EPSG:2056, EPSG:25832), fuer uebersicht.geojson"},
+    {Option::OverviewOnly, "--nur-uebersicht", nullptr, kInventory,
+     "nur Uebersicht, Rangliste, Bild, Kartenebene und Bericht\n"
+     "schreiben, keine Dateien je Fall"},
     {Option::Help, "-h, --hilfe, --help", nullptr, kEitherMode, "diesen Text zeigen"},
     {Option::Version, "--version", nullptr, kEitherMode, "Programmname und Version zeigen"},
 };
