@@ -226,11 +226,13 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
          "  Name (String) = Unten\n"
          "  QBmax (Real) = 3.68097402265363\n"
          "  BB (Real) = 0\n"
-         "  Lage (String) = unterhalb\n"
+         "  Lage (String) = innerhalb\n"
          "  Hinweise (String) = Warnung: Stauvolumen Vw außerhalb der vorgesehenen "
          "Anwendungsgrenzen (500 < Vw < 200'000 m³). | Hinweis: Die Bresche erreicht die "
          "Dammbasis nicht: sie ist am Ende 4.462\u00A0m tief statt HD\u00A0=\u00A05\u00A0m, daher "
-         "BB\u00A0=\u00A00.\n"
+         "BB\u00A0=\u00A00. | Hinweis: Froehlich 1995 und Webby 1996, Anpassungen an dieselben "
+         "Daten, liegen für diesen Damm um den Faktor 2.29 auseinander: Er liegt außerhalb der "
+         "Daten, auf denen sie beruhen, und der Vergleich ist unsicher.\n"
          "  POINT (-0.5 51.25)\n"},
     };
     for (const auto& c : cases) {

@@ -27,6 +27,7 @@ SampleResult JudgeSample(const BreachCase& values, const BreachOutcome& outcome)
     s.bandLow = g.bandLow;
     s.bandHigh = g.bandHigh;
     s.position = g.position;
+    s.bandPosition = g.bandPosition;
     return s;
 }
 

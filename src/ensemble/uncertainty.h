@@ -34,7 +34,8 @@ struct SampleResult {
     double share = 0;  // BreachShare: QBmax less the inflow at the peak [m3/s]
     double bandLow = 0;
     double bandHigh = 0;
-    BandPosition position = BandPosition::Inside;  // of the share
+    BandPosition position = BandPosition::Inside;      // of the share in the widest interval
+    BandPosition bandPosition = BandPosition::Inside;  // ... against the span
 };
 
 // The result of `outcome`, the run of `values`, and its share against the

@@ -102,9 +102,10 @@ std::string InventoryCaseLine(std::size_t number, std::size_t count, const DamLa
     line += ": ";
     if (c.HasResult()) {
         const RegressionFigures& g = c.figures.regressions;
-        line += "QBmax = " + FourDigits(c.figures.QBmax) + " m³/s, Breschenanteil " +
-                FourDigits(g.breachShare) + " m³/s " + BandPositionText(g.position) +
-                " der Spannweite der Regressionen";
+        line += "QBmax = " + FourDigits(c.figures.QBmax) + " m³/s, " +
+                ComparedName(c.figures, RegressionQuantity::Peak) + " " +
+                FourDigits(g.peakCompared) + " m³/s " + BandPositionText(g.position) + " " +
+                kVerdictInterval;
     } else {
         line += "ohne Ergebnis, " + NoResultExplanation(c.figures.status, c.figures.steps);
         line.pop_back();  // the full stop: the counts may follow

@@ -349,7 +349,9 @@ private:
         notes.push_back(
             "P5, P50, P95: Perzentile nach R-7, linear zwischen den sortierten Werten "
             "interpoliert (wie QUANTIL.INKL in Excel), über " +
-            Samples(r_.computed) + " mit Ergebnis.");
+            Samples(r_.computed) +
+            " mit Ergebnis. Sie decken nur die Unsicherheit der genannten Werte ab, nicht den "
+            "Fehler des Modells selbst: P95 ist keine obere Schranke.");
         std::string positions;
         for (const BandPosition p :
              {BandPosition::Below, BandPosition::Inside, BandPosition::Above}) {
@@ -360,7 +362,9 @@ private:
                          SignificantText(share, 3) + kNoBreak + "%";
         }
         notes.push_back(
-            "Breschenanteil zur Spannweite bei den Werten jeder Stichprobe: " + positions + ".");
+            "Breschenanteil zum weitesten Prognoseintervall (" +
+            RegressionName(kRegressions[VerdictRow()]) +
+            ") bei den Werten jeder Stichprobe: " + positions + ".");
         notes.push_back(BandNote());
         if (r_.outsideRange > 0)
             notes.push_back("Außerhalb der Anwendungsgrenzen: " + Samples(r_.outsideRange) +

@@ -18,6 +18,7 @@ struct SummaryFigure {
     std::string value;
     std::string formula = "";
     std::string meaning = "";
+    std::string interval = "";  // a regression's prediction interval and the figure's place in it
 };
 
 // The figures of a run with a result, in the groups that the summary and
@@ -38,7 +39,9 @@ std::string CaseValuesText(const BreachCase& values);
 // The span of the regressions as a sentence's figures: "369.9 bis 739.6 m³/s".
 std::string SpanText(const RegressionFigures& g);
 
-// The verdict: "Der Breschenanteil liegt innerhalb der Spannweite."
+// The verdict: "Der Breschenanteil liegt innerhalb des weitesten
+// Prognoseintervalls (...) und unterhalb der Spannweite ...", or with the
+// storage-only peak where the inflow dominates.
 std::string VerdictText(const RegressionFigures& g);
 
 // The German summary: the assumptions of the run, the model's results, the

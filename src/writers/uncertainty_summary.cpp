@@ -163,9 +163,11 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
         row(line.label, {FourDigits(line.p.p5), FourDigits(line.p.p50), FourDigits(line.p.p95),
                          ownResult ? FourDigits(line.self) : "-"});
     out << "  Perzentile nach R-7 (Hyndman und Fan): linear zwischen den sortierten Werten\n"
-           "  interpoliert, wie QUANTIL.INKL in Excel.\n";
-    out << "Breschenanteil QBmax - Qi zur " << AsciiText(SpanName()) << ", bei den Werten\n"
-           "jeder Stichprobe:\n";
+           "  interpoliert, wie QUANTIL.INKL in Excel.\n"
+           "  P5 bis P95 deckt nur die Unsicherheit der genannten Werte ab, nicht den Fehler\n"
+           "  des Modells selbst: P95 ist keine obere Schranke des Abflusses.\n";
+    out << "Breschenanteil QBmax - Qi zum weitesten Prognoseintervall, bei den Werten jeder\n"
+           "Stichprobe:\n";
     for (const BandPosition position :
          {BandPosition::Below, BandPosition::Inside, BandPosition::Above}) {
         const std::size_t count = r.byPosition[static_cast<std::size_t>(position)];
