@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "text/csv_cell.h"
 
 namespace {
 
@@ -481,3 +482,37 @@ TEST(CaseFileName, WidthFromTheNumberOfCasesAndTheId) {
 }
 
 }  // namespace
+
+// A text cell of the overview tables: what a spreadsheet would evaluate
+// gets an apostrophe, a number in the table's own format does not.
+TEST(CsvCell, FormulasBecomeTextNumbersStayNumbers) {
+    const struct {
+        const char* text;
+        NumberFormat format;
+        const char* cell;
+    } cells[] = {
+        {"=1+1", NumberFormat::Point, "'=1+1"},
+        {"+cmd|' /C calc'!A0", NumberFormat::Point, "'+cmd|' /C calc'!A0"},
+        {"-1+1", NumberFormat::Point, "'-1+1"},
+        {"@SUM(1)", NumberFormat::Point, "'@SUM(1)"},
+        {"\tx", NumberFormat::Point, "'\tx"},
+        {"\rx", NumberFormat::Point, "\"'\rx\""},
+        {"=A1,B1", NumberFormat::Point, "\"'=A1,B1\""},
+        {"-", NumberFormat::Point, "'-"},
+        {"-12.5", NumberFormat::Point, "-12.5"},
+        {"+3", NumberFormat::Point, "+3"},
+        {"-1e-05", NumberFormat::Point, "-1e-05"},
+        {"-.5", NumberFormat::Point, "-.5"},
+        {"-1e", NumberFormat::Point, "'-1e"},
+        {"-12,5", NumberFormat::Point, "\"'-12,5\""},
+        {"-12,5", NumberFormat::Comma, "-12,5"},
+        {"-12.5", NumberFormat::Comma, "'-12.5"},
+        {"Weiher-Au", NumberFormat::Comma, "Weiher-Au"},
+        {"", NumberFormat::Comma, ""},
+    };
+    for (const auto& c : cells) {
+        std::string line;
+        AppendCsvCell(line, c.text, c.format);
+        EXPECT_EQ(c.cell, line) << c.text;
+    }
+}

@@ -23,8 +23,6 @@ const double kScatterLeft = 100;
 const double kScatterRight = 900;
 const double kScatterHeight = 460;
 
-const char* const kBandColour = palette::kBand;
-const char* const kIntervalColour = palette::kInterval;
 const char* const kNoteColour = "#7a1f1f";
 // Below all three regressions is the case to look at first.
 const char* const kPositionColours[] = {palette::kPeak, palette::kOutflow, palette::kLevel};
@@ -118,7 +116,7 @@ private:
     void Legend(double y) {
         out_ << "<g id=\"legende\">\n";
         out_ << "<rect x=\"20\" y=\"" << y - 6 << "\" width=\"28\" height=\"12\" fill=\""
-             << kBandColour << "\" fill-opacity=\"0.3\"/>\n"
+             << palette::kBand << "\" fill-opacity=\"0.3\"/>\n"
              << "<text x=\"54\" y=\"" << y + 4
              << "\">" << XmlText(WithSameData(SpanName(), "; "))
              << "</text>\n";
@@ -259,7 +257,7 @@ private:
         const double bar = rowHeight_ * 0.6;
         out_ << "<rect x=\"" << PixelText(x1) << "\" y=\"" << PixelText(middle - bar / 2)
              << "\" width=\"" << PixelText(std::max(1.0, x2 - x1)) << "\" height=\""
-             << PixelText(bar) << "\" fill=\"" << kBandColour << "\" fill-opacity=\"0.3\"/>\n";
+             << PixelText(bar) << "\" fill=\"" << palette::kBand << "\" fill-opacity=\"0.3\"/>\n";
         // The verdict's interval, a line with its ends marked.
         const IntervalPosition v = VerdictInterval(c.figures);
         const double v1 = axis.At(v.low);
@@ -268,7 +266,7 @@ private:
              << "M" << PixelText(v1) << " " << PixelText(middle - bar / 2) << "V"
              << PixelText(middle + bar / 2) << "M" << PixelText(v2) << " "
              << PixelText(middle - bar / 2) << "V" << PixelText(middle + bar / 2)
-             << "\" fill=\"none\" stroke=\"" << kIntervalColour << "\" stroke-width=\"1\"/>\n";
+             << "\" fill=\"none\" stroke=\"" << palette::kInterval << "\" stroke-width=\"1\"/>\n";
         const double radius = rowHeight_ * 0.25;
         // A share of nothing or less lies left of any log axis: at its edge.
         const double x = g.peakCompared > 0 ? axis.At(g.peakCompared) : kRankPlotLeft;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "inventory/overview.h"
+#include "text/csv_cell.h"
 #include "text/encoding.h"
 #include "text/escape.h"
 
@@ -166,7 +167,7 @@ private:
 
     void Field(std::string& line, const std::string& text) const {
         if (!line.empty()) line += separator_;
-        AppendCsvText(line, text, separator_);
+        AppendCsvCell(line, text, format_);
     }
 
     const InventoryOverview& o_;
