@@ -330,6 +330,18 @@ TEST_F(Ganglinie, TheReportHoldsTheSummarysFiguresInOneSelfContainedFile) {
             }
         }
         // In UTF-8, with umlauts and units as the pictures write them.
+        // The references at the end, every regression's and the intervals'.
+        for (const char* part :
+             {"<h3>Literatur</h3>",
+              "<li>Wahl, T. L. (2004): Uncertainty of predictions of embankment dam breach "
+              "parameters. Journal of Hydraulic Engineering 130(5), 389–397.</li>",
+              "<li>Froehlich, D. C. (2016): Predicting peak discharge from gradually breached "
+              "embankment dam. Journal of Hydrologic Engineering 21(11), 04016041.</li>",
+              "<li>Hyndman, R. J.; Fan, Y. (1996)", "<li>McKay, M. D.; Beckman, R. J.; Conover",
+              "<li>MacDonald, T. C.; Langridge-Monopolis, J. (1984)",
+              "<li>Webby, M. G. (1996)", "<li>Froehlich, D. C. (1995a)",
+              "<li>Froehlich, D. C. (1995b)", "<li>Froehlich, D. C. (2008)"})
+            EXPECT_TRUE(Contains(html, part)) << part;
         for (const char* part : {"<meta charset=\"utf-8\"/>", "<th>Dammhöhe HD</th>",
                                  "Dammböschungsneigung mD", "Überströmen", "m³/s", "β = 20°"})
             EXPECT_TRUE(Contains(html, part)) << part;

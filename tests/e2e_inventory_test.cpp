@@ -694,6 +694,11 @@ TEST_F(Inventory, TheReportShowsEveryDamOrThoseToLookAt) {
         EXPECT_TRUE(Contains(report, "<h1>QUARVENIK Inventar: " + std::to_string(count) +
                                          " Dämme</h1>"));
         EXPECT_TRUE(Contains(WithoutReportDate(report), " am <Datum>")) << report.substr(0, 600);
+        // The references once, at the end.
+        const std::size_t references = report.find("<h3>Literatur</h3>");
+        EXPECT_NE(std::string::npos, references);
+        EXPECT_EQ(references, report.rfind("<h3>Literatur</h3>"));
+        EXPECT_GT(references, report.rfind("<section class=\"damm\""));
         // At 400: the 80 cases of line 5, the 80 of line 1 and the first 40
         // of line 3, in case order.
         std::size_t sections = 0;

@@ -60,7 +60,8 @@ TEST_F(Ganglinie, UncertaintyOptionErrors) {
         {{"--unsicherheit", "Vw=20%", "--stichproben", "0"},
          "Ungueltige Zahl von Stichproben \"0\": erwartet wird eine ganze Zahl von 1 bis 1000000."},
         {{"--unsicherheit", "Vw=20%", "--stichproben", "1e3"}, "Ungueltige Zahl von Stichproben"},
-        {{"--unsicherheit", "Vw=20%", "--saat", "-1"}, "Ungueltige Saat \"-1\""},
+        {{"--unsicherheit", "Vw=20%", "--saat", "-1"}, "Ungueltiger Startwert \"-1\""},
+        {{"--unsicherheit", "Vw=20%", "--startwert", "x"}, "Ungueltiger Startwert \"x\""},
         {{"--unsicherheit"}, "Der Option --unsicherheit fehlt ihr Wert."},
         {{"--stichproben", "100"}, "Die Option --stichproben gilt nur mit --unsicherheit."},
         {{"--stichproben-csv", "s.csv"},
@@ -79,15 +80,17 @@ TEST_F(Ganglinie, UncertaintyOptionErrors) {
                      "--empfindlichkeit und --stichproben-csv gelten fuer einen Fall");
 }
 
-// Every output byte for byte the same on 1, 3 and 8 threads.
+// Every output byte for byte the same on 1, 3 and 8 threads; the seed as
+// --saat or by its other name --startwert.
 TEST_F(Ganglinie, UncertaintyOutputDoesNotDependOnTheThreads) {
     std::string out, csv, svg, samples;
     for (const char* jobs : {"1", "3", "8"}) {
         SCOPED_TRACE(jobs);
         StartAfresh();
+        const char* seed = std::string(jobs) == "3" ? "--startwert" : "--saat";
         const ProgramRun run =
             Run(Args(kCase, {"--empfindlichkeit", "--unsicherheit", kSpread, "--stichproben", "70",
-                             "--saat", "7", "--jobs", jobs, "--csv", "g.csv", "--svg", "g.svg",
+                             seed, "7", "--jobs", jobs, "--csv", "g.csv", "--svg", "g.svg",
                              "--stichproben-csv", "s.csv"}));
         ASSERT_EQ(0, run.exitCode) << run.err;
         EXPECT_EQ("", run.err);
@@ -105,7 +108,7 @@ TEST_F(Ganglinie, UncertaintyOutputDoesNotDependOnTheThreads) {
     }
     EXPECT_TRUE(Contains(out, "\nEmpfindlichkeit: "));
     EXPECT_TRUE(Contains(out, "\nAm staerksten wirkt "));
-    EXPECT_TRUE(Contains(out, "; 70 Stichproben (Latin Hypercube, Saat 7):\n"));
+    EXPECT_TRUE(Contains(out, "; 70 Stichproben (Latin Hypercube, Startwert 7):\n"));
     EXPECT_TRUE(Contains(out, "\nStichproben-CSV-Datei geschrieben: s.csv (70 Zeilen)\n"));
     EXPECT_EQ(71u, Lines(samples).size());
     // The table of the hydrograph is that of the case itself.

@@ -113,6 +113,14 @@ const char* const kHyndmanFan1996 =
     "Hyndman, R. J.; Fan, Y. (1996): Sample quantiles in statistical packages. The American "
     "Statistician 50(4), 361–365.";
 
+std::vector<std::string> References() {
+    std::vector<std::string> all = {kWahl2004, kMcKay1979, kHyndmanFan1996};
+    for (const Regression& row : kRegressions) all.push_back(row.reference);
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
+
 IntervalPosition PositionInInterval(double estimate, const PredictionError& error, double value) {
     IntervalPosition p;
     if (!error.given) return p;

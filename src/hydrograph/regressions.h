@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "model/breach_case.h"
 
@@ -88,6 +89,9 @@ struct Regression {
 extern const char* const kWahl2004;
 extern const char* const kMcKay1979;
 extern const char* const kHyndmanFan1996;
+// Every citation the outputs rest on, sorted, each once: the rows' and
+// those three.
+std::vector<std::string> References();
 
 inline constexpr const char* kFroehlich1995a =
     "Froehlich, D. C. (1995a): Peak outflow from breached embankment dam. Journal of Water "

@@ -125,7 +125,7 @@ public:
              << "</text>\n";
         out_ << "<text x=\"" << kLeft
              << "\" y=\"68\" fill=\"#444444\">Gleichverteilt: " << SpreadsText()
-             << "; Latin Hypercube, Saat " << r_.request.seed << "</text>\n";
+             << "; Latin Hypercube, Startwert " << r_.request.seed << "</text>\n";
         out_ << legend.str();
         Band();
         Grid();

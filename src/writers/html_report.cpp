@@ -287,7 +287,12 @@ void WriteReportStart(std::ostream& out, const ReportPage& page) {
         << HtmlText(page.date) << "</p>\n</header>\n";
 }
 
-void WriteReportEnd(std::ostream& out) { out << "</body>\n</html>\n"; }
+void WriteReportEnd(std::ostream& out) {
+    out << "<section class=\"literatur\">\n<h3>Literatur</h3>\n<ul class=\"klein\">\n";
+    for (const std::string& reference : References())
+        out << "<li>" << HtmlText(reference) << "</li>\n";
+    out << "</ul>\n</section>\n</body>\n</html>\n";
+}
 
 DamReportSection DamSectionOf(const HydrographInput& input, const HydrographResult& result) {
     DamReportSection dam;

@@ -96,7 +96,7 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
     const std::size_t n = r.samples.size();
     out << "\nUnsicherheit: jeder genannte Wert gleichverteilt in seinem Bereich, die anderen\n"
            "fest; "
-        << Samples(n) << " (Latin Hypercube, Saat " << r.request.seed << "):\n";
+        << Samples(n) << " (Latin Hypercube, Startwert " << r.request.seed << "):\n";
     for (const Quantity q : kCaseQuantities) {
         const InputSpread& spread = r.request.spreads.Of(q);
         const double value = ValueOf(r.base, q);
