@@ -130,10 +130,14 @@ TEST_F(Ganglinie, TheSummaryAgreesWithTheSamplesTable) {
         << run.out;
     EXPECT_TRUE(Contains(run.out, FourDigits(bb.p95))) << run.out;
     // Vw from 160 000 to 240 000 m3: half of the samples lie above its
-    // range; Qin from -1 to 3 m3/s: a quarter are set to 0.
-    EXPECT_TRUE(
-        Contains(run.out, "  Qin unter 0, auf 0 gesetzt                       10 Stichproben\n"))
+    // range; Qin from -1 to 3 m3/s: truncated at 0, none set to 0.
+    EXPECT_TRUE(Contains(run.out, "  Qin                                              0 bis 3 m3/s "
+                                  "(1 +- 2 m3/s)\n"
+                                  "  Qin: die Spanne reicht unter 0; gleichverteilt von 0 bis zum "
+                                  "oberen Ende, bei 0\n"
+                                  "  abgeschnitten (keine Stichprobe wird auf 0 gesetzt).\n"))
         << run.out;
+    for (const double Qin : Column(table, 5)) EXPECT_GT(Qin, 0);
     EXPECT_TRUE(Contains(run.out,
                          "  Ausserhalb der Anwendungsgrenzen                 20 Stichproben "
                          "(Vw 20), gerechnet wie alle anderen\n"))

@@ -66,7 +66,6 @@ struct UncertaintyResult {
     std::array<std::size_t, 3> byPosition{};
     std::size_t outsideRange = 0;  // samples with any value outside its application range
     std::array<std::size_t, kCaseValues> outsideBy{};  // ... by quantity
-    std::size_t inflowClipped = 0;
     // Samples without a result by status (index: BreachStatus).
     std::array<std::size_t, 4> withoutResult{};
 };

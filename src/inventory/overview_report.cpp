@@ -147,7 +147,8 @@ void WriteInventoryReportHead(std::ostream& out, const InventoryReport& r) {
         << " unterhalb, " << counts.positions[1] << " innerhalb, " << counts.positions[2]
         << " oberhalb " << kVerdictInterval;
     if (counts.withoutResult > 0) out << ", " << counts.withoutResult << " ohne Ergebnis";
-    out << ". " << HtmlText(NoteCountsText(counts)) << ".</p>\n";
+    out << ". " << HtmlText(NoteCountsText(counts)) << ".</p>\n<p class=\"klein\">Hinweis: "
+        << HtmlText(kOutsideTheData) << "</p>\n";
     if (r.inFull.size() < count)
         out << "<p class=\"klein\">Bei mehr als " << kReportAllInFull << " Dämmen stehen die "
             << r.inFull.size()

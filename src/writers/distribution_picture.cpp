@@ -361,11 +361,14 @@ private:
             RegressionName(kRegressions[VerdictRow()]) +
             ") bei den Werten jeder Stichprobe: " + positions + ".");
         notes.push_back(BandNote());
+        notes.push_back(std::string("Hinweis: ") + kOutsideTheData);
         if (r_.outsideRange > 0)
             notes.push_back("Außerhalb der Anwendungsgrenzen: " + Samples(r_.outsideRange) +
                             ", gerechnet wie alle anderen.");
-        if (r_.inflowClipped > 0)
-            notes.push_back("Qin unter 0, auf 0 gesetzt: " + Samples(r_.inflowClipped) + ".");
+        if (InflowTruncated(r_.request.spreads, r_.base))
+            notes.push_back("Qin gleichverteilt von 0 bis " +
+                            SignificantText(r_.base.Qin + HalfWidth(r_.request.spreads.Of(Quantity::Qin), r_.base.Qin), 4) +
+                            kNoBreak + "m³/s: die Spanne reicht unter 0 und ist dort abgeschnitten.");
         if (r_.computed < n)
             notes.push_back("Ohne Ergebnis, nicht in der Verteilung: " + Samples(n - r_.computed) +
                             ".");

@@ -56,7 +56,6 @@ void WriteSamplesCsv(std::ostream& out, const UncertaintyResult& r, NumberFormat
             line += std::string(9, separator);
             note("ohne Ergebnis: " + NoResultReason(o.status));
         }
-        if (sample.inflowClipped) note("Qin unter 0, auf 0 gesetzt");
         std::string outside;
         for (std::size_t k = 0; k < kCaseValues; ++k) {
             if (((sample.outsideRange >> k) & 1u) == 0) continue;

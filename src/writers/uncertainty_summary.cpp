@@ -115,7 +115,9 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
         }
         Line(out, QuantitySymbol(q), text);
     }
-    if (r.inflowClipped > 0) Line(out, "Qin unter 0, auf 0 gesetzt", Samples(r.inflowClipped));
+    if (InflowTruncated(r.request.spreads, r.base))
+        out << "  Qin: die Spanne reicht unter 0; gleichverteilt von 0 bis zum oberen Ende, bei 0\n"
+               "  abgeschnitten (keine Stichprobe wird auf 0 gesetzt).\n";
     std::string outside = Samples(r.outsideRange);
     if (r.outsideRange > 0) {
         std::string which;
