@@ -129,8 +129,8 @@ private:
             x += 100;
         }
         out_ << "<text x=\"" << x << "\" y=\"" << y + 4
-             << "\">Breschenanteil QBmax − Qi (QBmax mit Qin = 0, wo der Zufluss den Scheitel "
-                "bestimmt), mit dem weitesten Prognoseintervall (Linie) verglichen</text>\n";
+             << "\">Breschenanteil QBmax − Qi gegen das weiteste Prognoseintervall (Linie)"
+                "</text>\n";
         y += 22;
         out_ << "<circle cx=\"26\" cy=\"" << y << "\" r=\"4\" fill=\"#ffffff\" stroke=\""
              << kQBmaxColour << "\" stroke-width=\"1.5\"/>\n"
