@@ -495,6 +495,11 @@ TEST_F(Ganglinie, RunFiguresAndTheirSentences) {
           "statt\n"
           "         HD = 10 m, daher BB = 0.\n",
           "  hb = 7.911 m:", "  hw = 7.911 m:",
+          // The breach stops above the base: the regressions take the
+          // volume above its bottom.
+          "\n  Vw = 478.2 m3: Volumen ueber der endgueltigen Breschensohle, Vw - alpha z^m; die\n"
+          "    Bresche endet ueber der Basis, das ganze Stauvolumen ist 500 m3. Die Regressionen\n"
+          "    nehmen das Volumen ueber der Sohle.\n",
           "\n    des Modells                                    -\n"
           "      die Breschensohle erreicht die Dammbasis nicht\n"
           "    des Modells bis 90 % der endgueltigen BB       -\n",

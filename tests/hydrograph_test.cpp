@@ -377,10 +377,18 @@ TEST(Hydrograph, FiguresFromTheRun) {
         const double hb = c.in.values.HD - std::max(zEnd, 0.0);
         EXPECT_EQ(hb, g.hb);
         EXPECT_EQ(hb, g.hw);  // the run starts at the crest
-        const double Vw = c.in.values.Vw;
+        // The regressions take the volume above the final breach bottom:
+        // the storage curve's volume below it off where the breach stops
+        // above the base.
+        const BreachCalibration cal = CalibrateBreach(c.in.values.Vw, c.in.values.HD, c.in.values.BK);
+        const double Vw =
+            zEnd > 0 ? c.in.values.Vw - cal.alpha * std::pow(zEnd, cal.m) : c.in.values.Vw;
+        EXPECT_EQ(Vw, g.volume);
+        BreachCase above = c.in.values;
+        above.Vw = Vw;
         const double peaks[] = {PeakFroehlich1995(Vw, hb),
                                 PeakMacDonaldLangridgeMonopolis1984(Vw, hb), PeakWebby1996(Vw, hb),
-                                PeakFroehlich2016(c.in.values, hb, hb)};
+                                PeakFroehlich2016(above, hb, hb)};
         EXPECT_EQ(peaks[0], Estimate(g, "Froehlich", 1995));
         EXPECT_EQ(peaks[1], Estimate(g, "MacDonald und Langridge-Monopolis", 1984));
         EXPECT_EQ(peaks[2], Estimate(g, "Webby", 1996));
@@ -452,7 +460,7 @@ TEST(Hydrograph, NotesSayWhatTheRunContradicts) {
         {HydrographInput{{500, 10, 0.5, 1, 0}},
          {"Hinweis: Die Bresche erreicht die Dammbasis nicht: sie ist am Ende 7.911 m tief statt "
           "HD = 10 m, daher BB = 0.",
-          SameDataNote("2.01")}},
+          SameDataNote("2.02")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in.values.Qin);
@@ -1357,7 +1365,7 @@ TEST(HydrographSvg, OnePanelAndTheNotesWhereTheyApply) {
                   "statt HD = 10 m, daher BB = 0.",
                   "Hinweis: Froehlich 1995 und Webby 1996, Anpassungen an dieselben Daten, liegen "
                   "für diesen Damm um den Faktor",
-                  "2.01 auseinander: Er liegt außerhalb der Daten, auf denen sie beruhen, und der "
+                  "2.02 auseinander: Er liegt außerhalb der Daten, auf denen sie beruhen, und der "
                   "Vergleich ist unsicher.",
                   "Hinweis: Die Regressionen sind an Brüchen meist größerer Dämme angepasst (Wahl "
                   "2004: 108 Fallstudien, etwa drei",

@@ -198,6 +198,12 @@ SameDataSpread WideSameDataSpread(const RegressionFigures& g) {
     return widest;
 }
 
+double VolumeAboveBottom(const BreachCase& input, double endApex) {
+    if (!(endApex > 0)) return input.Vw;
+    const BreachCalibration cal = CalibrateBreach(input.Vw, input.HD, input.BK);
+    return input.Vw - cal.alpha * std::pow(endApex, cal.m);
+}
+
 double BreachDepth(double HD, double endApex) { return HD - std::max(endApex, 0.0); }
 
 BandPosition PositionInBand(double value, double low, double high) {
@@ -211,7 +217,10 @@ RegressionFigures CompareWithRegressions(const BreachCase& input, const BreachEn
     g.hb = BreachDepth(input.HD, end.apex);
     // The run starts with the reservoir at the crest.
     g.hw = g.hb;
-    const RegressionInput x{input, g.hb, g.hw};
+    g.volume = VolumeAboveBottom(input, end.apex);
+    BreachCase above = input;
+    above.Vw = g.volume;
+    const RegressionInput x{above, g.hb, g.hw};
     bool first = true;
     for (std::size_t i = 0; i < kRegressionCount; ++i) {
         const Regression& row = kRegressions[i];

@@ -61,7 +61,8 @@ struct PredictionError {
 // group the rows by it.
 enum class RegressionQuantity : unsigned char { Peak, Width, FormationTime };
 
-// What a regression is given of a case and its run.
+// What a regression is given of a case and its run; values.Vw is the
+// volume above the final breach bottom (VolumeAboveBottom).
 struct RegressionInput {
     BreachCase values{};
     double hb = 0;  // breach depth after the run, crest to breach bottom [m]
@@ -201,6 +202,11 @@ inline constexpr const char* kVerdictInterval = "des weitesten Prognoseintervall
 // failures of larger dams (UTF-8).
 extern const char* const kOutsideTheData;
 
+// The volume above the final breach bottom, which the regressions were
+// fitted to: Vw - alpha z^m where the breach stops z above the base, the
+// whole Vw where it reaches the base.
+double VolumeAboveBottom(const BreachCase& input, double endApex);
+
 // Breach depth after the run: crest to breach bottom, HD - max(z, 0).
 double BreachDepth(double HD, double endApex);
 
@@ -223,6 +229,7 @@ BandPosition PositionInBand(double value, double low, double high);
 struct RegressionFigures {
     double hb = 0;  // breach depth after the run, crest to breach bottom [m]
     double hw = 0;  // water above the final breach bottom at the start [m]
+    double volume = 0;  // VolumeAboveBottom: what the regressions take for Vw [m3]
     std::array<double, kRegressionCount> estimates{};  // by the rows of kRegressions
     double bandLow = 0;                            // the smallest estimate of the span's rows
     double bandHigh = 0;                           // the largest

@@ -208,7 +208,8 @@ void WriteInputs(std::ostream& out, const BreachCase& values) {
 
 // The comparison with the regressions: the peak with its verdict, the
 // width and the formation time.
-void WriteComparison(std::ostream& out, const HydrographResult& r, const SummaryFigures& f) {
+void WriteComparison(std::ostream& out, const BreachCase& values, const HydrographResult& r,
+                     const SummaryFigures& f) {
     const RegressionFigures& g = r.figures.regressions;
     out << "<div class=\"spalte\">\n<h3>Vergleich mit empirischen Regressionen anderer "
            "Dammbrüche</h3>\n"
@@ -217,7 +218,8 @@ void WriteComparison(std::ostream& out, const HydrographResult& r, const Summary
         << " m: Breschentiefe am Ende der Rechnung, Dammkrone bis Breschensohle. hw = "
         << FourDigits(g.hw)
         << " m: Wassertiefe über der endgültigen Breschensohle zu Beginn der Bresche. "
-           "Prognoseintervalle (95 %) nach Wahl (2004) für "
+        << (g.volume != values.Vw ? HtmlText(VolumeText(g, values)) + " " : "")
+        << "Prognoseintervalle (95 %) nach Wahl (2004) für "
         << HtmlText(IntervalNames())
         << "; für die übrigen ist kein Prognoseintervall veröffentlicht.</p>\n"
            "<table class=\"zahlen\">\n";
@@ -337,7 +339,7 @@ void WriteDamSection(std::ostream& out, const DamReportSection& dam) {
                "<table class=\"zahlen\">\n";
         FigureRows(out, figures.formation);
         out << "</table>\n</div>\n";
-        WriteComparison(out, r, figures);
+        WriteComparison(out, dam.input.values, r, figures);
         out << "</div>\n";
     } else {
         out << "<h3>Ohne Ergebnis</h3>\n<p>Die Simulation wurde nach " << std::to_string(r.figures.steps)

@@ -239,6 +239,14 @@ SummaryFigures HydrographFigures(const HydrographResult& r) {
     return f;
 }
 
+std::string VolumeText(const RegressionFigures& g, const BreachCase& values) {
+    return "Vw = " + GroupedDigits(FourDigits(g.volume)) +
+           " m³: Volumen über der endgültigen Breschensohle, Vw − alpha z^m; die Bresche endet "
+           "über der Basis, das ganze Stauvolumen ist " +
+           GroupedDigits(RoundTripText(values.Vw)) +
+           " m³. Die Regressionen nehmen das Volumen über der Sohle.";
+}
+
 std::string CaseValuesText(const BreachCase& v) {
     return "Vw = " + GroupedDigits(RoundTripText(v.Vw)) + " m³, HD = " + RoundTripText(v.HD) +
            " m, BK = " + RoundTripText(v.BK) + " m, mD = " + RoundTripText(v.mD) +
@@ -296,6 +304,9 @@ void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
         << " m: Breschentiefe am Ende der Rechnung, Dammkrone bis Breschensohle.\n";
     out << "  hw = " << FourDigits(g.hw)
         << " m: Wassertiefe ueber der endgueltigen Breschensohle zu Beginn der Bresche.\n";
+    if (g.volume != input.values.Vw)
+        for (const std::string& line : AsciiLines(VolumeText(g, input.values), kSummaryWidth - 2, 2))
+            out << "  " << line << '\n';
     WritePeakComparison(out, r, figures, notes);
     out << "  Mittlere Breschenbreite\n";
     Lines(out, figures.widths, "  ");

@@ -36,6 +36,10 @@ SummaryFigures HydrographFigures(const HydrographResult& result);
 // mD = 2, Qin = 10 m³/s", UTF-8.
 std::string CaseValuesText(const BreachCase& values);
 
+// Where the breach stops above the base: the volume above its bottom that
+// the regressions take, beside the whole Vw (UTF-8).
+std::string VolumeText(const RegressionFigures& g, const BreachCase& values);
+
 // The span of the regressions as a sentence's figures: "369.9 bis 739.6 m³/s".
 std::string SpanText(const RegressionFigures& g);
 
