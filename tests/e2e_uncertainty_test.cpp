@@ -80,6 +80,34 @@ TEST_F(Ganglinie, UncertaintyOptionErrors) {
                      "--empfindlichkeit und --stichproben-csv gelten fuer einen Fall");
 }
 
+// Both one-sided elasticities of QBmax, marked where a breakpoint of the
+// calibration lies between them (Vw = 150000, HD = 8), and a warning for
+// each run that leaves the application range.
+TEST_F(Ganglinie, SensitivityShowsBothSidesAndRunsOutsideTheRange) {
+    const struct {
+        std::vector<std::string> values;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {{"150000", "8", "3", "2", "5"},
+         {"  Dammhoehe HD                                     +1.200 / +0.9202\n",
+          "  Stauvolumen Vw                                   +0.9088 / +0.4516  *\n",
+          "  *: die beiden Seiten unterscheiden sich um mehr als den Faktor 1.5; zwischen\n"}},
+        {{"500", "1", "0.5", "1", "0"},
+         {"Warnung: Die Rechnung mit -10 % HD (HD = 0.9 m) liegt ausserhalb der "
+          "Anwendungsgrenzen.\n",
+          "Warnung: Die Rechnung mit -10 % Vw (Vw = 450 m3) liegt ausserhalb der "
+          "Anwendungsgrenzen.\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values[0]);
+        const ProgramRun run = Run(Args(c.values, {"--empfindlichkeit"}));
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        for (const std::string& part : c.parts) EXPECT_TRUE(Contains(run.out, part)) << part;
+        EXPECT_EQ(c.values[0] == "500", Contains(run.out, "Warnung: Die Rechnung mit"));
+        EXPECT_EQ(c.values[0] == "150000", Contains(run.out, "  *: die beiden Seiten"));
+    }
+}
+
 // Every output byte for byte the same on 1, 3 and 8 threads; the seed as
 // --saat or by its other name --startwert.
 TEST_F(Ganglinie, UncertaintyOutputDoesNotDependOnTheThreads) {

@@ -1,8 +1,11 @@
 #include "writers/uncertainty_summary.h"
 
+#include <algorithm>
+#include <cmath>
 #include <locale>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "hydrograph/hydrograph.h"
 #include "text/escape.h"
@@ -46,6 +49,42 @@ std::string Percent(std::size_t part, std::size_t whole) {
            " %";
 }
 
+// The one-sided elasticities of QBmax, -10 % and +10 % apart, marked where
+// they differ by more than a factor 1.5 (a breakpoint of the calibration
+// lies between); then a warning for each run outside the application range.
+void WriteOneSided(std::ostream& out, const SensitivityResult& r) {
+    out << "Einseitige Elastizitaeten von QBmax, (Y(-10 %) - Y) / Y / -0.1 und\n"
+           "(Y(+10 %) - Y) / Y / 0.1:\n";
+    bool marked = false;
+    for (const SensitivityRow& s : r.rows) {
+        if (s.difference || !s.valid[0]) continue;
+        const double down = s.QBmaxDown / -kSensitivityChange;
+        const double up = s.QBmaxUp / kSensitivityChange;
+        const double low = std::min(std::fabs(down), std::fabs(up));
+        const double high = std::max(std::fabs(down), std::fabs(up));
+        const bool mark = high > 1.5 * low;
+        marked = marked || mark;
+        Line(out, RulesOf(s.quantity).name,
+             Signed(down) + " / " + Signed(up) + (mark ? "  *" : ""));
+    }
+    if (marked)
+        out << "  *: die beiden Seiten unterscheiden sich um mehr als den Faktor 1.5; zwischen\n"
+               "  ihnen liegt eine Stufe der Kalibrierung, der Mittelwert taeuscht.\n";
+    for (const SensitivityRow& s : r.rows) {
+        const std::pair<const BreachCase*, const char*> runs[] = {{&s.down, "-10 %"},
+                                                                   {&s.up, "+10 %"}};
+        for (const auto& [values, change] : runs) {
+            if (s.difference && values == &s.down) continue;
+            const double x = ValueOf(*values, s.quantity);
+            if (!OutsideWarningRange(s.quantity, x)) continue;
+            out << "Warnung: Die Rechnung mit " << (s.difference ? "Qin = 1" : change) << " "
+                << QuantitySymbol(s.quantity) << " (" << QuantitySymbol(s.quantity) << " = "
+                << Value(x) << UnitSuffix(s.quantity)
+                << ") liegt ausserhalb der Anwendungsgrenzen.\n";
+        }
+    }
+}
+
 }  // namespace
 
 void WriteSensitivitySection(std::ostream& out, const SensitivityResult& r) {
@@ -80,6 +119,7 @@ void WriteSensitivitySection(std::ostream& out, const SensitivityResult& r) {
     if (undetermined)
         out << "  -: nicht bestimmt (der Wert des Falls ist 0, oder eine Rechnung blieb ohne\n"
                "  Ergebnis).\n";
+    WriteOneSided(out, r);
     const SensitivityRow& first = r.rows.front();
     if (first.difference || !first.valid[0]) {
         out << "Fuer QBmax ist keine Elastizitaet bestimmt.\n";
