@@ -78,7 +78,7 @@ void WriteOneSided(std::ostream& out, const SensitivityResult& r) {
             const double x = ValueOf(*values, s.quantity);
             if (!OutsideWarningRange(s.quantity, x)) continue;
             out << "Warnung: Die Rechnung mit " << (s.difference ? "Qin = 1" : change) << " "
-                << QuantitySymbol(s.quantity) << " (" << QuantitySymbol(s.quantity) << " = "
+                << RulesOf(s.quantity).symbol << " (" << RulesOf(s.quantity).symbol << " = "
                 << Value(x) << UnitSuffix(s.quantity)
                 << ") liegt ausserhalb der Anwendungsgrenzen.\n";
         }
