@@ -55,7 +55,8 @@ endforeach()
 write_windows_text("${root}/LIZENZEN/newlib.txt" "${notice}")
 
 # The run-time libraries that -static links in, with Debian's notices.
-foreach(pair "mingw-w64-x86-64-dev;mingw-w64.txt" "gcc-mingw-w64-base;gcc-laufzeitbibliotheken.txt")
+foreach(pair "mingw-w64-x86-64-dev;mingw-w64.txt" "gcc-mingw-w64-base;gcc-laufzeitbibliotheken.txt"
+             "libz-mingw-w64-dev;zlib.txt")
   list(GET pair 0 package)
   list(GET pair 1 name)
   set(copyright "/usr/share/doc/${package}/copyright")
@@ -67,6 +68,12 @@ foreach(pair "mingw-w64-x86-64-dev;mingw-w64.txt" "gcc-mingw-w64-base;gcc-laufze
   write_windows_text("${root}/LIZENZEN/${name}"
                      "Notice of Debian's package ${package}, parts of which are linked into the programs:\n\n${content}")
 endforeach()
+
+# libxlsxwriter, which writes the workbooks, with the notices of its minizip
+# and tmpfileplus, from its source archive.
+file(READ "${XLSXWRITER_LICENSE}" content)
+write_windows_text("${root}/LIZENZEN/libxlsxwriter.txt"
+                   "The Excel workbooks are written by libxlsxwriter (Debian source package libxlsxwriter), linked into quarvenik-ganglinie.exe:\n\n${content}")
 
 file(REMOVE "${OUTPUT}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${OUTPUT}" --format=zip "${folder}"

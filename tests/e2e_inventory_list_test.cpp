@@ -75,13 +75,14 @@ TEST_F(InventoryList, NamedDamsJoinBackToTheList) {
     EXPECT_EQ(0u, out[2].find("Fall 003 (TA-03, Staussee): QBmax = 264.2 m3/s")) << out[2];
     EXPECT_EQ(
         "3 Faelle; Faelle mit Warnungen: 1, mit Hinweisen: 0. Geschrieben in \"aus\": "
-        "uebersicht.csv, rangliste.csv, uebersicht.svg, bericht.html und je Fall mit Ergebnis "
+        "uebersicht.csv, rangliste.csv, uebersicht.xlsx, uebersicht.svg, bericht.html und je Fall mit Ergebnis "
         "eine CSV- und eine SVG-Datei.",
         out[3]);
     EXPECT_EQ((std::set<std::string>{"fall-001-TA-01.csv", "fall-001-TA-01.svg",
                                      "fall-002-TA-02.csv", "fall-002-TA-02.svg",
                                      "fall-003-TA-03.csv", "fall-003-TA-03.svg", "rangliste.csv",
-                                     "uebersicht.csv", "uebersicht.svg", "bericht.html"}),
+                                     "uebersicht.csv", "uebersicht.svg", "uebersicht.xlsx",
+                                     "bericht.html"}),
               Files("aus"));
     // The case files are those of single calls.
     const ProgramRun single =
@@ -142,7 +143,7 @@ TEST_F(InventoryList, UnsafeIdsKeepTheNumbersAndSayWhy) {
         run.err);
     EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv",
                                      "fall-002.svg", "rangliste.csv", "uebersicht.csv",
-                                     "uebersicht.svg", "bericht.html"}),
+                                     "uebersicht.svg", "uebersicht.xlsx", "bericht.html"}),
               Files("aus"));
 }
 

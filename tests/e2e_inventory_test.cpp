@@ -131,12 +131,12 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
         "Fall 009: ohne Ergebnis, ungueltige Werte: Vw, HD, BK und mD muessen groesser als 0 "
         "sein, Qin darf nicht negativ sein; 1 Warnung\n"
         "9 Faelle, davon 1 ohne Ergebnis; Faelle mit Warnungen: 2, mit Hinweisen: 1. Geschrieben "
-        "in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.svg, bericht.html und je Fall mit "
-        "Ergebnis eine CSV- und eine SVG-Datei.\n",
+        "in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.xlsx, uebersicht.svg, "
+        "bericht.html und je Fall mit Ergebnis eine CSV- und eine SVG-Datei.\n",
         run.out);
 
-    std::set<std::string> expected = {"uebersicht.csv", "rangliste.csv", "uebersicht.svg",
-                                      "bericht.html"};
+    std::set<std::string> expected = {"uebersicht.csv", "rangliste.csv", "uebersicht.xlsx",
+                                      "uebersicht.svg", "bericht.html"};
     for (int k = 1; k <= 8; ++k) {
         expected.insert("fall-00" + std::to_string(k) + ".csv");
         expected.insert("fall-00" + std::to_string(k) + ".svg");
@@ -231,7 +231,7 @@ TEST_F(Inventory, TheNumberOfThreadsChangesNothing) {
             RunInventory({"--jobs", jobs, "--format", "de", "--intervall", "7.77"});
         ASSERT_EQ(0, run.exitCode) << run.err;
         const std::map<std::string, std::string> contents = Contents("aus");
-        EXPECT_EQ(20u, contents.size());
+        EXPECT_EQ(21u, contents.size());
         if (first.empty()) {
             first = contents;
             out = run.out;
@@ -322,7 +322,7 @@ TEST_F(Inventory, UsageErrors) {
         {Args(both, {"--jobs", "99999999999999999999999"}), "Ungueltige Zahl von Threads"},
         {Args(both, {"10000", "5", "3", "2", "0"}), "Mit --eingabe werden keine Werte"},
         {Args(both, {"--csv", "a.csv"}),
-         "Mit --eingabe werden keine Werte, --csv, --svg oder --bericht"},
+         "Mit --eingabe werden keine Werte, --csv, --svg, --xlsx oder --bericht"},
         {Args(both, {"--bericht", "b.html"}), "Mit --eingabe werden keine Werte, --csv, --svg"},
         {Args(both, {"--eingabe", "b.txt"}), "Die Option --eingabe ist mehrfach angegeben"},
         {Args(both, {"--format", "fr"}), "Unbekanntes Format \"fr\""},
@@ -349,7 +349,7 @@ TEST_F(Inventory, OtherFilesOfTheFolderStayAndLeftOverValuesAreNamed) {
         << run.out;
     EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv", "fall-002.svg",
                                      "notizen.txt", "rangliste.csv", "uebersicht.csv",
-                                     "uebersicht.svg", "bericht.html"}),
+                                     "uebersicht.svg", "uebersicht.xlsx", "bericht.html"}),
               Files("aus"));
     EXPECT_EQ("eigene Notizen\n", ReadFile(Path("aus/notizen.txt")));
     EXPECT_EQ(0u, ReadFile(Path("aus/fall-001.csv")).find("Zeit t [s],"));
@@ -448,8 +448,8 @@ TEST_F(Inventory, ShortOfMemoryItEndsCleanlyWithCode5) {
     // Threads may not even start under these limits; the folder that a
     // failed run created goes again.
     const int short_ = RunsShortOfMemory(
-        5000, 9000, 250, {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "8"},
-        {"faelle.txt"}, [&](const ProgramRun&) { EXPECT_EQ(20u, Files("aus").size()); });
+        10000, 16000, 250, {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "8"},
+        {"faelle.txt"}, [&](const ProgramRun&) { EXPECT_EQ(21u, Files("aus").size()); });
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 
@@ -592,7 +592,7 @@ TEST_F(Inventory, NamesWithUmlauts) {
     EXPECT_EQ((std::set<std::string>{input, folder}), Files());
     EXPECT_EQ((std::set<std::string>{"bericht.html", "fall-001.csv", "fall-001.svg",
                                      "fall-002.csv", "fall-002.svg", "rangliste.csv",
-                                     "uebersicht.csv", "uebersicht.svg"}),
+                                     "uebersicht.csv", "uebersicht.svg", "uebersicht.xlsx"}),
               Files(folder));
     EXPECT_TRUE(Contains(run.out, ". Geschrieben in \"" + ConsoleBytes(folder) + "\": ")) << run.out;
     WriteFile(Path(input), "10000 5 3 2 0 \n");
@@ -612,8 +612,8 @@ TEST_F(Inventory, ASignalDuringTheRenamesEndsTheRunByItAfterThem) {
     if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
     const int count = 600;  // 1202 renames: some milliseconds
     std::string inventory;
-    std::set<std::string> names = {"uebersicht.csv", "rangliste.csv", "uebersicht.svg",
-                                   "bericht.html"};
+    std::set<std::string> names = {"uebersicht.csv", "rangliste.csv", "uebersicht.xlsx",
+                                   "uebersicht.svg", "bericht.html"};
     for (int k = 1; k <= count; ++k) {
         inventory += "500 1 0.5 1 0\n";
         char name[16];

@@ -28,15 +28,39 @@ private:
     bool started_ = false;
 };
 
+// The rows to two sinks.
+class BothSinks : public HydrographTableSink {
+public:
+    BothSinks(HydrographTableSink& a, HydrographTableSink& b) : a_(a), b_(b) {}
+    void Start(std::int64_t stride) override {
+        a_.Start(stride);
+        b_.Start(stride);
+    }
+    void Row(const HydrographRow& row) override {
+        a_.Row(row);
+        b_.Row(row);
+    }
+    bool Restartable() const override { return a_.Restartable() && b_.Restartable(); }
+
+private:
+    HydrographTableSink& a_;
+    HydrographTableSink& b_;
+};
+
 }  // namespace
 
 CaseOutputs ComputeIntoFiles(const HydrographInput& input, NumberFormat format,
                              AtomicOutputFile* csv, AtomicOutputFile* svg,
-                             const HydrographRunOptions& options) {
+                             const HydrographRunOptions& options, HydrographTableSink* rows) {
     CaseOutputs outputs;
     std::optional<CsvFileWriter> table;
     if (csv != nullptr) table.emplace(*csv, format);
-    outputs.result = ComputeHydrograph(input, table ? &*table : nullptr, options);
+    std::optional<BothSinks> both;
+    if (table && rows != nullptr) both.emplace(*table, *rows);
+    HydrographTableSink* sink = both ? static_cast<HydrographTableSink*>(&*both)
+                                : table ? static_cast<HydrographTableSink*>(&*table)
+                                        : rows;
+    outputs.result = ComputeHydrograph(input, sink, options);
     if (!outputs.result.HasResult()) return outputs;
     if (csv != nullptr && !csv->Close()) {
         outputs.failed = csv;

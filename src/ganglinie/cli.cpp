@@ -29,6 +29,7 @@
 #include "quarvenik_version.h"
 #include "writers/distribution_picture.h"
 #include "writers/html_report.h"
+#include "writers/hydrograph_workbook.h"
 #include "writers/samples_table.h"
 #include "writers/summary.h"
 #include "writers/uncertainty_summary.h"
@@ -40,10 +41,12 @@ const char* const kTableFile = "CSV-Datei";
 const char* const kPictureFile = "SVG-Datei";
 const char* const kReportFile = "HTML-Datei";
 const char* const kSamplesFile = "Stichproben-CSV-Datei";
+const char* const kWorkbookFile = "Excel-Datei";
 
 const char* const kUsage =
     "Aufruf: quarvenik-ganglinie Vw HD BK mD Qin [--intervall SEKUNDEN] [--csv DATEI]\n"
-    "                            [--svg DATEI] [--bericht DATEI] [--format de]\n"
+    "                            [--svg DATEI] [--xlsx DATEI] [--bericht DATEI]\n"
+    "                            [--format de]\n"
     "                            [--empfindlichkeit] [--unsicherheit SPANNEN\n"
     "                            [--stichproben N] [--saat S] [--stichproben-csv DATEI]]\n"
     "                            [--jobs N]\n"
@@ -60,6 +63,8 @@ const char* const kUsage =
     "                        Vorgabe: der groesste von 0.01, 0.02, 0.05 ... 10 s mit\n"
     "                        mindestens 50 Zeilen vor dem Maximum\n"
     "  --csv DATEI           Ganglinie als CSV-Tabelle schreiben\n"
+    "  --xlsx DATEI          Ganglinie als Excel-Arbeitsmappe schreiben (Blaetter\n"
+    "                        Ganglinie und Annahmen, Zahlen als Zahlen)\n"
     "  --svg DATEI           Ganglinie als SVG-Bild schreiben; mit --unsicherheit die\n"
     "                        Verteilung von QBmax\n"
     "  --bericht DATEI       Bericht zum Ablegen als HTML-Datei schreiben: Eingabe,\n"
@@ -81,7 +86,8 @@ const char* const kUsage =
     "                        wie Excel sie als CSV speichert\n"
     "  --ausgabe ORDNER      dorthin je Fall fall-001.csv und fall-001.svg (mit ID:\n"
     "                        fall-001-ID.csv) sowie uebersicht.csv, rangliste.csv,\n"
-    "                        uebersicht.svg, bericht.html und mit Koordinaten\n"
+    "                        uebersicht.xlsx, uebersicht.svg, bericht.html und mit\n"
+    "                        Koordinaten\n"
     "                        uebersicht.geojson schreiben\n"
     "  --jobs N              Faelle oder Stichproben auf N Threads rechnen (Vorgabe: Zahl\n"
     "                        der Kerne)\n"
@@ -102,6 +108,7 @@ struct Arguments {
     std::optional<std::string> interval;
     std::optional<std::string> csv;
     std::optional<std::string> svg;
+    std::optional<std::string> xlsx;
     std::optional<std::string> report;
     std::optional<std::string> format;
     std::optional<std::string> input;
@@ -150,6 +157,7 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
         std::optional<std::string>* slot = arg == "--intervall"         ? &parsed.interval
                                            : arg == "--csv"             ? &parsed.csv
                                            : arg == "--svg"             ? &parsed.svg
+                                           : arg == "--xlsx"            ? &parsed.xlsx
                                            : arg == "--bericht"         ? &parsed.report
                                            : arg == "--format"          ? &parsed.format
                                            : arg == "--eingabe"         ? &parsed.input
@@ -305,7 +313,7 @@ public:
         }
         for (const std::string& warning : input.warnings)
             err_ << "Warnung: " << warning << " Es wird trotzdem gerechnet.\n";
-        if (parsed.interval && !parsed.csv)
+        if (parsed.interval && !parsed.csv && !parsed.xlsx)
             err_ << kMessagePrefix
                  << "Warnung: --intervall gilt nur fuer die CSV-Tabelle; ohne --csv bleibt es "
                     "ohne Wirkung.\n";
@@ -314,7 +322,9 @@ public:
         std::optional<AtomicOutputFile> svg;
         std::optional<AtomicOutputFile> html;
         std::optional<AtomicOutputFile> samplesCsv;
+        std::optional<AtomicOutputFile> xlsx;
         if (parsed.csv && !Open(csv, *parsed.csv, kTableFile)) return kExitFile;
+        if (parsed.xlsx && !Open(xlsx, *parsed.xlsx, kWorkbookFile)) return kExitFile;
         if (parsed.svg && !Open(svg, *parsed.svg, kPictureFile)) return kExitFile;
         if (parsed.report && !Open(html, *parsed.report, kReportFile)) return kExitFile;
         if (parsed.samplesCsv && !Open(samplesCsv, *parsed.samplesCsv, kSamplesFile))
@@ -322,9 +332,11 @@ public:
 
         // With the Monte Carlo run the picture is the distribution of QBmax,
         // drawn once the samples are computed.
-        const CaseOutputs outputs =
-            ComputeIntoFiles(input, format, csv ? &*csv : nullptr,
-                             svg && !runs.uncertainty ? &*svg : nullptr, InterruptibleRun());
+        std::optional<HydrographRowsKept> rows;
+        if (xlsx) rows.emplace();
+        const CaseOutputs outputs = ComputeIntoFiles(
+            input, format, csv ? &*csv : nullptr, svg && !runs.uncertainty ? &*svg : nullptr,
+            InterruptibleRun(), rows ? &*rows : nullptr);
         const HydrographResult& result = outputs.result;
         if (!result.HasResult()) {
             err_ << kMessagePrefix
@@ -337,6 +349,25 @@ public:
         if (outputs.failed != nullptr)
             return NotWritten(*outputs.failed,
                               csv && outputs.failed == &*csv ? kTableFile : kPictureFile);
+        if (xlsx) {
+            if (rows->TooMany()) {
+                err_ << kMessagePrefix << "Die Tabelle hat mehr als " << kXlsxMostRows
+                     << " Zeilen, mehr als ein Excel-Arbeitsblatt fasst; mit einem groesseren "
+                        "--intervall werden es weniger. Es wurde nichts geschrieben.\n";
+                return kExitUsage;
+            }
+            RunSettings settings;
+            settings.time = time_;
+            settings.intervalSeconds = input.intervalSeconds;
+            settings.format = format;
+            settings.uncertainty = runs.uncertainty;
+            if (!WriteWorkbook(*xlsx,
+                               [&](XlsxWorkbook& book) {
+                                   WriteHydrographWorkbook(book, input, result, *rows, settings);
+                               }) ||
+                !xlsx->Close())
+                return NotWritten(*xlsx, kWorkbookFile);
+        }
         if (html) {
             WriteReport(html->Stream(), input, result);
             if (!html->Close()) return NotWritten(*html, kReportFile);
@@ -359,6 +390,7 @@ public:
         StopIfInterrupted();
         std::vector<NamedOutput> files;
         if (csv) files.push_back({&*csv, kTableFile});
+        if (xlsx) files.push_back({&*xlsx, kWorkbookFile});
         if (svg) files.push_back({&*svg, kPictureFile});
         if (html) files.push_back({&*html, kReportFile});
         if (samplesCsv) files.push_back({&*samplesCsv, kSamplesFile});
@@ -371,6 +403,9 @@ public:
         if (csv)
             out_ << "CSV-Datei geschrieben: " << PathText(csv->Path()) << " ("
                  << Rows(result.tableRows) << ")\n";
+        if (xlsx)
+            out_ << "Excel-Datei geschrieben: " << PathText(xlsx->Path()) << " ("
+                 << Rows(static_cast<std::int64_t>(rows->Rows().size())) << ")\n";
         if (svg) out_ << "SVG-Datei geschrieben: " << PathText(svg->Path()) << "\n";
         if (html) out_ << "HTML-Datei geschrieben: " << PathText(html->Path()) << "\n";
         if (samplesCsv)
@@ -388,10 +423,10 @@ private:
             return UsageError(parsed.input    ? "Zu --eingabe fehlt --ausgabe ORDNER."
                               : parsed.folder ? "Zu --ausgabe fehlt --eingabe DATEI."
                                               : "--koordinaten gilt nur mit --eingabe.");
-        if (!parsed.values.empty() || parsed.csv || parsed.svg || parsed.report)
+        if (!parsed.values.empty() || parsed.csv || parsed.svg || parsed.xlsx || parsed.report)
             return UsageError(
-                "Mit --eingabe werden keine Werte, --csv, --svg oder --bericht angegeben: die "
-                "Dateien jedes Falls kommen in den Ordner von --ausgabe.");
+                "Mit --eingabe werden keine Werte, --csv, --svg, --xlsx oder --bericht angegeben: "
+                "die Dateien jedes Falls und uebersicht.xlsx kommen in den Ordner von --ausgabe.");
         if (parsed.sensitivity || parsed.samplesCsv)
             return UsageError(
                 "--empfindlichkeit und --stichproben-csv gelten fuer einen Fall, nicht mit "
@@ -423,6 +458,7 @@ private:
         const std::pair<const std::optional<std::string>*, const char*> named[] = {
             {&parsed.csv, kTableFile},
             {&parsed.svg, kPictureFile},
+            {&parsed.xlsx, kWorkbookFile},
             {&parsed.report, kReportFile},
             {&parsed.samplesCsv, kSamplesFile}};
         for (std::size_t a = 0; a < std::size(named); ++a) {
@@ -527,6 +563,7 @@ private:
 
     std::ostream& out_;
     std::ostream& err_;
+    std::time_t time_ = std::time(nullptr);
 };
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/program_text.h"
 #include "text/escape.h"
 #include "writers/html_report.h"
+#include "writers/xlsx_workbook.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +31,7 @@ namespace {
 
 const char* const kOverviewCsv = "uebersicht.csv";
 const char* const kRankingCsv = "rangliste.csv";
+const char* const kOverviewXlsx = "uebersicht.xlsx";
 const char* const kOverviewSvg = "uebersicht.svg";
 const char* const kOverviewGeoJson = "uebersicht.geojson";
 const char* const kReport = "bericht.html";
@@ -147,7 +149,7 @@ private:
 
     // The overview files of this run, in the order they are committed.
     std::vector<const char*> OverviewNames() const {
-        std::vector<const char*> names = {kOverviewCsv, kRankingCsv, kOverviewSvg};
+        std::vector<const char*> names = {kOverviewCsv, kRankingCsv, kOverviewXlsx, kOverviewSvg};
         if (map_) names.push_back(kOverviewGeoJson);
         names.push_back(kReport);
         return names;
@@ -435,13 +437,20 @@ private:
               [&](std::ostream& out) { WriteInventoryCsv(out, overview, o_.format); });
         write(kRankingCsv, "CSV-Datei",
               [&](std::ostream& out) { WriteRankingCsv(out, overview, o_.format); });
+        files.push_back(Create(Path(kOverviewXlsx), "Excel-Datei"));
+        if (!WriteWorkbook(*files.back(),
+                           [&](XlsxWorkbook& book) {
+                               WriteInventoryWorkbook(book, overview, Settings());
+                           }) ||
+            !files.back()->Close())
+            throw FileFailure{"Excel-Datei", files.back()->Path(), true};
         write(kOverviewSvg, "SVG-Datei",
               [&](std::ostream& out) { WriteInventorySvg(out, overview); });
         if (map_)
             write(kOverviewGeoJson, "GeoJSON-Datei",
                   [&](std::ostream& out) { WriteInventoryGeoJson(out, overview, mapCrs_); });
         write(kReport, "HTML-Datei", [&](std::ostream& out) {
-            const InventoryReport report{overview, inFull, ReportDateText(std::time(nullptr))};
+            const InventoryReport report{overview, inFull, date_};
             WriteInventoryReportHead(out, report);
             sections_->CopyTo(out);
             WriteInventoryReportTail(out, report);
@@ -481,10 +490,24 @@ private:
         return kExitFile;
     }
 
+    // What the run was asked for, whose assumptions each overview file states.
+    RunSettings Settings() const {
+        RunSettings settings;
+        settings.time = time_;
+        settings.input = o_.input.u8string();
+        settings.intervalSeconds = o_.intervalSeconds;
+        settings.format = o_.format;
+        settings.crs = map_ ? (mapCrs_.empty() ? std::string("EPSG:4326 (WGS84)") : mapCrs_)
+                            : std::string();
+        settings.uncertainty = o_.uncertainty;
+        return settings;
+    }
+
     int NotReplaceable(const fs::path& path, OpenFailure why) {
         const fs::path extension = path.extension();
         ReportNotReplaceable(err_,
                              extension == ".csv"       ? "CSV-Datei"
+                             : extension == ".xlsx"    ? "Excel-Datei"
                              : extension == ".geojson" ? "GeoJSON-Datei"
                              : extension == ".html"    ? "HTML-Datei"
                                                        : "SVG-Datei",
@@ -514,6 +537,8 @@ private:
     InventoryResults results_;
     PendingOutputFiles pending_;
     std::unique_ptr<SectionsFile> sections_;
+    std::time_t time_ = std::time(nullptr);
+    std::string date_ = ReportDateText(time_);
 };
 
 }  // namespace

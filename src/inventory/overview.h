@@ -10,6 +10,9 @@
 #include "hydrograph/hydrograph.h"
 #include "inventory/inventory.h"
 #include "text/number_text.h"
+#include "writers/assumptions.h"
+
+class XlsxWorkbook;
 
 // The cases of a run with what the list said of them, and their ranking.
 struct InventoryOverview {
@@ -27,6 +30,12 @@ void WriteInventoryCsv(std::ostream& out, const InventoryOverview& overview, Num
 
 // The same table by QBmax, largest first, with the rank in front.
 void WriteRankingCsv(std::ostream& out, const InventoryOverview& overview, NumberFormat format);
+
+// The workbook uebersicht.xlsx: the sheets "Übersicht" (the overview
+// table, numbers as numbers, the verdict in the colour of the pictures),
+// "Rangliste" (by QBmax) and "Annahmen" (those of the run).
+void WriteInventoryWorkbook(XlsxWorkbook& book, const InventoryOverview& overview,
+                            const RunSettings& settings);
 
 // The overview picture: the largest QBmax against the span of their
 // regressions, ranked and named, and all cases as points of QBmax against

@@ -26,7 +26,9 @@ const double kScatterHeight = 460;
 const char* const kBandColour = palette::kBand;
 const char* const kNoteColour = "#7a1f1f";
 // Below all three regressions is the case to look at first.
-const char* const kPositionColours[] = {palette::kPeak, palette::kOutflow, palette::kLevel};
+const char* const kPositionColours[] = {PositionColour(BandPosition::Below),
+                                        PositionColour(BandPosition::Inside),
+                                        PositionColour(BandPosition::Above)};
 const char* const kQBmaxColour = "#555555";
 
 // Up to this many cases the scatter draws each as a point of its own that

@@ -2,8 +2,11 @@
 #include <string>
 
 #include "inventory/overview.h"
+#include "inventory/overview_columns.h"
 #include "text/encoding.h"
 #include "text/escape.h"
+#include "writers/svg.h"
+#include "writers/xlsx_workbook.h"
 
 namespace {
 
@@ -17,116 +20,52 @@ std::string Joined(const std::vector<HydrographNote>& notes) {
     return text;
 }
 
-// The columns of both overview tables, in one place: the header and the
-// fields of a case.
-class OverviewColumns {
+bool Uncertainty(const InventoryOverview& o) {
+    return o.results.Size() > 0 && o.results[0].uncertainty.requested;
+}
+
+const char* CoordinateFormat(CoordinateColumns columns) {
+    return columns == CoordinateColumns::LongitudeLatitude ? number_format::kDegrees
+                                                           : number_format::kCoordinate;
+}
+
+// A cell sink that appends the fields of one CSV line.
+class CsvCells : public OverviewCellSink {
 public:
-    OverviewColumns(const InventoryOverview& overview, NumberFormat format)
-        : o_(overview),
+    CsvCells(std::string& line, NumberFormat format)
+        : line_(line),
           format_(format),
           separator_(CsvSeparator(format)),
           point_(CsvDecimalPoint(format)) {}
-
-    void Header(std::string& line) const {
-        Field(line, "Fall");
-        const InventoryInput& in = o_.input;
-        if (in.hasIds) Field(line, "ID");
-        if (in.hasNames) Field(line, "Name");
-        if (in.coordinates != CoordinateColumns::None) {
-            Field(line, EastColumnName(in.coordinates));
-            Field(line, NorthColumnName(in.coordinates));
-        }
-        for (const std::string& name : in.extraColumns) Field(line, name);
-        for (const char* name : {"Vw [m3]",
-                                 "HD [m]",
-                                 "BK [m]",
-                                 "mD [-]",
-                                 "Qin [m3/s]",
-                                 "QBmax [m3/s]",
-                                 "Zeit des Maximums [s]",
-                                 "BB [m]",
-                                 "Breschentiefe hb [m]",
-                                 "Hoechster Wasserstand [m]",
-                                 "Breschenbildungszeit des Modells [s]",
-                                 "Qp Froehlich 1995 [m3/s]",
-                                 "Qp MacDonald Langridge-Monopolis 1984 [m3/s]",
-                                 "Qp Webby 1996 [m3/s]",
-                                 "Mittlere Breschenbreite Froehlich 2008 [m]",
-                                 "Breschenbildungszeit Froehlich 2008 [s]",
-                                 "Zufluss zur Zeit des Maximums Qi [m3/s]",
-                                 "Breschenanteil QBmax - Qi [m3/s]",
-                                 "Breschenanteil zur Spannweite der Regressionen",
-                                 "Warnungen und Hinweise"})
-            Field(line, name);
-        // With --unsicherheit, after all others.
-        if (Uncertainty())
-            for (const char* name : {"QBmax P5 [m3/s]", "QBmax P50 [m3/s]", "QBmax P95 [m3/s]"})
-                Field(line, name);
+    void Heading(const std::string& name, const char*) override { Text(name); }
+    void Whole(std::size_t n) override {
+        Next();
+        line_ += std::to_string(n);
     }
-
-    void Row(std::string& line, std::size_t i) const {
-        line += std::to_string(i + 1);
-        const InventoryInput& in = o_.input;
-        const DamLabel& label = in.Label(i);
-        if (in.hasIds) Field(line, label.id);
-        if (in.hasNames) Field(line, label.name);
-        if (in.coordinates != CoordinateColumns::None) {
-            for (const double x : {label.east, label.north}) {
-                line += separator_;
-                if (label.located) AppendCsvNumber(line, x, format_);
-            }
-        }
-        for (std::size_t k = 0; k < in.extraColumns.size(); ++k)
-            Field(line, k < label.extra.size() ? label.extra[k] : std::string());
-        const InventoryCase& c = o_.results[i];
-        const RegressionFigures& g = c.regressions;
-        const auto number = [&](double x) {
-            line += separator_;
-            AppendCsvNumber(line, x, format_);
-        };
-        for (const double x : {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
-            number(x);
-        if (c.HasResult()) {
-            number(c.QBmax);
-            line += separator_ + StepTimeText(c.peakStep, point_);
-            number(c.BB);
-            number(g.hb);
-            number(c.maxLevel);
-            line += separator_;
-            if (c.formationStep >= 0) line += StepTimeText(c.formationStep, point_);
-            for (const double x :
-                 {g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996, g.widthFroehlich2008,
-                  g.formationFroehlich2008, g.inflowAtPeak, g.breachShare})
-                number(x);
-        } else {
-            line += std::string(13, separator_);
-        }
-        Field(line, VerdictText(c));
-        Field(line, Joined(o_.results.Notes(i)));
-        if (Uncertainty()) {
-            const CaseUncertainty& u = c.uncertainty;
-            if (u.computed) {
-                for (const double x : {u.p5, u.p50, u.p95}) number(x);
-            } else {
-                line += std::string(3, separator_);
-            }
-        }
+    void Number(double x) override {
+        Next();
+        AppendCsvNumber(line_, x, format_);
     }
+    void Seconds(std::int64_t step) override {
+        Next();
+        line_ += StepTimeText(step, point_);
+    }
+    void Text(const std::string& text, const char* = nullptr) override {
+        Next();
+        AppendCsvText(line_, text, separator_);
+    }
+    void Empty() override { Next(); }
 
 private:
-    bool Uncertainty() const {
-        return o_.results.Size() > 0 && o_.results[0].uncertainty.requested;
+    void Next() {
+        if (!first_) line_ += separator_;
+        first_ = false;
     }
-
-    void Field(std::string& line, const std::string& text) const {
-        if (!line.empty()) line += separator_;
-        AppendCsvText(line, text, separator_);
-    }
-
-    const InventoryOverview& o_;
+    std::string& line_;
     NumberFormat format_;
     char separator_;
     char point_;
+    bool first_ = true;
 };
 
 // Writes the table: its lines in the list's encoding, a UTF-8 list's
@@ -151,32 +90,135 @@ private:
 
 }  // namespace
 
+void OverviewHeadings(const InventoryOverview& o, OverviewCellSink& sink) {
+    sink.Heading("Fall", number_format::kWhole);
+    const InventoryInput& in = o.input;
+    if (in.hasIds) sink.Heading("ID", nullptr);
+    if (in.hasNames) sink.Heading("Name", nullptr);
+    if (in.coordinates != CoordinateColumns::None) {
+        sink.Heading(EastColumnName(in.coordinates), CoordinateFormat(in.coordinates));
+        sink.Heading(NorthColumnName(in.coordinates), CoordinateFormat(in.coordinates));
+    }
+    for (const std::string& name : in.extraColumns) sink.Heading(name, nullptr);
+    using namespace number_format;
+    const std::pair<const char*, const char*> columns[] = {
+        {"Vw [m3]", kThousands},
+        {"HD [m]", kFigure},
+        {"BK [m]", kFigure},
+        {"mD [-]", kFigure},
+        {"Qin [m3/s]", kFigure},
+        {"QBmax [m3/s]", kFigure},
+        {"Zeit des Maximums [s]", kFigure},
+        {"BB [m]", kFigure},
+        {"Breschentiefe hb [m]", kFigure},
+        {"Hoechster Wasserstand [m]", kFigure},
+        {"Breschenbildungszeit des Modells [s]", kFigure},
+        {"Qp Froehlich 1995 [m3/s]", kFigure},
+        {"Qp MacDonald Langridge-Monopolis 1984 [m3/s]", kFigure},
+        {"Qp Webby 1996 [m3/s]", kFigure},
+        {"Mittlere Breschenbreite Froehlich 2008 [m]", kFigure},
+        {"Breschenbildungszeit Froehlich 2008 [s]", kFigure},
+        {"Zufluss zur Zeit des Maximums Qi [m3/s]", kFigure},
+        {"Breschenanteil QBmax - Qi [m3/s]", kFigure},
+        {"Breschenanteil zur Spannweite der Regressionen", nullptr},
+        {"Warnungen und Hinweise", nullptr}};
+    for (const auto& [name, format] : columns) sink.Heading(name, format);
+    // With --unsicherheit, after all others.
+    if (Uncertainty(o))
+        for (const char* name : {"QBmax P5 [m3/s]", "QBmax P50 [m3/s]", "QBmax P95 [m3/s]"})
+            sink.Heading(name, kFigure);
+}
+
+void OverviewCells(const InventoryOverview& o, std::size_t i, OverviewCellSink& sink) {
+    sink.Whole(i + 1);
+    const InventoryInput& in = o.input;
+    const DamLabel& label = in.Label(i);
+    if (in.hasIds) sink.Text(label.id);
+    if (in.hasNames) sink.Text(label.name);
+    if (in.coordinates != CoordinateColumns::None) {
+        for (const double x : {label.east, label.north}) {
+            if (label.located) {
+                sink.Number(x);
+            } else {
+                sink.Empty();
+            }
+        }
+    }
+    for (std::size_t k = 0; k < in.extraColumns.size(); ++k)
+        sink.Text(k < label.extra.size() ? label.extra[k] : std::string());
+    const InventoryCase& c = o.results[i];
+    const RegressionFigures& g = c.regressions;
+    for (const double x : {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
+        sink.Number(x);
+    if (c.HasResult()) {
+        sink.Number(c.QBmax);
+        sink.Seconds(c.peakStep);
+        sink.Number(c.BB);
+        sink.Number(g.hb);
+        sink.Number(c.maxLevel);
+        if (c.formationStep >= 0) {
+            sink.Seconds(c.formationStep);
+        } else {
+            sink.Empty();
+        }
+        for (const double x :
+             {g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996, g.widthFroehlich2008,
+              g.formationFroehlich2008, g.inflowAtPeak, g.breachShare})
+            sink.Number(x);
+        sink.Text(VerdictText(c), PositionColour(g.position));
+    } else {
+        for (int k = 0; k < 13; ++k) sink.Empty();
+        sink.Text(VerdictText(c));
+    }
+    sink.Text(Joined(o.results.Notes(i)));
+    if (Uncertainty(o)) {
+        const CaseUncertainty& u = c.uncertainty;
+        for (const double x : {u.p5, u.p50, u.p95}) {
+            if (u.computed) {
+                sink.Number(x);
+            } else {
+                sink.Empty();
+            }
+        }
+    }
+}
+
 void WriteInventoryCsv(std::ostream& out, const InventoryOverview& overview, NumberFormat format) {
-    const OverviewColumns columns(overview, format);
     TableWriter table(out, overview.input.encoding);
     std::string line;
-    columns.Header(line);
+    {
+        CsvCells cells(line, format);
+        OverviewHeadings(overview, cells);
+    }
     table.Line(line);
     for (std::size_t i = 0; i < overview.results.Size(); ++i) {
         line.clear();
-        columns.Row(line, i);
+        CsvCells cells(line, format);
+        OverviewCells(overview, i, cells);
         table.Line(line);
     }
 }
 
 void WriteRankingCsv(std::ostream& out, const InventoryOverview& overview, NumberFormat format) {
-    const OverviewColumns columns(overview, format);
-    const char separator = CsvSeparator(format);
     TableWriter table(out, overview.input.encoding);
-    std::string line = "Rang";
-    columns.Header(line);
+    std::string line;
+    {
+        CsvCells cells(line, format);
+        cells.Heading("Rang", nullptr);
+        OverviewHeadings(overview, cells);
+    }
     table.Line(line);
     for (std::size_t rank = 0; rank < overview.ranking.size(); ++rank) {
         const std::size_t i = overview.ranking[rank];
+        line.clear();
+        CsvCells cells(line, format);
         // A case without result has no rank.
-        line = overview.results[i].HasResult() ? std::to_string(rank + 1) : std::string();
-        line += separator;
-        columns.Row(line, i);
+        if (overview.results[i].HasResult()) {
+            cells.Whole(rank + 1);
+        } else {
+            cells.Empty();
+        }
+        OverviewCells(overview, i, cells);
         table.Line(line);
     }
 }

@@ -6,15 +6,9 @@
 #include "text/number_text.h"
 
 std::string HydrographCsvHeader(NumberFormat format) {
-    const char* const names[] = {"Zeit t [s]",
-                                 "Zufluss Qi [m3/s]",
-                                 "Abfluss Q [m3/s]",
-                                 "Wasserstand h [m]",
-                                 "Hoehe der Breschensohle z [m]",
-                                 "Breschensohlbreite [m]"};
     const char separator = CsvSeparator(format);
     std::string header;
-    for (const char* name : names) {
+    for (const char* name : kHydrographColumns) {
         if (!header.empty()) header += separator;
         header += name;
     }

@@ -8,6 +8,12 @@
 #include "hydrograph/hydrograph.h"
 #include "text/number_text.h"
 
+// The names of the table's columns, with their units, as both the CSV
+// table and the workbook head them.
+inline constexpr const char* kHydrographColumns[] = {
+    "Zeit t [s]",        "Zufluss Qi [m3/s]",           "Abfluss Q [m3/s]",
+    "Wasserstand h [m]", "Hoehe der Breschensohle z [m]", "Breschensohlbreite [m]"};
+
 // Header line of the CSV table, without the line end.
 std::string HydrographCsvHeader(NumberFormat format);
 

@@ -77,3 +77,12 @@ double WriteLegend(std::ostream& out, const std::vector<LegendEntry>& entries, d
     out << "</g>\n";
     return y;
 }
+
+const char* PositionColour(BandPosition position) {
+    switch (position) {
+        case BandPosition::Below: return palette::kPeak;
+        case BandPosition::Inside: return palette::kOutflow;
+        case BandPosition::Above: return palette::kLevel;
+    }
+    return palette::kMark;
+}

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "hydrograph/regressions.h"
+
 // Every picture is this wide [px]; a report shows them at one scale.
 inline constexpr double kPictureWidth = 960;
 inline constexpr const char* kPictureFont = "DejaVu Sans, Arial, Helvetica, sans-serif";
@@ -21,6 +23,10 @@ inline constexpr const char* kBand = "#7e57c2";     // the span of the regressio
 inline constexpr const char* kSole = "#6d4c41";     // the breach bottom
 inline constexpr const char* kMark = "#444444";     // secondary text and marks
 }  // namespace palette
+
+// The colour of a breach share below, inside or above the span of the
+// regressions, in every picture and the workbook.
+const char* PositionColour(BandPosition position);
 
 // The metadata element of every picture of the tool: the program and the
 // release that drew it, with its line end.
