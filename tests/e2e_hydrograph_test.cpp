@@ -150,6 +150,34 @@ TEST_F(Ganglinie, BothOutputsMayGoToTheNullDevice) {
     EXPECT_TRUE(Files().empty());
 }
 
+// A named dam: its ID and name head the table (a comment line), the
+// picture (heading, title, metadata), the report and the workbook; the
+// figures stay those of the unnamed case, and the workbook's table is the
+// CSV's.
+TEST_F(Ganglinie, ANamedDamHeadsEveryOutput) {
+    const std::string name = "Stausee Gr\xc3\xbc" "nbach";
+    const ProgramRun plain = Run(Args(kGood, {"--csv", "a.csv", "--svg", "a.svg"}));
+    const ProgramRun run =
+        Run(Args(kGood, {"--id", "ST-008", "--name", name, "--csv", "n.csv", "--svg", "n.svg",
+                         "--bericht", "n.html", "--xlsx", "n.xlsx"}));
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_TRUE(Contains(run.out, "Excel-Datei geschrieben: n.xlsx (")) << run.out;
+    EXPECT_EQ("# Damm: ST-008, Stausee Gruenbach\n" + ReadFile(Path("a.csv")),
+              ReadFile(Path("n.csv")));
+    const std::string svg = ReadFile(Path("n.svg"));
+    EXPECT_TRUE(Contains(svg, "<title>Breschenganglinie QUARVENIK: ST-008, " + name + ", Vw = "))
+        << svg.substr(0, 400);
+    EXPECT_TRUE(Contains(svg, "<metadata>Erzeugt von quarvenik-ganglinie " QUARVENIK_VERSION
+                              "; Damm: ST-008, " + name + "</metadata>"));
+    EXPECT_TRUE(Contains(svg, "font-weight=\"bold\">Breschenganglinie QUARVENIK: ST-008, " + name +
+                                  "</text>"));
+    const std::string report = ReadFile(Path("n.html"));
+    EXPECT_TRUE(Contains(report, "<h2>ST-008, " + name + "</h2>")) << report.substr(0, 2000);
+    EXPECT_TRUE(Contains(report, "<tr><th>Name</th><td>" + name + "</td></tr>"));
+    // A zip file, which workbook_openpyxl reads back.
+    EXPECT_EQ(0u, ReadFile(Path("n.xlsx")).find("PK\x03\x04"));
+}
+
 // An interval longer than the run leaves the row of time 0 alone.
 TEST_F(Ganglinie, ATableOfOneRowIsNamedInTheSingular) {
     const ProgramRun run = Run(Args(kGood, {"--intervall", "100000", "--csv", "eine.csv"}));

@@ -75,8 +75,8 @@ TEST_F(InventoryList, NamedDamsJoinBackToTheList) {
     EXPECT_EQ(0u, out[2].find("Fall 003 (TA-03, Staussee): QBmax = 264.2 m3/s")) << out[2];
     EXPECT_EQ(
         "3 Faelle; Faelle mit Warnungen: 1, mit Hinweisen: 0. Geschrieben in \"aus\": "
-        "uebersicht.csv, rangliste.csv, uebersicht.xlsx, uebersicht.svg, bericht.html und je Fall mit Ergebnis "
-        "eine CSV- und eine SVG-Datei.",
+        "uebersicht.csv, rangliste.csv, uebersicht.xlsx, uebersicht.svg, bericht.html und je "
+        "Fall mit Ergebnis eine CSV- und eine SVG-Datei.",
         out[3]);
     EXPECT_EQ((std::set<std::string>{"fall-001-TA-01.csv", "fall-001-TA-01.svg",
                                      "fall-002-TA-02.csv", "fall-002-TA-02.svg",
@@ -86,7 +86,8 @@ TEST_F(InventoryList, NamedDamsJoinBackToTheList) {
               Files("aus"));
     // The case files are those of single calls.
     const ProgramRun single =
-        Run({"20000", "4", "2", "2", "10", "--csv", "f.csv", "--svg", "f.svg", "--format", "de"});
+        Run({"20000", "4", "2", "2", "10", "--csv", "f.csv", "--svg", "f.svg", "--format", "de",
+             "--id", "TA-02", "--name", "Weiher \"Alt\"; S\xc3\xbc" "d"});
     ASSERT_EQ(0, single.exitCode);
     EXPECT_EQ(ReadFile(Path("f.csv")), ReadFile(Path("aus/fall-002-TA-02.csv")));
     EXPECT_EQ(ReadFile(Path("f.svg")), ReadFile(Path("aus/fall-002-TA-02.svg")));

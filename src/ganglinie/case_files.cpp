@@ -1,6 +1,7 @@
 #include "ganglinie/case_files.h"
 
 #include <optional>
+#include <utility>
 
 #include "writers/hydrograph_picture.h"
 #include "writers/hydrograph_table.h"
@@ -10,8 +11,8 @@ namespace {
 // The table goes into the output file while the run goes.
 class CsvFileWriter : public HydrographCsvWriter {
 public:
-    CsvFileWriter(AtomicOutputFile& file, NumberFormat format)
-        : HydrographCsvWriter(format), file_(file) {}
+    CsvFileWriter(AtomicOutputFile& file, NumberFormat format, std::string comment)
+        : HydrographCsvWriter(format, std::move(comment)), file_(file) {}
     bool Restartable() const override { return file_.Restartable(); }
 
 protected:
@@ -54,7 +55,7 @@ CaseOutputs ComputeIntoFiles(const HydrographInput& input, NumberFormat format,
                              const HydrographRunOptions& options, HydrographTableSink* rows) {
     CaseOutputs outputs;
     std::optional<CsvFileWriter> table;
-    if (csv != nullptr) table.emplace(*csv, format);
+    if (csv != nullptr) table.emplace(*csv, format, HydrographCsvComment(input.dam));
     std::optional<BothSinks> both;
     if (table && rows != nullptr) both.emplace(*table, *rows);
     HydrographTableSink* sink = both ? static_cast<HydrographTableSink*>(&*both)

@@ -49,7 +49,7 @@ const char* const kUsage =
     "                            [--format de]\n"
     "                            [--empfindlichkeit] [--unsicherheit SPANNEN\n"
     "                            [--stichproben N] [--saat S] [--stichproben-csv DATEI]]\n"
-    "                            [--jobs N]\n"
+    "                            [--jobs N] [--id ID] [--name NAME]\n"
     "        quarvenik-ganglinie --eingabe DATEI --ausgabe ORDNER [--intervall SEKUNDEN]\n"
     "                            [--format de] [--jobs N] [--koordinaten EPSG:NNNN]\n"
     "                            [--unsicherheit SPANNEN [--stichproben N] [--saat S]]\n"
@@ -67,6 +67,8 @@ const char* const kUsage =
     "                        Ganglinie und Annahmen, Zahlen als Zahlen)\n"
     "  --svg DATEI           Ganglinie als SVG-Bild schreiben; mit --unsicherheit die\n"
     "                        Verteilung von QBmax\n"
+    "  --id ID, --name NAME  Kennung und Name des Damms: ueber dem Bericht, dem Bild\n"
+    "                        und als Kommentarzeile der CSV-Tabelle\n"
     "  --bericht DATEI       Bericht zum Ablegen als HTML-Datei schreiben: Eingabe,\n"
     "                        Ergebnis, Vergleich, Hinweise und Bild; im Browser als PDF\n"
     "                        auf A4 druckbar\n"
@@ -119,6 +121,8 @@ struct Arguments {
     std::optional<std::string> samples;
     std::optional<std::string> seed;
     std::optional<std::string> samplesCsv;
+    std::optional<std::string> damId;
+    std::optional<std::string> damName;
     bool sensitivity = false;
     bool help = false;
     bool version = false;
@@ -168,6 +172,8 @@ std::string ParseArguments(const std::vector<std::string>& args, Arguments& pars
                                            : arg == "--saat"            ? &parsed.seed
                                            : arg == "--stichproben-csv" ? &parsed.samplesCsv
                                            : arg == "--koordinaten"     ? &parsed.crs
+                                           : arg == "--id"              ? &parsed.damId
+                                           : arg == "--name"            ? &parsed.damName
                                                                         : nullptr;
         if (slot == nullptr) return "Unbekannte Option \"" + ConsoleText(arg) + "\".";
         if (slot->has_value()) return "Die Option " + ConsoleText(arg) + " ist mehrfach angegeben.";
@@ -303,6 +309,7 @@ public:
 
         HydrographInput input;
         input.intervalSeconds = interval;
+        input.dam = {parsed.damId.value_or(""), parsed.damName.value_or("")};
         if (!ReadValues(parsed.values, input)) return kExitUsage;
         if (runs.uncertainty) {
             if (const std::string spread = SpreadProblem(runs.uncertainty->spreads, input.values);
@@ -427,6 +434,10 @@ private:
             return UsageError(
                 "Mit --eingabe werden keine Werte, --csv, --svg, --xlsx oder --bericht angegeben: "
                 "die Dateien jedes Falls und uebersicht.xlsx kommen in den Ordner von --ausgabe.");
+        if (parsed.damId || parsed.damName)
+            return UsageError(
+                "--id und --name gelten fuer einen Fall; mit --eingabe kommen sie aus den "
+                "Spalten ID und Name der Liste.");
         if (parsed.sensitivity || parsed.samplesCsv)
             return UsageError(
                 "--empfindlichkeit und --stichproben-csv gelten fuer einen Fall, nicht mit "

@@ -317,6 +317,7 @@ private:
         input.values = input_.cases[i].values;
         input.intervalSeconds = o_.intervalSeconds;
         input.warnings = CaseWarnings(input.values);
+        input.dam = {input_.Label(i).id, input_.Label(i).name};
         return input;
     }
 

@@ -337,3 +337,8 @@ std::int64_t FormationStep(const HydrographResult& result) {
     if (result.stepsBeforeTrapezoidal < result.steps) return result.stepsBeforeTrapezoidal;
     return result.endApex < 0 ? result.steps : -1;
 }
+
+std::string DamNameText(const DamName& dam) {
+    if (!dam.id.empty() && !dam.name.empty()) return dam.id + ", " + dam.name;
+    return dam.id + dam.name;
+}

@@ -122,11 +122,7 @@ std::string VerdictText(const InventoryCase& c) {
     return c.HasResult() ? BandPositionText(c.regressions.position) : "ohne Ergebnis";
 }
 
-std::string DamLabelText(const DamLabel& label) {
-    std::string text = label.id;
-    if (!label.id.empty() && !label.name.empty()) text += ", ";
-    return text + label.name;
-}
+std::string DamLabelText(const DamLabel& label) { return DamNameText({label.id, label.name}); }
 
 namespace {
 

@@ -24,6 +24,8 @@ public:
     virtual void Empty() = 0;
 };
 
-// The headings of the table and the cells of case i, in the same order.
+// The headings of the table and the cells of case i, in the same order;
+// the numbers in the text of the notes with `point` as decimal point.
 void OverviewHeadings(const InventoryOverview& overview, OverviewCellSink& sink);
-void OverviewCells(const InventoryOverview& overview, std::size_t i, OverviewCellSink& sink);
+void OverviewCells(const InventoryOverview& overview, std::size_t i, OverviewCellSink& sink,
+                   char point);

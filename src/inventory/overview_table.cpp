@@ -129,7 +129,8 @@ void OverviewHeadings(const InventoryOverview& o, OverviewCellSink& sink) {
             sink.Heading(name, kFigure);
 }
 
-void OverviewCells(const InventoryOverview& o, std::size_t i, OverviewCellSink& sink) {
+void OverviewCells(const InventoryOverview& o, std::size_t i, OverviewCellSink& sink,
+                   char point) {
     sink.Whole(i + 1);
     const InventoryInput& in = o.input;
     const DamLabel& label = in.Label(i);
@@ -170,7 +171,7 @@ void OverviewCells(const InventoryOverview& o, std::size_t i, OverviewCellSink& 
         for (int k = 0; k < 13; ++k) sink.Empty();
         sink.Text(VerdictText(c));
     }
-    sink.Text(Joined(o.results.Notes(i)));
+    sink.Text(WithDecimalPoint(Joined(o.results.Notes(i)), point));
     if (Uncertainty(o)) {
         const CaseUncertainty& u = c.uncertainty;
         for (const double x : {u.p5, u.p50, u.p95}) {
@@ -194,7 +195,7 @@ void WriteInventoryCsv(std::ostream& out, const InventoryOverview& overview, Num
     for (std::size_t i = 0; i < overview.results.Size(); ++i) {
         line.clear();
         CsvCells cells(line, format);
-        OverviewCells(overview, i, cells);
+        OverviewCells(overview, i, cells, CsvDecimalPoint(format));
         table.Line(line);
     }
 }
@@ -218,7 +219,7 @@ void WriteRankingCsv(std::ostream& out, const InventoryOverview& overview, Numbe
         } else {
             cells.Empty();
         }
-        OverviewCells(overview, i, cells);
+        OverviewCells(overview, i, cells, CsvDecimalPoint(format));
         table.Line(line);
     }
 }

@@ -39,7 +39,7 @@ void WriteInventoryWorkbook(XlsxWorkbook& book, const InventoryOverview& overvie
         OverviewHeadings(overview, cells);
         book.Sheet("\u00dcbersicht", cells.Columns());
         for (std::size_t i = 0; i < overview.results.Size(); ++i) {
-            OverviewCells(overview, i, cells);
+            OverviewCells(overview, i, cells, CsvDecimalPoint(settings.format));
             book.EndRow();
         }
     }
@@ -56,7 +56,7 @@ void WriteInventoryWorkbook(XlsxWorkbook& book, const InventoryOverview& overvie
             } else {
                 cells.Empty();
             }
-            OverviewCells(overview, i, cells);
+            OverviewCells(overview, i, cells, CsvDecimalPoint(settings.format));
             book.EndRow();
         }
     }

@@ -289,7 +289,10 @@ void WriteReportEnd(std::ostream& out) { out << "</body>\n</html>\n"; }
 
 DamReportSection DamSectionOf(const HydrographInput& input, const HydrographResult& result) {
     DamReportSection dam;
-    dam.heading = "Fall: " + CaseValuesText(input.values);
+    const std::string named = DamNameText(input.dam);
+    dam.heading = named.empty() ? "Fall: " + CaseValuesText(input.values) : named;
+    if (!input.dam.id.empty()) dam.facts.push_back({"ID", input.dam.id});
+    if (!input.dam.name.empty()) dam.facts.push_back({"Name", input.dam.name});
     dam.input = input;
     dam.result = result;
     dam.result.plot = {};

@@ -24,8 +24,9 @@ void WriteHydrographWorkbook(XlsxWorkbook& book, const HydrographInput& input,
                              const HydrographResult& result, const HydrographRowsKept& rows,
                              const RunSettings& settings) {
     const Assumptions assumptions = AssumptionsOf(settings);
-    book.Properties("QUARVENIK Ganglinie: Breschenabfluss", AssumptionsLine(assumptions),
-                    settings.time);
+    const std::string named = DamNameText(input.dam);
+    book.Properties("QUARVENIK Ganglinie: Breschenabfluss" + (named.empty() ? "" : ": " + named),
+                    AssumptionsLine(assumptions), settings.time);
     std::vector<XlsxColumn> columns;
     for (const char* name : kHydrographColumns)
         columns.push_back({name, columns.empty() ? "0.00" : number_format::kFigure});
@@ -37,6 +38,13 @@ void WriteHydrographWorkbook(XlsxWorkbook& book, const HydrographInput& input,
         book.EndRow();
     }
     book.Sheet("Annahmen", {{"Annahme", nullptr}, {"Wert", number_format::kFigure}});
+    for (const auto& [name, value] : {std::pair<const char*, const std::string&>{"ID", input.dam.id},
+                                      {"Name", input.dam.name}}) {
+        if (value.empty()) continue;
+        book.Text(name);
+        book.Text(value);
+        book.EndRow();
+    }
     for (const Quantity q : kCaseQuantities) {
         const QuantityRules& rules = RulesOf(q);
         book.Text(std::string(rules.name) + " [" + rules.unit + "]");

@@ -137,12 +137,40 @@ void WritePeakComparison(std::ostream& out, const HydrographResult& r,
 
 }  // namespace
 
+TimeUnit TimeUnitFor(double duration) {
+    if (duration > 3 * 3600) return {3600, "h"};
+    if (duration > 600) return {60, "min"};
+    return {1, "s"};
+}
+
+namespace {
+
+// The last step that the run's series hold.
+std::int64_t LastStep(const HydrographResult& r) { return r.steps > 0 ? r.steps - 1 : 0; }
+
+}  // namespace
+
+bool HasPhasePanel(const HydrographResult& r) { return r.breachPhaseEnd * 10 < LastStep(r) * 7; }
+
+TimeUnit PeakAxisUnit(const HydrographResult& r) {
+    const std::int64_t end = HasPhasePanel(r) ? r.breachPhaseEnd : LastStep(r);
+    return TimeUnitFor(static_cast<double>(end) * kBreachStep);
+}
+
+std::string TimeWithAxisUnit(std::int64_t step, const TimeUnit& unit) {
+    const std::string seconds = StepTimeText(step) + " s";
+    if (unit.seconds == 1) return seconds;
+    return seconds + " (" + FourDigits(static_cast<double>(step) * kBreachStep / unit.seconds) +
+           " " + unit.name + ")";
+}
+
 SummaryFigures HydrographFigures(const HydrographResult& r) {
+    const std::string peakTime = TimeWithAxisUnit(r.peakStep, PeakAxisUnit(r));
     const RegressionFigures& g = r.regressions;
     SummaryFigures f;
     f.model = {
         {"Maximaler Breschenabfluss QBmax", FourDigits(r.QBmax) + " m³/s"},
-        {"Zeitpunkt des Maximums (Beginn des Zeitschritts)", StepTimeText(r.peakStep) + " s"},
+        {"Zeitpunkt des Maximums (Beginn des Zeitschritts)", peakTime},
         {"Breschenbreite an der Basis BB", FourDigits(r.BB) + " m"},
         {"Breschentiefe am Ende hb = HD − max(z, 0)", FourDigits(g.hb) + " m"},
         {"Höchster Wasserstand",
@@ -184,7 +212,7 @@ SummaryFigures HydrographFigures(const HydrographResult& r) {
          formation < 0 ? "die Breschensohle erreicht die Dammbasis nicht"
                        : "bis die Breschensohle die Dammbasis erreicht; die Bresche wird danach "
                          "breiter"},
-        {"Zeitpunkt des Maximums im Modell", StepTimeText(r.peakStep) + " s"},
+        {"Zeitpunkt des Maximums im Modell", peakTime},
     };
     return f;
 }

@@ -34,8 +34,11 @@ extern const char kSvgMetadata[];
 
 // The document up to its first drawing: the XML declaration, the svg
 // element kPictureWidth wide and `height` high, the title (already
-// escaped), the metadata and the white ground.
-void WriteSvgStart(std::ostream& out, double height, const std::string& title);
+// escaped), the metadata and the white ground. `about` (already escaped),
+// if not empty, follows the program in the metadata: the dam, the run's
+// assumptions.
+void WriteSvgStart(std::ostream& out, double height, const std::string& title,
+                   const std::string& about = "");
 
 // A step of 1, 2 or 5 times a power of ten that divides [0, maxValue] into
 // about `divisions` parts (1 for a maxValue that is not positive).
