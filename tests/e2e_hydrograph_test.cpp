@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -67,6 +68,11 @@ TEST_F(Ganglinie, UsageErrorsWriteNothingAndExitWith2) {
         {Args(kGood, {"--svg", "b.svg", "--bericht", "./b.svg"}),
          "SVG-Datei und HTML-Datei muessen verschiedene Dateien sein."},
         {Args(kGood, {"--csv", "a.csv", "--bericht"}), "Der Option --bericht fehlt ihr Wert"},
+        {Args(kGood, {"--csv="}), "Der Option --csv fehlt ihr Wert."},
+        {Args(kGood, {"--csv=a.csv", "--csv", "b.csv"}), "Die Option --csv ist mehrfach angegeben."},
+        {Args(kGood, {"--csv=a.csv", "--empfindlichkeit=ja"}),
+         "Die Option --empfindlichkeit erwartet keinen Wert."},
+        {Args(kGood, {"--farbe=rot"}), "Unbekannte Option \"--farbe=rot\"."},
     };
     for (const auto& c : cases) ExpectUsageError(c.args, c.message);
 }
@@ -823,6 +829,58 @@ TEST_F(Ganglinie, TinyAddressSpacesNeverAbort) {
         EXPECT_EQ(1394u, Lines(ReadFile(Path("g.csv"))).size());
     }
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
+}
+
+// "--name=value" is "--name value" for every option that takes a value: the
+// same console and the same files, byte for byte.
+TEST_F(Ganglinie, TheEqualsFormIsTheSpacedForm) {
+    const std::string list =
+        "ID;Name;Vw [m3];HD [m];BK [m];mD;Qin [m3/s];Ost;Nord\n"
+        "A-1;Au;10000;5;3;2;0;2600000;1200000\n"
+        "A-2;Bach;20000;4;2;2;10;2600100;1200100\n";
+    const std::vector<std::vector<std::string>> spaced = {
+        Args(kGood, {"--intervall", "1", "--csv", "a.csv", "--svg", "b.svg", "--bericht", "c.html",
+                     "--format", "de"}),
+        Args(kGood, {"--unsicherheit", "Vw=20% Qin=1", "--stichproben", "20", "--saat", "7",
+                     "--stichproben-csv", "s.csv", "--svg", "d.svg", "--jobs", "2"}),
+        {"--eingabe", "liste.csv", "--ausgabe", "aus", "--intervall", "2", "--format", "de",
+         "--jobs", "2", "--koordinaten", "EPSG:2056", "--unsicherheit", "HD=0.1",
+         "--stichproben", "5", "--saat", "3"},
+    };
+    // Every file below the test's folder, by name.
+    const auto written = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(fs::u8path(dir_)))
+            if (entry.is_regular_file())
+                files[entry.path().lexically_relative(fs::u8path(dir_)).u8string()] =
+                    ReadFile(entry.path().u8string());
+        return files;
+    };
+    for (const std::vector<std::string>& args : spaced) {
+        // Every option of these lists takes a value.
+        std::vector<std::string> joined;
+        for (std::size_t k = 0; k < args.size(); ++k) {
+            if (args[k].rfind("--", 0) != 0) {
+                joined.push_back(args[k]);
+                continue;
+            }
+            joined.push_back(args[k] + "=" + args[k + 1]);
+            ++k;
+        }
+        SCOPED_TRACE(joined.back());
+        StartAfresh();
+        WriteFile(Path("liste.csv"), list);
+        const ProgramRun first = Run(args);
+        const std::map<std::string, std::string> firstFiles = written();
+        StartAfresh();
+        WriteFile(Path("liste.csv"), list);
+        const ProgramRun second = Run(joined);
+        EXPECT_EQ(0, first.exitCode) << first.err;
+        EXPECT_EQ(first.exitCode, second.exitCode);
+        EXPECT_EQ(first.out, second.out);
+        EXPECT_EQ(first.err, second.err);
+        EXPECT_EQ(firstFiles, written());
+    }
 }
 
 TEST_F(Ganglinie, HelpAndVersionGoToStandardOutput) {

@@ -325,7 +325,9 @@ TEST_F(Inventory, UsageErrors) {
          "Mit --eingabe werden keine Werte, --csv, --svg, --xlsx oder --bericht"},
         {Args(both, {"--bericht", "b.html"}), "Mit --eingabe werden keine Werte, --csv, --svg"},
         {Args(both, {"--xlsx", "b.xlsx"}), "Mit --eingabe werden keine Werte, --csv, --svg"},
-        {Args(both, {"--name", "Au"}), "--id und --name gelten fuer einen Fall; mit --eingabe"},
+        {Args(both, {"--name", "Au"}),
+         "--empfindlichkeit, --stichproben-csv, --id und --name gelten fuer einen Fall, nicht mit "
+         "--eingabe."},
         {Args(both, {"--eingabe", "b.txt"}), "Die Option --eingabe ist mehrfach angegeben"},
         {Args(both, {"--format", "fr"}), "Unbekanntes Format \"fr\""},
         {Args(both, {"--intervall", "0"}), "Ungueltiges Intervall \"0\""},

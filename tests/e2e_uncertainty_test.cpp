@@ -75,7 +75,7 @@ TEST_F(Ganglinie, UncertaintyOptionErrors) {
     };
     for (const auto& c : cases) ExpectUsageError(Args(kCase, c.more), c.message);
     ExpectUsageError({"--eingabe", "f.txt", "--ausgabe", "aus", "--empfindlichkeit"},
-                     "--empfindlichkeit und --stichproben-csv gelten fuer einen Fall");
+                     "--empfindlichkeit, --stichproben-csv, --id und --name gelten fuer einen Fall");
 }
 
 // Every output byte for byte the same on 1, 3 and 8 threads.

@@ -1,6 +1,7 @@
 #include "ganglinie/cli.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "ganglinie/interruption.h"
 #include "ganglinie/inventory_command.h"
 #include "ganglinie/messages.h"
+#include "ganglinie/options.h"
 #include "hydrograph/hydrograph.h"
 #include "input/quantity.h"
 #include "input/value_check.h"
@@ -36,155 +38,12 @@
 
 namespace {
 
-// The output files as the messages name them.
-const char* const kTableFile = "CSV-Datei";
-const char* const kPictureFile = "SVG-Datei";
-const char* const kReportFile = "HTML-Datei";
-const char* const kSamplesFile = "Stichproben-CSV-Datei";
-const char* const kWorkbookFile = "Excel-Datei";
-
-const char* const kUsage =
-    "Aufruf: quarvenik-ganglinie Vw HD BK mD Qin [--intervall SEKUNDEN] [--csv DATEI]\n"
-    "                            [--svg DATEI] [--xlsx DATEI] [--bericht DATEI]\n"
-    "                            [--format de]\n"
-    "                            [--empfindlichkeit] [--unsicherheit SPANNEN\n"
-    "                            [--stichproben N] [--saat S] [--stichproben-csv DATEI]]\n"
-    "                            [--jobs N] [--id ID] [--name NAME]\n"
-    "        quarvenik-ganglinie --eingabe DATEI --ausgabe ORDNER [--intervall SEKUNDEN]\n"
-    "                            [--format de] [--jobs N] [--koordinaten EPSG:NNNN]\n"
-    "                            [--unsicherheit SPANNEN [--stichproben N] [--saat S]]\n"
-    "  Vw   Stauvolumen [m3]\n"
-    "  HD   Dammhoehe [m]\n"
-    "  BK   Dammkronenbreite [m]\n"
-    "  mD   Dammboeschungsneigung 1:mD [-]\n"
-    "  Qin  Hochwasserzufluss [m3/s], darf 0 sein\n"
-    "  --intervall SEKUNDEN  fester Abstand der Zeilen der CSV-Tabelle, auf ganze\n"
-    "                        Zeitschritte zu 0.01 s gerundet, hoechstens 10000000 s;\n"
-    "                        Vorgabe: der groesste von 0.01, 0.02, 0.05 ... 10 s mit\n"
-    "                        mindestens 50 Zeilen vor dem Maximum\n"
-    "  --csv DATEI           Ganglinie als CSV-Tabelle schreiben\n"
-    "  --xlsx DATEI          Ganglinie als Excel-Arbeitsmappe schreiben (Blaetter\n"
-    "                        Ganglinie und Annahmen, Zahlen als Zahlen)\n"
-    "  --svg DATEI           Ganglinie als SVG-Bild schreiben; mit --unsicherheit die\n"
-    "                        Verteilung von QBmax\n"
-    "  --id ID, --name NAME  Kennung und Name des Damms: ueber dem Bericht, dem Bild\n"
-    "                        und als Kommentarzeile der CSV-Tabelle\n"
-    "  --bericht DATEI       Bericht zum Ablegen als HTML-Datei schreiben: Eingabe,\n"
-    "                        Ergebnis, Vergleich, Hinweise und Bild; im Browser als PDF\n"
-    "                        auf A4 druckbar\n"
-    "  --format de           CSV mit Semikolon und Dezimalkomma (Vorgabe: Komma und Punkt)\n"
-    "  --empfindlichkeit     Elastizitaet von QBmax, BB und Zeitpunkt des Maximums fuer\n"
-    "                        jeden Wert, aus Rechnungen mit 10 % weniger und 10 % mehr\n"
-    "  --unsicherheit SPANNEN\n"
-    "                        die genannten Werte gleichverteilt in Wert +- Spanne,\n"
-    "                        absolut oder mit % relativ: \"Vw=20% HD=0.2 Qin=30%\"\n"
-    "  --stichproben N       Zahl der Stichproben (Latin Hypercube), Vorgabe 1000\n"
-    "  --saat S              Saat des Zufallsgenerators, Vorgabe 1; gleiche Saat, gleiche\n"
-    "                        Stichproben\n"
-    "  --stichproben-csv DATEI\n"
-    "                        jede Stichprobe mit Werten und Ergebnissen als CSV-Tabelle\n"
-    "  --eingabe DATEI       alle Faelle einer Datei rechnen: im Format des InputFile.txt\n"
-    "                        oder eine Liste mit Kopfzeile (ID;Name;Vw;HD;BK;mD;Qin ...)\n"
-    "                        wie Excel sie als CSV speichert\n"
-    "  --ausgabe ORDNER      dorthin je Fall fall-001.csv und fall-001.svg (mit ID:\n"
-    "                        fall-001-ID.csv) sowie uebersicht.csv, rangliste.csv,\n"
-    "                        uebersicht.xlsx, uebersicht.svg, bericht.html und mit\n"
-    "                        Koordinaten\n"
-    "                        uebersicht.geojson schreiben\n"
-    "  --jobs N              Faelle oder Stichproben auf N Threads rechnen (Vorgabe: Zahl\n"
-    "                        der Kerne)\n"
-    "  --koordinaten EPSG:NNNN\n"
-    "                        Bezugssystem der Spalten Ost/Nord oder X/Y einer Liste\n"
-    "                        (etwa EPSG:2056, EPSG:25832), fuer uebersicht.geojson\n"
-    "  -h, --hilfe, --help   diesen Text zeigen\n"
-    "  --version             Programmname und Version zeigen\n"
-    "Rueckgabewerte: 0 Erfolg (mit --eingabe auch mit Faellen ohne Ergebnis, die die\n"
-    "  Schlusszeile zaehlt), 2 Aufruffehler oder Fehler der Eingabedatei (nichts\n"
-    "  geschrieben), 3 der eine Fall blieb ohne Ergebnis (nichts geschrieben), 4 eine\n"
-    "  Datei nicht schreibbar (die Meldung nennt, was ersetzt ist), 5 Arbeitsspeicher\n"
-    "  reicht nicht (keine halbe Datei), abgebrochen: 128 + Signal, unter Windows\n"
-    "  0xC000013A\n";
-
-struct Arguments {
-    std::vector<std::string> values;
-    std::optional<std::string> interval;
-    std::optional<std::string> csv;
-    std::optional<std::string> svg;
-    std::optional<std::string> xlsx;
-    std::optional<std::string> report;
-    std::optional<std::string> format;
-    std::optional<std::string> input;
-    std::optional<std::string> folder;
-    std::optional<std::string> jobs;
-    std::optional<std::string> crs;
-    std::optional<std::string> uncertainty;
-    std::optional<std::string> samples;
-    std::optional<std::string> seed;
-    std::optional<std::string> samplesCsv;
-    std::optional<std::string> damId;
-    std::optional<std::string> damName;
-    bool sensitivity = false;
-    bool help = false;
-    bool version = false;
-};
-
 // The most threads --jobs may ask for: more than any machine this runs on
 // has cores, few enough that a typing error does not start a million.
 constexpr std::size_t kMaxJobs = 1024;
 
-// Reads the arguments; "" or an error message.
-std::string ParseArguments(const std::vector<std::string>& args, Arguments& parsed) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-h" || arg == "--hilfe" || arg == "--help") {
-            parsed.help = true;
-            return "";
-        }
-        if (arg == "--version") {
-            parsed.version = true;
-            return "";
-        }
-        // "-2" is a value, to be rejected by the value rules; "-x" an option.
-        const bool option =
-            arg.rfind("--", 0) == 0 ||
-            (arg.size() > 1 && arg[0] == '-' && std::isalpha(static_cast<unsigned char>(arg[1])));
-        if (!option) {
-            parsed.values.push_back(arg);
-            continue;
-        }
-        if (arg == "--empfindlichkeit") {
-            if (parsed.sensitivity)
-                return "Die Option " + ConsoleText(arg) + " ist mehrfach angegeben.";
-            parsed.sensitivity = true;
-            continue;
-        }
-        std::optional<std::string>* slot = arg == "--intervall"         ? &parsed.interval
-                                           : arg == "--csv"             ? &parsed.csv
-                                           : arg == "--svg"             ? &parsed.svg
-                                           : arg == "--xlsx"            ? &parsed.xlsx
-                                           : arg == "--bericht"         ? &parsed.report
-                                           : arg == "--format"          ? &parsed.format
-                                           : arg == "--eingabe"         ? &parsed.input
-                                           : arg == "--ausgabe"         ? &parsed.folder
-                                           : arg == "--jobs"            ? &parsed.jobs
-                                           : arg == "--unsicherheit"    ? &parsed.uncertainty
-                                           : arg == "--stichproben"     ? &parsed.samples
-                                           : arg == "--saat"            ? &parsed.seed
-                                           : arg == "--stichproben-csv" ? &parsed.samplesCsv
-                                           : arg == "--koordinaten"     ? &parsed.crs
-                                           : arg == "--id"              ? &parsed.damId
-                                           : arg == "--name"            ? &parsed.damName
-                                                                        : nullptr;
-        if (slot == nullptr) return "Unbekannte Option \"" + ConsoleText(arg) + "\".";
-        if (slot->has_value()) return "Die Option " + ConsoleText(arg) + " ist mehrfach angegeben.";
-        // A value that looks like an option is one forgotten value, not a
-        // file name: "--csv --svg b.svg" would write a file "--svg".
-        if (i + 1 == args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0)
-            return "Der Option " + ConsoleText(arg) + " fehlt ihr Wert.";
-        *slot = args[++i];
-    }
-    return "";
-}
+// What the messages call the file of `option`.
+const char* FileWhat(Option option) { return RowOf(option).file; }
 
 // A positive finite number of seconds, in the C locale's notation.
 bool ParseInterval(const std::string& token, double& seconds) {
@@ -232,29 +91,27 @@ struct ManyRuns {
 
 // Reads them; "" or the usage error.
 std::string ReadManyRuns(const Arguments& parsed, ManyRuns& runs) {
-    const std::pair<const std::optional<std::string>*, const char*> needUncertainty[] = {
-        {&parsed.samples, "--stichproben"},
-        {&parsed.seed, "--saat"},
-        {&parsed.samplesCsv, "--stichproben-csv"}};
-    for (const auto& [option, name] : needUncertainty)
-        if (option->has_value() && !parsed.uncertainty)
-            return std::string("Die Option ") + name + " gilt nur mit --unsicherheit.";
+    if (const std::optional<Option> alone = WithoutWhatItNeeds(parsed))
+        return "Die Option " + OptionName(*alone) + " gilt nur mit " +
+               OptionName(*RowOf(*alone).needs) + ".";
     runs.jobs = DefaultJobs();
-    if (parsed.jobs && !ParseWhole(*parsed.jobs, std::size_t{1}, kMaxJobs, runs.jobs))
-        return "Ungueltige Zahl von Threads \"" + ConsoleText(*parsed.jobs) +
+    if (parsed[Option::Jobs] &&
+        !ParseWhole(*parsed[Option::Jobs], std::size_t{1}, kMaxJobs, runs.jobs))
+        return "Ungueltige Zahl von Threads \"" + ConsoleText(*parsed[Option::Jobs]) +
                "\": erwartet wird eine ganze Zahl von 1 bis " + std::to_string(kMaxJobs) + ".";
-    if (!parsed.uncertainty) return "";
+    if (!parsed[Option::Uncertainty]) return "";
     UncertaintyRequest request;
-    if (const std::string problem = ParseSpreads(*parsed.uncertainty, request.spreads);
+    if (const std::string problem = ParseSpreads(*parsed[Option::Uncertainty], request.spreads);
         !problem.empty())
         return problem;
-    if (parsed.samples &&
-        !ParseWhole(*parsed.samples, std::size_t{1}, kMaxSamples, request.samples))
-        return "Ungueltige Zahl von Stichproben \"" + ConsoleText(*parsed.samples) +
+    if (parsed[Option::Samples] &&
+        !ParseWhole(*parsed[Option::Samples], std::size_t{1}, kMaxSamples, request.samples))
+        return "Ungueltige Zahl von Stichproben \"" + ConsoleText(*parsed[Option::Samples]) +
                "\": erwartet wird eine ganze Zahl von 1 bis " + std::to_string(kMaxSamples) + ".";
     const std::uint64_t mostSeed = std::numeric_limits<std::uint64_t>::max();
-    if (parsed.seed && !ParseWhole(*parsed.seed, std::uint64_t{0}, mostSeed, request.seed))
-        return "Ungueltige Saat \"" + ConsoleText(*parsed.seed) +
+    if (parsed[Option::Seed] &&
+        !ParseWhole(*parsed[Option::Seed], std::uint64_t{0}, mostSeed, request.seed))
+        return "Ungueltige Saat \"" + ConsoleText(*parsed[Option::Seed]) +
                "\": erwartet wird eine ganze Zahl von 0 bis " + std::to_string(mostSeed) + ".";
     runs.uncertainty = request;
     return "";
@@ -266,6 +123,14 @@ struct NamedOutput {
     const char* what;
 };
 
+// "--a, --b und --c" (with `last` " und ") or "--a" alone.
+std::string NameList(const std::vector<Option>& options, const char* last) {
+    std::string list;
+    for (std::size_t k = 0; k < options.size(); ++k)
+        list += (k == 0 ? "" : k + 1 == options.size() ? last : ", ") + OptionName(options[k]);
+    return list;
+}
+
 class Ganglinie {
 public:
     Ganglinie(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
@@ -274,32 +139,34 @@ public:
         Arguments parsed;
         const std::string problem = ParseArguments(args, parsed);
         if (!problem.empty()) return UsageError(problem);
-        if (parsed.help || parsed.version) {
+        if (parsed.Has(Option::Help) || parsed.Has(Option::Version)) {
             // The help names the release too, so that a result can be cited.
             out_ << "quarvenik-ganglinie " QUARVENIK_VERSION "\n";
-            if (parsed.help) out_ << kUsage;
+            if (parsed.Has(Option::Help)) out_ << UsageText();
             out_.flush();
             if (out_) return 0;
             ReportStandardOutputFailed(err_, false);
             return kExitFile;
         }
         NumberFormat format = NumberFormat::Point;
-        if (parsed.format) {
-            if (*parsed.format != "de")
-                return UsageError("Unbekanntes Format \"" + ConsoleText(*parsed.format) +
+        if (const auto& name = parsed[Option::Format]) {
+            if (*name != "de")
+                return UsageError("Unbekanntes Format \"" + ConsoleText(*name) +
                                   "\": erlaubt ist nur de.");
             format = NumberFormat::Comma;
         }
         double interval = 0;
-        if (parsed.interval && !ParseInterval(*parsed.interval, interval))
-            return UsageError("Ungueltiges Intervall \"" + ConsoleText(*parsed.interval) +
+        const auto& intervalText = parsed[Option::Interval];
+        if (intervalText && !ParseInterval(*intervalText, interval))
+            return UsageError("Ungueltiges Intervall \"" + ConsoleText(*intervalText) +
                               "\": erwartet wird eine positive endliche Zahl von Sekunden.");
-        if (parsed.input || parsed.folder || parsed.crs)
+        // An option of the inventory alone makes the command line one.
+        if (!NotAllowedIn(parsed, kOneCase).empty())
             return RunWithInventory(parsed, interval, format);
         ManyRuns runs;
         if (const std::string many = ReadManyRuns(parsed, runs); !many.empty())
             return UsageError(many);
-        if (parsed.jobs && !runs.uncertainty && !parsed.sensitivity)
+        if (parsed.Has(Option::Jobs) && !runs.uncertainty && !parsed.Has(Option::Sensitivity))
             return UsageError(
                 "--jobs gilt nur mit --eingabe, --unsicherheit oder --empfindlichkeit.");
         if (parsed.values.size() != 5)
@@ -309,7 +176,7 @@ public:
 
         HydrographInput input;
         input.intervalSeconds = interval;
-        input.dam = {parsed.damId.value_or(""), parsed.damName.value_or("")};
+        input.dam = {parsed[Option::DamId].value_or(""), parsed[Option::DamName].value_or("")};
         if (!ReadValues(parsed.values, input)) return kExitUsage;
         if (runs.uncertainty) {
             if (const std::string spread = SpreadProblem(runs.uncertainty->spreads, input.values);
@@ -320,30 +187,26 @@ public:
         }
         for (const std::string& warning : input.warnings)
             err_ << "Warnung: " << warning << " Es wird trotzdem gerechnet.\n";
-        if (parsed.interval && !parsed.csv && !parsed.xlsx)
+        if (parsed.Has(Option::Interval) && !parsed.Has(Option::Csv) && !parsed.Has(Option::Xlsx))
             err_ << kMessagePrefix
                  << "Warnung: --intervall gilt nur fuer die CSV-Tabelle; ohne --csv bleibt es "
                     "ohne Wirkung.\n";
 
-        std::optional<AtomicOutputFile> csv;
-        std::optional<AtomicOutputFile> svg;
-        std::optional<AtomicOutputFile> html;
-        std::optional<AtomicOutputFile> samplesCsv;
-        std::optional<AtomicOutputFile> xlsx;
-        if (parsed.csv && !Open(csv, *parsed.csv, kTableFile)) return kExitFile;
-        if (parsed.xlsx && !Open(xlsx, *parsed.xlsx, kWorkbookFile)) return kExitFile;
-        if (parsed.svg && !Open(svg, *parsed.svg, kPictureFile)) return kExitFile;
-        if (parsed.report && !Open(html, *parsed.report, kReportFile)) return kExitFile;
-        if (parsed.samplesCsv && !Open(samplesCsv, *parsed.samplesCsv, kSamplesFile))
-            return kExitFile;
+        for (const Option option : FileOptions())
+            if (parsed.Has(option) && !Open(option, *parsed[option])) return kExitFile;
+        AtomicOutputFile* const csv = File(Option::Csv);
+        AtomicOutputFile* const svg = File(Option::Svg);
+        AtomicOutputFile* const html = File(Option::Report);
+        AtomicOutputFile* const samplesCsv = File(Option::SamplesCsv);
+        AtomicOutputFile* const xlsx = File(Option::Xlsx);
 
         // With the Monte Carlo run the picture is the distribution of QBmax,
         // drawn once the samples are computed.
         std::optional<HydrographRowsKept> rows;
         if (xlsx) rows.emplace();
-        const CaseOutputs outputs = ComputeIntoFiles(
-            input, format, csv ? &*csv : nullptr, svg && !runs.uncertainty ? &*svg : nullptr,
-            InterruptibleRun(), rows ? &*rows : nullptr);
+        const CaseOutputs outputs =
+            ComputeIntoFiles(input, format, csv, runs.uncertainty ? nullptr : svg,
+                             InterruptibleRun(), rows ? &*rows : nullptr);
         const HydrographResult& result = outputs.result;
         if (!result.HasResult()) {
             err_ << kMessagePrefix
@@ -355,7 +218,7 @@ public:
 
         if (outputs.failed != nullptr)
             return NotWritten(*outputs.failed,
-                              csv && outputs.failed == &*csv ? kTableFile : kPictureFile);
+                              FileWhat(outputs.failed == csv ? Option::Csv : Option::Svg));
         if (xlsx) {
             if (rows->TooMany()) {
                 err_ << kMessagePrefix << "Die Tabelle hat mehr als " << kXlsxMostRows
@@ -373,51 +236,49 @@ public:
                                    WriteHydrographWorkbook(book, input, result, *rows, settings);
                                }) ||
                 !xlsx->Close())
-                return NotWritten(*xlsx, kWorkbookFile);
+                return NotWritten(*xlsx, FileWhat(Option::Xlsx));
         }
         if (html) {
             WriteReport(html->Stream(), input, result);
-            if (!html->Close()) return NotWritten(*html, kReportFile);
+            if (!html->Close()) return NotWritten(*html, FileWhat(Option::Report));
         }
         const ParallelRun parallel{runs.jobs, StopIfInterrupted};
         std::optional<SensitivityResult> sensitivity;
-        if (parsed.sensitivity) sensitivity = RunSensitivity(input.values, parallel);
+        if (parsed.Has(Option::Sensitivity)) sensitivity = RunSensitivity(input.values, parallel);
         std::optional<UncertaintyResult> uncertainty;
         if (runs.uncertainty) {
             uncertainty = RunUncertainty(input.values, *runs.uncertainty, parallel);
             if (svg) {
                 WriteDistributionSvg(svg->Stream(), *uncertainty);
-                if (!svg->Close()) return NotWritten(*svg, kPictureFile);
+                if (!svg->Close()) return NotWritten(*svg, FileWhat(Option::Svg));
             }
             if (samplesCsv) {
                 WriteSamplesCsv(samplesCsv->Stream(), *uncertainty, format);
-                if (!samplesCsv->Close()) return NotWritten(*samplesCsv, kSamplesFile);
+                if (!samplesCsv->Close())
+                    return NotWritten(*samplesCsv, FileWhat(Option::SamplesCsv));
             }
         }
         StopIfInterrupted();
         std::vector<NamedOutput> files;
-        if (csv) files.push_back({&*csv, kTableFile});
-        if (xlsx) files.push_back({&*xlsx, kWorkbookFile});
-        if (svg) files.push_back({&*svg, kPictureFile});
-        if (html) files.push_back({&*html, kReportFile});
-        if (samplesCsv) files.push_back({&*samplesCsv, kSamplesFile});
+        for (const Option option : FileOptions())
+            if (File(option) != nullptr) files.push_back({File(option), FileWhat(option)});
         if (const int code = Commit(files); code != 0) return code;
 
         WriteHydrographSummary(out_, input, result);
         if (sensitivity) WriteSensitivitySection(out_, *sensitivity);
         if (uncertainty) WriteUncertaintySection(out_, *uncertainty);
         if (!files.empty()) out_ << '\n';
-        if (csv)
-            out_ << "CSV-Datei geschrieben: " << PathText(csv->Path()) << " ("
-                 << Rows(result.tableRows) << ")\n";
-        if (xlsx)
-            out_ << "Excel-Datei geschrieben: " << PathText(xlsx->Path()) << " ("
-                 << Rows(static_cast<std::int64_t>(rows->Rows().size())) << ")\n";
-        if (svg) out_ << "SVG-Datei geschrieben: " << PathText(svg->Path()) << "\n";
-        if (html) out_ << "HTML-Datei geschrieben: " << PathText(html->Path()) << "\n";
-        if (samplesCsv)
-            out_ << "Stichproben-CSV-Datei geschrieben: " << PathText(samplesCsv->Path()) << " ("
-                 << Rows(static_cast<std::int64_t>(SamplesCsvRows(*uncertainty))) << ")\n";
+        for (const Option option : FileOptions()) {
+            if (File(option) == nullptr) continue;
+            out_ << FileWhat(option) << " geschrieben: " << PathText(File(option)->Path());
+            if (option == Option::Csv) out_ << " (" << Rows(result.tableRows) << ")";
+            if (option == Option::Xlsx)
+                out_ << " (" << Rows(static_cast<std::int64_t>(rows->Rows().size())) << ")";
+            if (option == Option::SamplesCsv)
+                out_ << " (" << Rows(static_cast<std::int64_t>(SamplesCsvRows(*uncertainty)))
+                     << ")";
+            out_ << "\n";
+        }
         out_.flush();
         if (out_) return EndAfterTheRenames(err_, !files.empty());
         ReportStandardOutputFailed(err_, !files.empty());
@@ -426,64 +287,58 @@ public:
 
 private:
     int RunWithInventory(const Arguments& parsed, double interval, NumberFormat format) {
-        if (!parsed.input || !parsed.folder)
-            return UsageError(parsed.input    ? "Zu --eingabe fehlt --ausgabe ORDNER."
-                              : parsed.folder ? "Zu --ausgabe fehlt --eingabe DATEI."
-                                              : "--koordinaten gilt nur mit --eingabe.");
-        if (!parsed.values.empty() || parsed.csv || parsed.svg || parsed.xlsx || parsed.report)
-            return UsageError(
-                "Mit --eingabe werden keine Werte, --csv, --svg, --xlsx oder --bericht angegeben: "
-                "die Dateien jedes Falls und uebersicht.xlsx kommen in den Ordner von --ausgabe.");
-        if (parsed.damId || parsed.damName)
-            return UsageError(
-                "--id und --name gelten fuer einen Fall; mit --eingabe kommen sie aus den "
-                "Spalten ID und Name der Liste.");
-        if (parsed.sensitivity || parsed.samplesCsv)
-            return UsageError(
-                "--empfindlichkeit und --stichproben-csv gelten fuer einen Fall, nicht mit "
-                "--eingabe.");
+        // "Zu --eingabe fehlt --ausgabe ORDNER."
+        const std::vector<Option>& required = RequiredIn(kInventory);
+        const auto given = std::find_if(required.begin(), required.end(),
+                                        [&parsed](Option o) { return parsed.Has(o); });
+        const auto missing = std::find_if(required.begin(), required.end(),
+                                          [&parsed](Option o) { return !parsed.Has(o); });
+        if (given == required.end())
+            return UsageError(OptionName(NotAllowedIn(parsed, kOneCase).front()) +
+                              " gilt nur mit " + OptionName(required.front()) + ".");
+        if (missing != required.end())
+            return UsageError("Zu " + OptionName(*given) + " fehlt " + OptionName(*missing) + " " +
+                              RowOf(*missing).argument + ".");
+        // The options of one case that the inventory refuses: the files of
+        // a case, which go into the folder, and the rest.
+        std::vector<Option> caseFiles;
+        std::vector<Option> oneCase;
+        for (const OptionRow& row : kOptions) {
+            if ((row.modes & kInventory) != 0) continue;
+            (row.file != nullptr && !row.needs ? caseFiles : oneCase).push_back(row.option);
+        }
+        const std::vector<Option> refused = NotAllowedIn(parsed, kInventory);
+        const auto anyOf = [&refused](const std::vector<Option>& group) {
+            for (const Option option : refused)
+                if (std::find(group.begin(), group.end(), option) != group.end()) return true;
+            return false;
+        };
+        if (!parsed.values.empty() || anyOf(caseFiles))
+            return UsageError("Mit --eingabe werden keine Werte, " + NameList(caseFiles, " oder ") +
+                              " angegeben: die Dateien jedes Falls kommen in den Ordner von "
+                              "--ausgabe.");
+        if (anyOf(oneCase))
+            return UsageError(NameList(oneCase, " und ") +
+                              (oneCase.size() == 1 ? " gilt" : " gelten") +
+                              " fuer einen Fall, nicht mit --eingabe.");
         ManyRuns runs;
         if (const std::string many = ReadManyRuns(parsed, runs); !many.empty())
             return UsageError(many);
         InventoryOptions options;
-        options.input = ArgumentPath(*parsed.input);
-        options.folder = ArgumentPath(*parsed.folder);
+        options.input = ArgumentPath(*parsed[Option::Input]);
+        options.folder = ArgumentPath(*parsed[Option::Folder]);
         options.intervalSeconds = interval;
         options.format = format;
         options.jobs = runs.jobs;
         options.uncertainty = runs.uncertainty;
-        if (parsed.crs) {
-            options.crs = CrsName(*parsed.crs);
+        if (const auto& crs = parsed[Option::Crs]) {
+            options.crs = CrsName(*crs);
             if (options.crs.empty())
-                return UsageError("Ungueltiges Bezugssystem \"" + *parsed.crs +
+                return UsageError("Ungueltiges Bezugssystem \"" + *crs +
                                   "\": erwartet wird EPSG: und die Nummer, etwa EPSG:2056 oder "
                                   "EPSG:25832.");
         }
         return RunInventory(options, out_, err_);
-    }
-
-    // One file for two outputs would leave only the last: the others would
-    // be lost. Compared as files, so that links are found too. A device or a
-    // pipe (/dev/null) takes them all and loses none. "" or the message.
-    static std::string SameFiles(const Arguments& parsed) {
-        const std::pair<const std::optional<std::string>*, const char*> named[] = {
-            {&parsed.csv, kTableFile},
-            {&parsed.svg, kPictureFile},
-            {&parsed.xlsx, kWorkbookFile},
-            {&parsed.report, kReportFile},
-            {&parsed.samplesCsv, kSamplesFile}};
-        for (std::size_t a = 0; a < std::size(named); ++a) {
-            for (std::size_t b = a + 1; b < std::size(named); ++b) {
-                const std::optional<std::string>& first = *named[a].first;
-                const std::optional<std::string>& second = *named[b].first;
-                if (first && second &&
-                    SameOutputFile(ArgumentPath(*first), ArgumentPath(*second)) &&
-                    !IsDeviceOrPipe(ArgumentPath(*first)))
-                    return std::string(named[a].second) + " und " + named[b].second +
-                           " muessen verschiedene Dateien sein.";
-            }
-        }
-        return "";
     }
 
     static std::string Rows(std::int64_t rows) {
@@ -491,7 +346,7 @@ private:
     }
 
     int UsageError(const std::string& message) {
-        err_ << kMessagePrefix << message << "\n" << kUsage;
+        err_ << kMessagePrefix << message << "\n" << UsageText();
         return kExitUsage;
     }
 
@@ -516,14 +371,20 @@ private:
         return !rejected;
     }
 
-    // `path` as given on the command line.
-    bool Open(std::optional<AtomicOutputFile>& file, const std::string& argument,
-              const char* what) {
+    // The file of `option`, named by `argument` as given on the command line.
+    bool Open(Option option, const std::string& argument) {
         const std::filesystem::path path = ArgumentPath(argument);
+        std::optional<AtomicOutputFile>& file = files_[static_cast<std::size_t>(option)];
         file.emplace(path, StandardStreams{&out_, &err_});
         if (file->Open()) return true;
-        ReportCannotCreate(err_, what, path, file->Failure());
+        ReportCannotCreate(err_, FileWhat(option), path, file->Failure());
         return false;
+    }
+
+    // The file of `option`, if opened.
+    AtomicOutputFile* File(Option option) {
+        std::optional<AtomicOutputFile>& file = files_[static_cast<std::size_t>(option)];
+        return file ? &*file : nullptr;
     }
 
     // All files in place, or, as far as it can be known beforehand, none:
@@ -572,9 +433,10 @@ private:
         return kExitFile;
     }
 
+    std::time_t time_ = std::time(nullptr);
     std::ostream& out_;
     std::ostream& err_;
-    std::time_t time_ = std::time(nullptr);
+    std::array<std::optional<AtomicOutputFile>, kOptionCount> files_;
 };
 
 }  // namespace

@@ -23,7 +23,6 @@ const double kScatterLeft = 100;
 const double kScatterRight = 900;
 const double kScatterHeight = 460;
 
-const char* const kBandColour = palette::kBand;
 const char* const kNoteColour = "#7a1f1f";
 // Below all three regressions is the case to look at first.
 const char* const kPositionColours[] = {PositionColour(BandPosition::Below),
@@ -119,7 +118,7 @@ private:
     void Legend(double y) {
         out_ << "<g id=\"legende\">\n";
         out_ << "<rect x=\"20\" y=\"" << y - 6 << "\" width=\"28\" height=\"12\" fill=\""
-             << kBandColour << "\" fill-opacity=\"0.3\"/>\n"
+             << palette::kBand << "\" fill-opacity=\"0.3\"/>\n"
              << "<text x=\"54\" y=\"" << y + 4
              << "\">Spannweite der drei Regressionen, ohne deren Streuung; Froehlich 1995 und "
                 "Webby 1996 beruhen auf denselben Daten</text>\n";
@@ -257,7 +256,7 @@ private:
         const double bar = rowHeight_ * 0.6;
         out_ << "<rect x=\"" << PixelText(x1) << "\" y=\"" << PixelText(middle - bar / 2)
              << "\" width=\"" << PixelText(std::max(1.0, x2 - x1)) << "\" height=\""
-             << PixelText(bar) << "\" fill=\"" << kBandColour << "\" fill-opacity=\"0.3\"/>\n";
+             << PixelText(bar) << "\" fill=\"" << palette::kBand << "\" fill-opacity=\"0.3\"/>\n";
         const double radius = rowHeight_ * 0.25;
         // A share of nothing or less lies left of any log axis: at its edge.
         const double x = g.breachShare > 0 ? axis.At(g.breachShare) : kRankPlotLeft;

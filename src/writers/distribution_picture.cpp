@@ -19,12 +19,6 @@ const double kLeft = 90;
 const double kRight = 880;
 const double kPlotHeight = 380;
 
-const char* const kCurveColour = palette::kOutflow;
-const char* const kShareColour = palette::kInflow;
-const char* const kCaseColour = palette::kPeak;
-const char* const kBandColour = palette::kBand;
-const char* const kMarkColour = palette::kMark;
-
 // The band's name in the legend; what it judges and its sources are a note.
 const char* const kBandName = "Spannweite der drei Regressionen bei den Werten des Falls";
 const char* const kBandNote =
@@ -131,8 +125,8 @@ public:
         out_ << legend.str();
         Band();
         Grid();
-        if (shareDiffers_) Curve(shares_, "anteil", kShareColour, " stroke-dasharray=\"7 4\"");
-        Curve(flows_, "verteilung", kCurveColour, "");
+        if (shareDiffers_) Curve(shares_, "anteil", palette::kInflow, " stroke-dasharray=\"7 4\"");
+        Curve(flows_, "verteilung", palette::kOutflow, "");
         OwnCase();
         Marks();
         out_ << "<g id=\"hinweise\" fill=\"#333333\">\n";
@@ -178,16 +172,16 @@ private:
     // the y of its last row.
     double Legend(std::ostream& out, double y) const {
         std::vector<LegendEntry> entries = {{"Verteilung von QBmax über die Stichproben",
-                                             kCurveColour, LegendMark::Line,
+                                             palette::kOutflow, LegendMark::Line,
                                              " stroke-width=\"2\""}};
         if (shareDiffers_)
-            entries.push_back({"Breschenanteil QBmax − Qi", kShareColour, LegendMark::Line,
+            entries.push_back({"Breschenanteil QBmax − Qi", palette::kInflow, LegendMark::Line,
                                " stroke-width=\"2\" stroke-dasharray=\"7 4\""});
-        entries.push_back({"P5, P50, P95 von QBmax", kMarkColour, LegendMark::Dot});
+        entries.push_back({"P5, P50, P95 von QBmax", palette::kMark, LegendMark::Dot});
         if (own_)
             entries.push_back({"QBmax des Falls = " + Flow(r_.baseResult.outcome.QBmax),
-                               kCaseColour, LegendMark::Line, " stroke-width=\"2\""});
-        entries.push_back({kBandName, kBandColour, LegendMark::Area});
+                               palette::kPeak, LegendMark::Line, " stroke-width=\"2\""});
+        entries.push_back({kBandName, palette::kBand, LegendMark::Area});
         return WriteLegend(out, entries, y, {kLeft, kRight, 4});
     }
 
@@ -202,7 +196,7 @@ private:
             const bool above = low > axis_.high;
             out_ << "<text x=\"" << PixelText(above ? kRight - 8 : kLeft + 8) << "\" y=\""
                  << PixelText(top_ + 16) << "\" text-anchor=\"" << (above ? "end" : "start") << "\""
-                 << kLabelHalo << " fill=\"" << kBandColour << "\">Spannweite " << text
+                 << kLabelHalo << " fill=\"" << palette::kBand << "\">Spannweite " << text
                  << (above ? " (rechts außerhalb)" : " (links außerhalb)") << "</text>\n</g>\n";
             return;
         }
@@ -210,12 +204,12 @@ private:
         const double x2 = axis_.X(std::min(high, axis_.high));
         out_ << "<rect x=\"" << PixelText(x1) << "\" y=\"" << PixelText(top_) << "\" width=\""
              << PixelText(x2 - x1) << "\" height=\"" << PixelText(bottom_ - top_) << "\" fill=\""
-             << kBandColour << "\" fill-opacity=\"0.13\"/>\n";
+             << palette::kBand << "\" fill-opacity=\"0.13\"/>\n";
         for (const double v : {low, high}) {
             if (v < axis_.low || v > axis_.high) continue;
             const std::string x = PixelText(axis_.X(v));
             out_ << "<line x1=\"" << x << "\" y1=\"" << PixelText(top_) << "\" x2=\"" << x
-                 << "\" y2=\"" << PixelText(bottom_) << "\" stroke=\"" << kBandColour
+                 << "\" y2=\"" << PixelText(bottom_) << "\" stroke=\"" << palette::kBand
                  << "\" stroke-opacity=\"0.5\"/>\n";
         }
         const std::string label = "Spannweite " + text +
@@ -226,7 +220,7 @@ private:
         const double width = kLabelCharWidth * Characters(label);
         const double x = std::max(kLeft + 4 + width, std::min(x2 - 6, kRight - 6));
         out_ << "<text x=\"" << PixelText(x) << "\" y=\"" << PixelText(top_ + 16)
-             << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << kBandColour << "\">"
+             << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << palette::kBand << "\">"
              << label << "</text>\n</g>\n";
     }
 
@@ -301,7 +295,7 @@ private:
         if (!own_) return;
         const std::string x = PixelText(axis_.X(r_.baseResult.outcome.QBmax));
         out_ << "<line id=\"fall\" x1=\"" << x << "\" y1=\"" << PixelText(top_) << "\" x2=\"" << x
-             << "\" y2=\"" << PixelText(bottom_) << "\" stroke=\"" << kCaseColour
+             << "\" y2=\"" << PixelText(bottom_) << "\" stroke=\"" << palette::kPeak
              << "\" stroke-width=\"2\"/>\n";
     }
 
@@ -325,13 +319,13 @@ private:
             const double width = kLabelCharWidth * Characters(label);
             const bool left = x + 10 + width > kRight - 4;
             out_ << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(bottom_) << "\" x2=\""
-                 << PixelText(x) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kMarkColour
+                 << PixelText(x) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << palette::kMark
                  << "\" stroke-dasharray=\"3 3\"/>\n"
                  << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(y)
-                 << "\" r=\"4\" fill=\"" << kMarkColour << "\"/>\n"
+                 << "\" r=\"4\" fill=\"" << palette::kMark << "\"/>\n"
                  << "<text x=\"" << PixelText(left ? x - 10 : x + 10) << "\" y=\""
                  << PixelText(y + 4.5) << "\" text-anchor=\"" << (left ? "end" : "start") << "\""
-                 << kLabelHalo << " fill=\"" << kMarkColour << "\">" << label << "</text>\n";
+                 << kLabelHalo << " fill=\"" << palette::kMark << "\">" << label << "</text>\n";
         }
         out_ << "</g>\n";
     }

@@ -19,13 +19,6 @@ const double kWidth = kPictureWidth;
 const double kLeft = 80;
 const double kRight = 880;
 
-const char* const kOutflowColour = palette::kOutflow;
-const char* const kInflowColour = palette::kInflow;
-const char* const kLevelColour = palette::kLevel;
-const char* const kPeakColour = palette::kPeak;
-const char* const kBandColour = palette::kBand;
-const char* const kSoleColour = palette::kSole;
-
 // A tick label with as many decimals as the multiples of the step need
 // (2.5 needs one, 0.25 two).
 std::string TickLabel(double value, double step) {
@@ -188,14 +181,14 @@ public:
         const std::string suffix = p.idSuffix;
         // The level under the flows, wide and pale, so that where it runs
         // along the outflow both stay visible; the dashed inflow on top.
-        Polyline(Points(*p.rows, &HydrographRow::h, h_), "wasserstand" + suffix, kLevelColour,
+        Polyline(Points(*p.rows, &HydrographRow::h, h_), "wasserstand" + suffix, palette::kLevel,
                  " stroke-width=\"4\" stroke-opacity=\"0.55\"");
         // The breach bottom lies on the base once the apex is below it.
-        Polyline(Points(*p.rows, &HydrographRow::z, h_, 0), "sohle" + suffix, kSoleColour,
+        Polyline(Points(*p.rows, &HydrographRow::z, h_, 0), "sohle" + suffix, palette::kSole,
                  " stroke-width=\"1.5\"");
-        Polyline(Points(*p.rows, &HydrographRow::Q, q_), "abfluss" + suffix, kOutflowColour,
+        Polyline(Points(*p.rows, &HydrographRow::Q, q_), "abfluss" + suffix, palette::kOutflow,
                  " stroke-width=\"2\"");
-        Polyline(Points(*p.rows, &HydrographRow::Qi, q_), "zufluss" + suffix, kInflowColour,
+        Polyline(Points(*p.rows, &HydrographRow::Qi, q_), "zufluss" + suffix, palette::kInflow,
                  " stroke-width=\"2\" stroke-dasharray=\"7 4\"");
         Peak(suffix, unit);
     }
@@ -226,7 +219,7 @@ private:
             const std::string label = text + " (oberhalb)";
             labels_.push_back(LabelBox(kRight - 8, top_ + 16, Count(label), "end"));
             out_ << "<text x=\"" << kRight - 8 << "\" y=\"" << PixelText(top_ + 16)
-                 << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << kBandColour << "\">"
+                 << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << palette::kBand << "\">"
                  << label << "</text>\n</g>\n";
             return;
         }
@@ -234,11 +227,11 @@ private:
         const double yHigh = Y(std::min(g.bandHigh, q_.Top()), q_);
         out_ << "<rect x=\"" << kLeft << "\" y=\"" << PixelText(yHigh) << "\" width=\""
              << PixelText(kRight - kLeft) << "\" height=\"" << PixelText(yLow - yHigh)
-             << "\" fill=\"" << kBandColour << "\" fill-opacity=\"0.13\"/>\n";
+             << "\" fill=\"" << palette::kBand << "\" fill-opacity=\"0.13\"/>\n";
         for (const double y : {yLow, yHigh}) {
             if (y == top_) continue;
             out_ << "<line x1=\"" << kLeft << "\" y1=\"" << PixelText(y) << "\" x2=\"" << kRight
-                 << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kBandColour
+                 << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << palette::kBand
                  << "\" stroke-opacity=\"0.5\" stroke-width=\"1\"/>\n";
         }
         // Inside the band at its upper edge if it is tall enough, else above
@@ -250,7 +243,7 @@ private:
         const std::string label = text + (g.bandHigh > q_.Top() ? " (reicht höher)" : "");
         labels_.push_back(LabelBox(kRight - 8, labelY, Count(label), "end"));
         out_ << "<text x=\"" << kRight - 8 << "\" y=\"" << PixelText(labelY)
-             << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << kBandColour << "\">"
+             << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << palette::kBand << "\">"
              << label << "</text>\n</g>\n";
     }
 
@@ -281,10 +274,10 @@ private:
             const double v = k * h_.step;
             const double y = Y(v, h_);
             out_ << "<line x1=\"" << kRight << "\" y1=\"" << PixelText(y) << "\" x2=\""
-                 << kRight + 6 << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kLevelColour
+                 << kRight + 6 << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << palette::kLevel
                  << "\"/>\n"
                  << "<text x=\"" << kRight + 10 << "\" y=\"" << PixelText(y + 4.5) << "\" fill=\""
-                 << kLevelColour << "\">" << TickLabel(v, h_.step) << "</text>\n";
+                 << palette::kLevel << "\">" << TickLabel(v, h_.step) << "</text>\n";
         }
         for (int k = 0; k <= timeTicks; ++k) {
             const double v = k * tStep;
@@ -299,7 +292,7 @@ private:
         out_ << "<text transform=\"translate(24," << middle
              << ") rotate(-90)\" text-anchor=\"middle\">Abfluss Q, Zufluss Qi [m³/s]</text>\n";
         out_ << "<text transform=\"translate(" << kWidth - 20 << "," << middle
-             << ") rotate(90)\" text-anchor=\"middle\" fill=\"" << kLevelColour
+             << ") rotate(90)\" text-anchor=\"middle\" fill=\"" << palette::kLevel
              << "\">Wasserstand h, Höhe der Breschensohle [m]</text>\n";
         out_ << "</g>\n";
     }
@@ -316,11 +309,11 @@ private:
         curves_.push_back({{kLeft, y}, {kRight, y}});
         out_ << "<g id=\"krone" << suffix << "\">\n"
              << "<line x1=\"" << kLeft << "\" y1=\"" << PixelText(y) << "\" x2=\"" << kRight
-             << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << kLevelColour
+             << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << palette::kLevel
              << "\" stroke-width=\"1.5\" "
              << "stroke-dasharray=\"2 3\"/>\n"
              << "<text x=\"" << x << "\" y=\"" << PixelText(y - 5) << "\" text-anchor=\"" << anchor
-             << "\"" << kLabelHalo << " fill=\"" << kLevelColour << "\">" << label
+             << "\"" << kLabelHalo << " fill=\"" << palette::kLevel << "\">" << label
              << "</text>\n</g>\n";
     }
 
@@ -413,7 +406,7 @@ private:
         }
         out_ << "<g id=\"spitze" << suffix << "\">\n"
              << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(y)
-             << "\" r=\"5\" fill=\"" << kPeakColour << "\"/>\n";
+             << "\" r=\"5\" fill=\"" << palette::kPeak << "\"/>\n";
         // A leader to a label below starts at the ring of the breach share.
         const double ring = Y(std::max(g.breachShare, 0.0), q_);
         const double from = g.inflowAtPeak > 0 && corner.y > y ? ring : y;
@@ -423,16 +416,16 @@ private:
         if (distance > 30)
             out_ << "<line x1=\"" << PixelText(x + dx / distance * 7) << "\" y1=\""
                  << PixelText(from + dy / distance * 7) << "\" x2=\"" << PixelText(corner.x)
-                 << "\" y2=\"" << PixelText(corner.y) << "\" stroke=\"" << kPeakColour
+                 << "\" y2=\"" << PixelText(corner.y) << "\" stroke=\"" << palette::kPeak
                  << "\" stroke-width=\"1\"/>\n";
         if (g.inflowAtPeak > 0)
             out_ << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(ring)
-                 << "\" r=\"4.5\" fill=\"#ffffff\" stroke=\"" << kPeakColour
+                 << "\" r=\"4.5\" fill=\"#ffffff\" stroke=\"" << palette::kPeak
                  << "\" stroke-width=\"2\"/>\n";
         out_ << "<text x=\"" << PixelText(box.left) << "\" y=\"" << PixelText(box.top + 13) << "\""
-             << kLabelHalo << " fill=\"" << kPeakColour << "\">" << lines[0] << "</text>\n"
+             << kLabelHalo << " fill=\"" << palette::kPeak << "\">" << lines[0] << "</text>\n"
              << "<text x=\"" << PixelText(box.left) << "\" y=\"" << PixelText(box.top + 30) << "\""
-             << kLabelHalo << " fill=\"" << kPeakColour << "\">" << lines[1] << "</text>\n"
+             << kLabelHalo << " fill=\"" << palette::kPeak << "\">" << lines[1] << "</text>\n"
              << "</g>\n";
     }
 
@@ -454,22 +447,23 @@ private:
 // left to right and wrap. Returns the y of its last row.
 double Legend(std::ostream& out, double y, bool shareMarked) {
     std::vector<LegendEntry> entries = {
-        {"Abfluss Q durch die Bresche", kOutflowColour, LegendMark::Line, " stroke-width=\"2\""},
-        {"Zufluss Qi", kInflowColour, LegendMark::Line,
+        {"Abfluss Q durch die Bresche", palette::kOutflow, LegendMark::Line, " stroke-width=\"2\""},
+        {"Zufluss Qi", palette::kInflow, LegendMark::Line,
          " stroke-width=\"2\" stroke-dasharray=\"7 4\""},
-        {"Wasserstand h (rechts)", kLevelColour, LegendMark::Line,
+        {"Wasserstand h (rechts)", palette::kLevel, LegendMark::Line,
          " stroke-width=\"4\" stroke-opacity=\"0.55\""},
-        {"Höhe der Breschensohle (rechts)", kSoleColour, LegendMark::Line, " stroke-width=\"1.5\""},
-        {"Dammkrone HD (rechts)", kLevelColour, LegendMark::Line,
+        {"Höhe der Breschensohle (rechts)", palette::kSole, LegendMark::Line,
+         " stroke-width=\"1.5\""},
+        {"Dammkrone HD (rechts)", palette::kLevel, LegendMark::Line,
          " stroke-width=\"1.5\" stroke-dasharray=\"2 3\""},
-        {"Maximum QBmax", kPeakColour, LegendMark::Dot},
+        {"Maximum QBmax", palette::kPeak, LegendMark::Dot},
     };
     if (shareMarked)
-        entries.push_back({"Breschenanteil QBmax − Qi", kPeakColour, LegendMark::Ring});
+        entries.push_back({"Breschenanteil QBmax − Qi", palette::kPeak, LegendMark::Ring});
     entries.push_back(
         {"Spannweite der drei Regressionen (Spitzenabfluss); Froehlich 1995 und "
          "Webby 1996 beruhen auf denselben Daten",
-         kBandColour, LegendMark::Area});
+         palette::kBand, LegendMark::Area});
     return WriteLegend(out, entries, y, {kLeft, kRight, 5});
 }
 
