@@ -172,7 +172,7 @@ TEST_F(Ganglinie, UncertaintyShortOfMemoryEndsCleanlyWithCode5) {
     if (QUARVENIK_SANITIZED) GTEST_SKIP() << "address space limits do not work with the sanitizers";
     if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     const int short_ =
-        RunsShortOfMemory(3000, 12000, 250,
+        RunsShortOfMemory(3000, 16000, 250,
                           Args(kCase, {"--unsicherheit", kSpread, "--stichproben", "4", "--jobs",
                                        "2", "--svg", "v.svg", "--stichproben-csv", "s.csv"}),
                           {}, [&](const ProgramRun&) {

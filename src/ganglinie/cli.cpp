@@ -23,6 +23,7 @@
 #include "ganglinie/inventory_command.h"
 #include "ganglinie/messages.h"
 #include "ganglinie/options.h"
+#include "ganglinie/report_head.h"
 #include "hydrograph/hydrograph.h"
 #include "input/quantity.h"
 #include "input/value_check.h"
@@ -33,6 +34,7 @@
 #include "writers/html_report.h"
 #include "writers/hydrograph_workbook.h"
 #include "writers/samples_table.h"
+#include "writers/spreads_report.h"
 #include "writers/summary.h"
 #include "writers/uncertainty_summary.h"
 
@@ -173,6 +175,10 @@ public:
             return UsageError("Erwartet werden genau fuenf Werte (Vw HD BK mD Qin), angegeben " +
                               std::to_string(parsed.values.size()) + ".");
         if (const std::string same = SameFiles(parsed); !same.empty()) return UsageError(same);
+        if (const std::string head = ReportHeadOf(parsed, head_); !head.empty()) {
+            err_ << kMessagePrefix << head << " Es wurde nichts geschrieben.\n";
+            return kExitUsage;
+        }
 
         HydrographInput input;
         input.intervalSeconds = interval;
@@ -226,21 +232,13 @@ public:
                         "--intervall werden es weniger. Es wurde nichts geschrieben.\n";
                 return kExitUsage;
             }
-            RunSettings settings;
-            settings.time = time_;
-            settings.intervalSeconds = input.intervalSeconds;
-            settings.format = format;
-            settings.uncertainty = runs.uncertainty;
+            const RunSettings settings = Settings(input, format, runs);
             if (!WriteWorkbook(*xlsx,
                                [&](XlsxWorkbook& book) {
                                    WriteHydrographWorkbook(book, input, result, *rows, settings);
                                }) ||
                 !xlsx->Close())
                 return NotWritten(*xlsx, FileWhat(Option::Xlsx));
-        }
-        if (html) {
-            WriteReport(html->Stream(), input, result);
-            if (!html->Close()) return NotWritten(*html, FileWhat(Option::Report));
         }
         const ParallelRun parallel{runs.jobs, StopIfInterrupted};
         std::optional<SensitivityResult> sensitivity;
@@ -257,6 +255,12 @@ public:
                 if (!samplesCsv->Close())
                     return NotWritten(*samplesCsv, FileWhat(Option::SamplesCsv));
             }
+        }
+        if (html) {
+            WriteReport(html->Stream(), {input, result, sensitivity ? &*sensitivity : nullptr,
+                                         uncertainty ? &*uncertainty : nullptr},
+                        Settings(input, format, runs));
+            if (!html->Close()) return NotWritten(*html, FileWhat(Option::Report));
         }
         StopIfInterrupted();
         std::vector<NamedOutput> files;
@@ -331,6 +335,10 @@ private:
         options.format = format;
         options.jobs = runs.jobs;
         options.uncertainty = runs.uncertainty;
+        if (const std::string head = ReportHeadOf(parsed, options.reportHead); !head.empty()) {
+            err_ << kMessagePrefix << head << " Es wurde nichts geschrieben.\n";
+            return kExitUsage;
+        }
         if (const auto& crs = parsed[Option::Crs]) {
             options.crs = CrsName(*crs);
             if (options.crs.empty())
@@ -418,13 +426,35 @@ private:
     }
 
     // The report of the one case: its section on a page of its own.
-    static void WriteReport(std::ostream& out, const HydrographInput& input,
-                            const HydrographResult& result) {
-        WriteReportStart(out, {"QUARVENIK Ganglinie: Bericht zum Breschenabfluss",
-                               ReportDateText(std::time(nullptr))});
-        DamReportSection dam = DamSectionOf(input, result);
+    // What the run was asked for, whose assumptions its files state.
+    RunSettings Settings(const HydrographInput& input, NumberFormat format,
+                         const ManyRuns& runs) const {
+        RunSettings settings;
+        settings.time = time_;
+        settings.intervalSeconds = input.intervalSeconds;
+        settings.format = format;
+        settings.uncertainty = runs.uncertainty;
+        return settings;
+    }
+
+    // The report of the one case: its section on pages of its own, headed
+    // by the dam where it is named, then its sensitivity and uncertainty.
+    void WriteReport(std::ostream& out, const CaseReport& report,
+                     const RunSettings& settings) const {
+        ReportPage page;
+        const std::string named = DamNameText(report.input.dam);
+        page.title = "QUARVENIK Ganglinie: Bericht zum Breschenabfluss" +
+                     (named.empty() ? std::string() : ": " + named);
+        page.date = ReportDateText(settings.time);
+        page.head = head_;
+        if (!named.empty()) page.running = "Breschenabfluss: " + named;
+        for (const Assumption& a : AssumptionsOf(settings))
+            if (a.name != "Programm" && a.name != "Datum") page.assumptions.push_back({a.name, a.value});
+        WriteReportStart(out, page);
+        DamReportSection dam = DamSectionOf(report.input, report.result);
         dam.id = "fall";
         WriteDamSection(out, dam);
+        WriteCaseSpreads(out, report);
         WriteReportEnd(out);
     }
 
@@ -434,6 +464,7 @@ private:
     }
 
     std::time_t time_ = std::time(nullptr);
+    ReportHead head_;
     std::ostream& out_;
     std::ostream& err_;
     std::array<std::optional<AtomicOutputFile>, kOptionCount> files_;

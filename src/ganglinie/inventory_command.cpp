@@ -451,7 +451,8 @@ private:
             write(kOverviewGeoJson, "GeoJSON-Datei",
                   [&](std::ostream& out) { WriteInventoryGeoJson(out, overview, mapCrs_); });
         write(kReport, "HTML-Datei", [&](std::ostream& out) {
-            const InventoryReport report{overview, inFull, date_};
+            const InventoryReport report{overview, inFull, date_, o_.reportHead,
+                                         AssumptionsOf(Settings())};
             WriteInventoryReportHead(out, report);
             sections_->CopyTo(out);
             WriteInventoryReportTail(out, report);

@@ -10,6 +10,7 @@
 
 #include "ensemble/uncertainty.h"
 #include "text/number_text.h"
+#include "writers/html_report.h"
 
 // An inventory run: the cases of `input` into the folder `folder`.
 struct InventoryOptions {
@@ -24,6 +25,8 @@ struct InventoryOptions {
     // With --unsicherheit: the same Monte Carlo run for every case, whose
     // P5, P50 and P95 of QBmax the overview table gains.
     std::optional<UncertaintyRequest> uncertainty;
+    // The office's head of bericht.html (--kopf, --berichtkopf ...).
+    ReportHead reportHead;
 };
 
 // Reads the inventory, computes its cases on `jobs` threads and writes the

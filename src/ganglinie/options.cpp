@@ -172,12 +172,14 @@ const std::vector<SynopsisLine>& SynopsisLines() {
          {},
          {Option::Interval, Option::Csv, Option::Svg, Option::Xlsx, Option::Report, Option::Format,
           Option::Sensitivity, Option::Uncertainty, Option::Samples, Option::Seed,
-          Option::SamplesCsv, Option::Jobs, Option::DamId, Option::DamName}},
+          Option::SamplesCsv, Option::Jobs, Option::DamId, Option::DamName, Option::Office,
+          Option::Project, Option::Author, Option::Checker, Option::HeadFile}},
         {kInventory,
          "",
          {Option::Input, Option::Folder},
          {Option::Interval, Option::Format, Option::Jobs, Option::Crs, Option::Uncertainty,
-          Option::Samples, Option::Seed}},
+          Option::Samples, Option::Seed, Option::Office, Option::Project, Option::Author,
+          Option::Checker, Option::HeadFile}},
     };
     return lines;
 }

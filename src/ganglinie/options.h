@@ -29,6 +29,11 @@ enum class Option {
     Crs,
     DamId,
     DamName,
+    Office,
+    Project,
+    Author,
+    Checker,
+    HeadFile,
     Help,
     Version,
 };
@@ -120,6 +125,16 @@ inline constexpr OptionRow kOptions[] = {
      "Kennung des Damms: ueber Bericht und Bild und als\n"
      "Kommentarzeile der CSV-Tabelle (mit --eingabe aus der Liste)"},
     {Option::DamName, "--name", "NAME", kOneCase, "Name des Damms, ebenso"},
+    {Option::Office, "--kopf", "TEXT", kEitherMode,
+     "Stelle im Kopf des Berichts und jeder gedruckten Seite\n"
+     "(\"Kanton ..., Amt ...\")"},
+    {Option::Project, "--projekt", "TEXT", kEitherMode, "Projekt im Kopf des Berichts"},
+    {Option::Author, "--bearbeiter", "NAME", kEitherMode, "wer gerechnet hat, im Kopf des Berichts"},
+    {Option::Checker, "--pruefer", "NAME", kEitherMode, "wer geprueft hat, im Kopf des Berichts"},
+    {Option::HeadFile, "--berichtkopf", "DATEI", kEitherMode,
+     "Kopf des Berichts aus einer Datei, Zeilen Schluessel = Wert\n"
+     "(kopf, projekt, bearbeiter, pruefer; UTF-8 oder ANSI); die\n"
+     "Optionen oben gehen ihr vor"},
     {Option::Help, "-h, --hilfe, --help", nullptr, kEitherMode, "diesen Text zeigen"},
     {Option::Version, "--version", nullptr, kEitherMode, "Programmname und Version zeigen"},
 };

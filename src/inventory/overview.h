@@ -11,6 +11,7 @@
 #include "inventory/inventory.h"
 #include "text/number_text.h"
 #include "writers/assumptions.h"
+#include "writers/html_report.h"
 
 class XlsxWorkbook;
 
@@ -83,6 +84,8 @@ struct InventoryReport {
     const InventoryOverview& overview;
     const std::vector<std::size_t>& inFull;
     std::string date;
+    ReportHead head{};
+    Assumptions assumptions{};  // of the run, once in the head
 };
 void WriteInventoryReportHead(std::ostream& out, const InventoryReport& report);
 void WriteInventoryReportTail(std::ostream& out, const InventoryReport& report);

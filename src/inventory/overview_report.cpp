@@ -138,9 +138,17 @@ std::string InventoryDamSection(const InventoryInput& in, std::size_t i,
 void WriteInventoryReportHead(std::ostream& out, const InventoryReport& r) {
     const InventoryOverview& o = r.overview;
     const std::size_t count = o.results.Size();
-    WriteReportStart(
-        out, {"QUARVENIK Inventar: " + std::to_string(count) + (count == 1 ? " Damm" : " Dämme"),
-              r.date});
+    ReportPage page;
+    page.title = "QUARVENIK Inventar: " + std::to_string(count) + (count == 1 ? " Damm" : " Dämme");
+    page.date = r.date;
+    page.head = r.head;
+    page.running = page.title;
+    for (const Assumption& a : r.assumptions)
+        if (a.name != "Programm" && a.name != "Datum") page.assumptions.push_back({a.name, a.value});
+    // Every page of a dam carries its number, ID and name in its head.
+    for (const std::size_t i : r.inFull)
+        page.sections.push_back({CaseId(i + 1, count), Heading(i + 1, count, o.input.Label(i))});
+    WriteReportStart(out, page);
     const InventoryCounts counts = CountInventory(o.results);
     out << "<section class=\"block\">\n<h2>Übersicht</h2>\n<p>" << counts.cases
         << (counts.cases == 1 ? " Fall" : " Fälle") << ": Breschenanteil " << counts.positions[0]
