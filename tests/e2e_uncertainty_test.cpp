@@ -206,7 +206,24 @@ TEST_F(Ganglinie, TheInventoryGainsThePercentilesOfEachCase) {
         EXPECT_EQ((std::vector<std::string>{RoundTripText(p.p5), RoundTripText(p.p50),
                                             RoundTripText(p.p95)}),
                   std::vector<std::string>(cells.end() - 3, cells.end()));
+        // The report: P5 to P95 in the tables, all three in the dam's section;
+        // the picture: the range beside the ranked dam.
+        const std::string report = ReadFile(Path("aus/bericht.html"));
+        EXPECT_TRUE(Contains(report, "<td class=\"wert\">" + FourDigits(p.p5) + " – " +
+                                         FourDigits(p.p95) + "</td>"));
+        EXPECT_TRUE(Contains(report, "<tr><th>QBmax P5 / P50 / P95 (50 Stichproben)</th><td>" +
+                                         FourDigits(p.p5) + " / " + FourDigits(p.p50) + " / " +
+                                         FourDigits(p.p95) + " m³/s</td></tr>"));
     }
+    const std::string report = ReadFile(Path("aus/bericht.html"));
+    EXPECT_TRUE(Contains(report, "Unsicherheit: Vw ± 20 %, HD ± 0.2 m, gleichverteilt; "
+                                 "Stichproben: 50 (Latin Hypercube); Saat: 1."));
+    const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
+    std::size_t ranges = 0;
+    for (std::size_t at = 0; (at = svg.find("<g class=\"spanne\"", at)) != std::string::npos; ++at)
+        ++ranges;
+    EXPECT_EQ(2u, ranges);
+    EXPECT_TRUE(Contains(svg, "QBmax von P5 bis P95 der Stichproben"));
 }
 
 }  // namespace

@@ -339,8 +339,8 @@ private:
         if (o_.uncertainty) Sample(finished);
         // Up to kReportAllInFull dams each has its section in the report.
         if (count_ <= kReportAllInFull)
-            finished.section =
-                InventoryDamSection(input_, i, input, outputs.result, finished.notes);
+            finished.section = InventoryDamSection(input_, i, input, outputs.result,
+                                                   finished.notes, finished.kept.uncertainty);
         // A case without result has no files, as a single call writes none;
         // its temporary files go now.
         if (!outputs.result.HasResult()) {
@@ -406,8 +406,8 @@ private:
                 const HydrographInput input = RunInput(i);
                 const HydrographResult result =
                     ComputeHydrograph(input, nullptr, InterruptibleRun());
-                std::string section =
-                    InventoryDamSection(input_, i, input, result, results_.Notes(i));
+                std::string section = InventoryDamSection(input_, i, input, result,
+                                                          results_.Notes(i), results_[i].uncertainty);
                 const std::lock_guard<std::mutex> lock(mutex);
                 finished.emplace(k, std::move(section));
             },

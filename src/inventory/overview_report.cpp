@@ -36,6 +36,15 @@ std::string CaseLink(const InventoryReport& r, std::size_t i) {
 
 std::string Figure(bool present, double x) { return present ? FourDigits(x) : "–"; }
 
+// "104.0 – 133.6" (P5 to P95 of QBmax), "–" where the samples gave none.
+std::string SpreadRange(const CaseUncertainty& u) {
+    return u.computed ? FourDigits(u.p5) + " – " + FourDigits(u.p95) : "–";
+}
+
+bool WithUncertainty(const InventoryResults& results) {
+    return results.Size() > 0 && results[0].uncertainty.requested;
+}
+
 // A table of cases, one row each: number (linked), ID, name, QBmax, breach
 // share, BB, the verdict and the count of notes; `rank` puts the rank in
 // front.
@@ -47,9 +56,10 @@ public:
              << "<th>Fall</th>";
         if (o_.input.hasIds) out_ << "<th>ID</th>";
         if (o_.input.hasNames) out_ << "<th>Name</th>";
-        out_ << "<th class=\"wert\">QBmax [m³/s]</th><th class=\"wert\">Breschenanteil "
-                "[m³/s]</th><th class=\"wert\">BB [m]</th><th>Lage</th><th>Warnungen, "
-                "Hinweise</th></tr></thead>\n<tbody>\n";
+        out_ << "<th class=\"wert\">QBmax [m³/s]</th>";
+        if (WithUncertainty(o_.results)) out_ << "<th class=\"wert\">QBmax P5–P95 [m³/s]</th>";
+        out_ << "<th class=\"wert\">Breschenanteil [m³/s]</th><th class=\"wert\">BB [m]</th>"
+                "<th>Lage</th><th>Warnungen, Hinweise</th></tr></thead>\n<tbody>\n";
     }
     ~CaseTable() { out_ << "</tbody>\n</table>\n"; }
 
@@ -61,8 +71,10 @@ public:
         out_ << "<td class=\"kennung\">" << CaseLink(r_, i) << "</td>";
         if (o_.input.hasIds) out_ << "<td class=\"kennung\">" << HtmlText(label.id) << "</td>";
         if (o_.input.hasNames) out_ << "<td>" << HtmlText(label.name) << "</td>";
-        out_ << "<td class=\"wert\">" << Figure(c.HasResult(), c.QBmax)
-             << "</td><td class=\"wert\">" << Figure(c.HasResult(), c.regressions.breachShare)
+        out_ << "<td class=\"wert\">" << Figure(c.HasResult(), c.QBmax) << "</td>";
+        if (WithUncertainty(o_.results))
+            out_ << "<td class=\"wert\">" << SpreadRange(c.uncertainty) << "</td>";
+        out_ << "<td class=\"wert\">" << Figure(c.HasResult(), c.regressions.breachShare)
              << "</td><td class=\"wert\">" << Figure(c.HasResult(), c.BB) << "</td><td>"
              << HtmlText(VerdictText(c)) << "</td><td>";
         const std::size_t warnings = o_.results.CountNotes(i, NoteKind::Warning);
@@ -105,7 +117,8 @@ std::vector<std::size_t> ReportedInFull(const InventoryResults& results,
 
 std::string InventoryDamSection(const InventoryInput& in, std::size_t i,
                                 const HydrographInput& input, const HydrographResult& result,
-                                const std::vector<HydrographNote>& notes) {
+                                const std::vector<HydrographNote>& notes,
+                                const CaseUncertainty& uncertainty) {
     const std::size_t count = in.cases.size();
     const DamLabel& label = in.Label(i);
     DamReportSection dam;
@@ -119,6 +132,13 @@ std::string InventoryDamSection(const InventoryInput& in, std::size_t i,
              RoundTripText(label.east) + " / " + RoundTripText(label.north)});
     for (std::size_t k = 0; k < in.extraColumns.size() && k < label.extra.size(); ++k)
         dam.facts.push_back({in.extraColumns[k], label.extra[k]});
+    if (uncertainty.requested)
+        dam.facts.push_back(
+            {"QBmax P5 / P50 / P95 (" + std::to_string(uncertainty.samples) + " Stichproben)",
+             uncertainty.computed ? FourDigits(uncertainty.p5) + " / " +
+                                        FourDigits(uncertainty.p50) + " / " +
+                                        FourDigits(uncertainty.p95) + " m³/s"
+                                  : "–"});
     dam.input = input;
     dam.notes = notes;
     if (result.HasResult()) {
