@@ -214,10 +214,19 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
          "  Fall (Integer) = 2\n"
          "  ID (String) = TA-02\n"
          "  Name (String) = Weiher \"Alt\"; Süd\n"
+         "  Vw (Real) = 20000\n"
+         "  HD (Real) = 4\n"
+         "  BK (Real) = 2\n"
+         "  mD (Real) = 2\n"
+         "  Qin (Real) = 10\n"
          "  QBmax (Real) = 55.3308640047608\n"
          "  BB (Real) = 13.4032058114111\n"
+         "  Breschenanteil (Real) = 45.3308640047608\n"
          "  Lage (String) = innerhalb\n"
+         "  Anzahl_Warnungen (Integer) = 0\n"
+         "  Anzahl_Hinweise (Integer) = 0\n"
          "  Hinweise (String) = \n"
+         "  Gemeinde (String) = Köniz\n"
          "  POINT (2601000 1201000)\n"},
         {"WGS84 longitude and latitude",
          "Name;Vw;HD;BK;mD;Qin;Laenge;Breite\r\nOben;10000;5;3;2;0;7,25;46,5\r\n"
@@ -226,9 +235,17 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
          "  Fall (Integer) = 2\n"
          "  ID (String) = \n"
          "  Name (String) = Unten\n"
+         "  Vw (Real) = 300\n"
+         "  HD (Real) = 5\n"
+         "  BK (Real) = 3\n"
+         "  mD (Real) = 2\n"
+         "  Qin (Real) = 0\n"
          "  QBmax (Real) = 3.68097402265363\n"
          "  BB (Real) = 0\n"
+         "  Breschenanteil (Real) = 3.68097402265363\n"
          "  Lage (String) = unterhalb\n"
+         "  Anzahl_Warnungen (Integer) = 1\n"
+         "  Anzahl_Hinweise (Integer) = 1\n"
          "  Hinweise (String) = Warnung: Stauvolumen Vw außerhalb der vorgesehenen "
          "Anwendungsgrenzen (500 < Vw < 200'000 m³). | Hinweis: Die Bresche erreicht die "
          "Dammbasis nicht: sie ist am Ende 4.462\u00A0m tief statt HD\u00A0=\u00A05\u00A0m, daher "
@@ -259,6 +276,56 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
     if (!gdal)
         GTEST_SKIP() << (posix.empty() ? "ogrinfo (Debian's gdal-bin) is not installed" : posix)
                      << ": the map layer was written but not read by GDAL";
+}
+
+// The list's own columns with their types: a column of numbers (a year with
+// a field left empty, a height with decimal commas) as numbers, text as
+// text; P5, P50 and P95 with --unsicherheit. The same fields when QGIS's
+// GDAL makes a GeoPackage of the layer.
+TEST_F(InventoryList, TheMapLayerKeepsTheListsColumnsWithTheirTypes) {
+    const char* const ogrinfo = "/usr/bin/ogrinfo";
+    const char* const ogr2ogr = "/usr/bin/ogr2ogr";
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (!fs::exists(ogrinfo) || !fs::exists(ogr2ogr))
+        GTEST_SKIP() << "ogrinfo and ogr2ogr (Debian's gdal-bin) are not installed";
+    const std::string list =
+        "ID;Name;Baujahr;Kote [m];Bemerkung;Vw;HD;BK;mD;Qin;Ost;Nord\r\n"
+        "A-1;Au;1950;512,5;\"saniert\r\n2019\";10000;5;3;2;0;2600000;1200000\r\n"
+        "A-2;Ried;;498;7;20000;4;2;2;10;2601000;1201000\r\n";
+    const ProgramRun run = RunList(list, {"--koordinaten", "EPSG:2056", "--unsicherheit",
+                                          "Vw=20%", "--stichproben", "10"});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    const std::string types =
+        "Fall: Integer (0.0)\nID: String (0.0)\nName: String (0.0)\nVw: Real (0.0)\n"
+        "HD: Real (0.0)\nBK: Real (0.0)\nmD: Real (0.0)\nQin: Real (0.0)\nQBmax: Real (0.0)\n"
+        "BB: Real (0.0)\nBreschenanteil: Real (0.0)\nLage: String (0.0)\n"
+        "QBmax_P5: Real (0.0)\nQBmax_P50: Real (0.0)\nQBmax_P95: Real (0.0)\n"
+        "Anzahl_Warnungen: Integer (0.0)\nAnzahl_Hinweise: Integer (0.0)\n"
+        "Hinweise: String (0.0)\nBaujahr: Integer (0.0)\nKote [m]: Real (0.0)\n"
+        "Bemerkung: String (0.0)\n";
+    const ProgramRun summary =
+        RunProgram(ogrinfo, {"-ro", "-al", "-so", "uebersicht.geojson"}, "", Path("aus"));
+    ASSERT_EQ(0, summary.exitCode) << summary.err;
+    EXPECT_TRUE(Contains(summary.out, "\n" + types)) << summary.out;
+    const ProgramRun first =
+        RunProgram(ogrinfo, {"-ro", "-al", "-fid", "0", "uebersicht.geojson"}, "", Path("aus"));
+    EXPECT_TRUE(Contains(first.out, "  Baujahr (Integer) = 1950\n  Kote [m] (Real) = 512.5\n"
+                                    "  Bemerkung (String) = saniert\n2019\n"))
+        << first.out;
+    const ProgramRun second =
+        RunProgram(ogrinfo, {"-ro", "-al", "-fid", "1", "uebersicht.geojson"}, "", Path("aus"));
+    EXPECT_TRUE(Contains(second.out, "  Baujahr (Integer) = (null)\n  Kote [m] (Real) = 498\n"
+                                     "  Bemerkung (String) = 7\n"))
+        << second.out;
+
+    const ProgramRun converted =
+        RunProgram(ogr2ogr, {"-f", "GPKG", "karte.gpkg", "uebersicht.geojson"}, "", Path("aus"));
+    ASSERT_EQ(0, converted.exitCode) << converted.err;
+    const ProgramRun package =
+        RunProgram(ogrinfo, {"-ro", "-al", "-so", "karte.gpkg"}, "", Path("aus"));
+    ASSERT_EQ(0, package.exitCode) << package.err;
+    EXPECT_TRUE(Contains(package.out, "Feature Count: 2\n")) << package.out;
+    EXPECT_TRUE(Contains(package.out, "\n" + types)) << package.out;
 }
 
 }  // namespace

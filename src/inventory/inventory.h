@@ -29,10 +29,20 @@ struct InventoryInput {
     bool hasNames = false;
     CoordinateColumns coordinates = CoordinateColumns::None;
     ListEncoding encoding = ListEncoding::Utf8;
+    char decimalPoint = '.';  // of a list: ',' where semicolons separate it
 
     // The label of case i; an empty one for a file without labels.
     const DamLabel& Label(std::size_t i) const;
 };
+
+// The value of a field of a list's own column if it is a number in the
+// list's notation (a sign, digits, at most one `decimalPoint`); none else.
+std::optional<double> ListNumber(const std::string& field, char decimalPoint);
+
+// Per own column of the list: true if it holds numbers, every field that
+// is not empty a ListNumber and one at least, so that the workbook and the
+// map layer give them as numbers (a year, a height), the rest as text.
+std::vector<bool> NumericColumns(const InventoryInput& input);
 
 // Reads the cases of the inventory `path`: a list if its first line is a
 // header row, otherwise the form of InputFile.txt. Each accepted value

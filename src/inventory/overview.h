@@ -20,6 +20,7 @@ struct InventoryOverview {
     const InventoryInput& input;
     const InventoryResults& results;
     std::vector<std::size_t> ranking;  // RankByPeak
+    std::vector<bool> numericColumns = NumericColumns(input);
 };
 
 // The overview table: a header line, then one line per case in case order,

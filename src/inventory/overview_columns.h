@@ -22,6 +22,9 @@ public:
     // `colour`: the palette's colour of the verdict, null for other text.
     virtual void Text(const std::string& text, const char* colour = nullptr) = 0;
     virtual void Empty() = 0;
+    // A field of a list's own column that holds numbers: as written in the
+    // CSV tables, as its value in the workbook.
+    virtual void ListNumber(const std::string& text, double) { Text(text); }
 };
 
 // The headings of the table and the cells of case i, in the same order;

@@ -99,7 +99,9 @@ void OverviewHeadings(const InventoryOverview& o, OverviewCellSink& sink) {
         sink.Heading(EastColumnName(in.coordinates), CoordinateFormat(in.coordinates));
         sink.Heading(NorthColumnName(in.coordinates), CoordinateFormat(in.coordinates));
     }
-    for (const std::string& name : in.extraColumns) sink.Heading(name, nullptr);
+    const std::vector<bool> numeric = NumericColumns(in);
+    for (std::size_t k = 0; k < in.extraColumns.size(); ++k)
+        sink.Heading(in.extraColumns[k], numeric[k] ? number_format::kGeneral : nullptr);
     using namespace number_format;
     const std::pair<const char*, const char*> columns[] = {
         {"Vw [m3]", kThousands},
@@ -145,8 +147,17 @@ void OverviewCells(const InventoryOverview& o, std::size_t i, OverviewCellSink& 
             }
         }
     }
-    for (std::size_t k = 0; k < in.extraColumns.size(); ++k)
-        sink.Text(k < label.extra.size() ? label.extra[k] : std::string());
+    const std::vector<bool>& numeric = o.numericColumns;
+    for (std::size_t k = 0; k < in.extraColumns.size(); ++k) {
+        const std::string field = k < label.extra.size() ? label.extra[k] : std::string();
+        const std::optional<double> value =
+            k < numeric.size() && numeric[k] ? ::ListNumber(field, in.decimalPoint) : std::nullopt;
+        if (value) {
+            sink.ListNumber(field, *value);
+        } else {
+            sink.Text(field);
+        }
+    }
     const InventoryCase& c = o.results[i];
     const RegressionFigures& g = c.regressions;
     for (const double x : {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})

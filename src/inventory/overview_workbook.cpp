@@ -21,6 +21,7 @@ public:
     void Seconds(std::int64_t step) override { book_.Number(static_cast<double>(step) / 100); }
     void Text(const std::string& text, const char* colour) override { book_.Text(text, colour); }
     void Empty() override { book_.Empty(); }
+    void ListNumber(const std::string&, double value) override { book_.Number(value); }
     const std::vector<XlsxColumn>& Columns() const { return columns_; }
 
 private:

@@ -246,6 +246,7 @@ std::optional<InventoryInput> ReadList(std::istream& file, const std::string& he
     input.hasNames = read.hasNames;
     input.coordinates = read.coordinates;
     input.encoding = read.encoding;
+    input.decimalPoint = read.separator == ';' ? ',' : '.';
     return input;
 }
 

@@ -57,6 +57,10 @@ std::string CellText(const std::string& text) {
 // The characters `value` takes in `format` (its decimals, its thousands).
 double NumberWidth(double value, const char* format) {
     const std::string f = format;
+    if (f == number_format::kGeneral) {
+        char shortest[64];
+        return std::snprintf(shortest, sizeof shortest, "%.10g", value);
+    }
     const std::size_t point = f.find('.');
     const int decimals = point == std::string::npos ? 0 : static_cast<int>(f.size() - point - 1);
     char text[64];

@@ -16,6 +16,7 @@
 // Excel's number formats of the tool's columns; the decimal sign is the
 // one of the Excel that opens the workbook.
 namespace number_format {
+inline constexpr const char* kGeneral = "General";  // as Excel shows a number typed in
 inline constexpr const char* kWhole = "0";
 inline constexpr const char* kThousands = "#,##0";  // volumes [m3]
 inline constexpr const char* kFigure = "0.000";     // lengths, flows, times
