@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ganglinie_support.h"
+#include "quarvenik_version.h"
 #include "writers/svg.h"
 #include "text/number_text.h"
 #include "run_program.h"
@@ -209,7 +210,12 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
     // One count in every output: the closing line and the overview picture.
     const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
     EXPECT_EQ("", XmlFault(svg));
-    EXPECT_TRUE(Contains(svg, std::string("\n") + kSvgMetadata));
+    // The program and the run's assumptions in the metadata.
+    EXPECT_TRUE(Contains(svg, "\n<metadata>Erzeugt von quarvenik-ganglinie " QUARVENIK_VERSION
+                              "; Eingabedatei: faelle.txt; Abstand der Tabellenzeilen: Vorgabe "
+                              "je Fall; Zahlenformat der CSV-Tabellen: Komma und Dezimalpunkt; "
+                              "Unsicherheit: nicht gerechnet</metadata>\n"))
+        << svg.substr(0, 600);
     const std::vector<std::string> legend = SvgTextsIn(svg, "legende");
     EXPECT_NE(legend.end(), std::find(legend.begin(), legend.end(),
                                       "! Fälle mit Warnungen: 2, mit Hinweisen: 1 (in "

@@ -425,7 +425,11 @@ private:
     }
 
     int WriteOverviewAndCommit() {
-        const InventoryOverview overview{input_, results_, RankByPeak(results_)};
+        InventoryOverview overview{input_, results_, RankByPeak(results_)};
+        // Without the date in the picture and the map layer: they stay the
+        // same bytes for the same list and options.
+        for (const Assumption& a : AssumptionsOf(Settings()))
+            if (a.name != "Datum") overview.assumptions.push_back(a);
         const std::vector<std::size_t> inFull = ReportedInFull(results_, overview.ranking);
         if (count_ > kReportAllInFull) WriteChosenSections(inFull);
         std::vector<std::unique_ptr<AtomicOutputFile>> files;

@@ -21,6 +21,8 @@ struct InventoryOverview {
     const InventoryResults& results;
     std::vector<std::size_t> ranking;  // RankByPeak
     std::vector<bool> numericColumns = NumericColumns(input);
+    // Of the run, which the picture's metadata and the map layer state.
+    Assumptions assumptions{};
 };
 
 // The overview table: a header line, then one line per case in case order,

@@ -40,6 +40,14 @@ void WriteInventoryGeoJson(std::ostream& out, const InventoryOverview& overview,
     const InventoryInput& in = overview.input;
     const InventoryResults& results = overview.results;
     out << "{\n\"type\": \"FeatureCollection\",\n\"name\": \"uebersicht\",\n";
+    // The run's assumptions, a member that readers of the layer pass over.
+    if (!overview.assumptions.empty()) {
+        out << "\"annahmen\": {";
+        for (std::size_t k = 0; k < overview.assumptions.size(); ++k)
+            out << (k == 0 ? "" : ", ") << JsonString(overview.assumptions[k].name) << ": "
+                << JsonString(overview.assumptions[k].value);
+        out << "},\n";
+    }
     // Projected coordinates as they are, with the CRS in the member that
     // GDAL and QGIS read (the form of GeoJSON before RFC 7946, which knows
     // WGS84 only).

@@ -71,6 +71,14 @@ LogAxis AxisOver(const std::vector<double>& values, double from, double to) {
     return axis;
 }
 
+// The metadata names the program already.
+Assumptions Without(const Assumptions& all, const std::string& name) {
+    Assumptions kept;
+    for (const Assumption& a : all)
+        if (a.name != name) kept.push_back(a);
+    return kept;
+}
+
 class OverviewWriter {
 public:
     OverviewWriter(std::ostream& out, const InventoryOverview& overview)
@@ -92,7 +100,8 @@ public:
     void Write() {
         const double height = std::ceil(scatterBottom_ + 96);
         WriteSvgStart(out_, height,
-                      "QUARVENIK Übersicht: QBmax, Breschenanteil und Spannweite der Regressionen");
+                      "QUARVENIK Übersicht: QBmax, Breschenanteil und Spannweite der Regressionen",
+                      XmlText(AssumptionsLine(Without(o_.assumptions, "Programm"))));
         out_ << "<text x=\"20\" y=\"26\" font-size=\"17\" font-weight=\"bold\">QUARVENIK "
                 "Übersicht: QBmax, Breschenanteil und die Spannweite der Regressionen</text>\n";
         out_ << "<text x=\"20\" y=\"46\" fill=\"#444444\">" << Counts() << "</text>\n";
