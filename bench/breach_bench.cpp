@@ -60,8 +60,8 @@ void ObservedCase(benchmark::State& state, const BreachCase& input, std::int64_t
     CountingSink sink;
     for (auto _ : state) {
         const HydrographResult r = ComputeHydrograph(in, &sink);
-        steps = r.steps;
-        benchmark::DoNotOptimize(r.QBmax);
+        steps = r.figures.steps;
+        benchmark::DoNotOptimize(r.figures.QBmax);
         benchmark::DoNotOptimize(sink.rows);
     }
     ReportSteps(state, steps, expectedSteps);
@@ -87,7 +87,7 @@ void EveryStepAsCsv(benchmark::State& state, const BreachCase& input,
     for (auto _ : state) {
         DiscardingCsv csv;
         const HydrographResult r = ComputeHydrograph(in, &csv);
-        steps = r.steps;
+        steps = r.figures.steps;
         benchmark::DoNotOptimize(r.tableRows);
     }
     ReportSteps(state, steps, expectedSteps);

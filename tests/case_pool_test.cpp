@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -135,6 +136,43 @@ TEST(RunInCaseOrder, TheFirstFailingCaseDecidesNotTheFirstToFail) {
         EXPECT_EQ("case 3", thrown);
         EXPECT_EQ((std::vector<std::size_t>{0, 1, 2}), done);
     }
+}
+
+// Short memory in one case of a nested run stops every running case, on
+// the outer workers and the inner ones alike, at their next poll: none
+// finishes its work (each would poll for a minute), and bad_alloc comes out.
+TEST(RunInCaseOrder, ShortMemoryInOneCaseStopsAllAtTheirNextPoll) {
+    EXPECT_FALSE(CaseRunShortOfMemory());
+    std::atomic<int> stopped{0};
+    std::atomic<int> waitedInVain{0};
+    const auto poll = [&] {
+        for (int ms = 0; ms < 60000; ++ms) {
+            if (CaseRunShortOfMemory()) {
+                ++stopped;
+                throw std::bad_alloc();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ++waitedInVain;
+    };
+    EXPECT_THROW(RunInCaseOrder(
+                     3, 3,
+                     [&](std::size_t i) {
+                         RunInCaseOrder(
+                             2, 2,
+                             [&](std::size_t j) {
+                                 if (i == 2 && j == 1) throw std::bad_alloc();
+                                 poll();
+                             },
+                             [](std::size_t) {});
+                     },
+                     [](std::size_t) {}),
+                 std::bad_alloc);
+    // The first case of each inner run is always begun; a second one may
+    // not be, once the first has stopped its run.
+    EXPECT_GE(stopped.load(), 3);
+    EXPECT_EQ(0, waitedInVain.load());
+    EXPECT_FALSE(CaseRunShortOfMemory());
 }
 
 }  // namespace

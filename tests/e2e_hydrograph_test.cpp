@@ -119,6 +119,58 @@ TEST_F(Ganglinie, OneFileForBothOutputsIsRefusedThroughLinksToo) {
     }
 }
 
+// A name that Windows drops a blank or a dot from, or a device of Windows,
+// is refused there before anything is made: the files would go elsewhere or
+// nowhere. Elsewhere these are ordinary names and the run writes them.
+TEST_F(Ganglinie, NamesThatWindowsWouldNotTakeAsWritten) {
+    const std::string list = "Vw;HD;BK;mD;Qin\n10000;5;3;2;0\n";
+    const struct {
+        std::vector<std::string> args;
+        const char* why;
+        const char* made;  // the file or folder the run makes elsewhere
+    } names[] = {
+        {{"--eingabe", "liste.csv", "--ausgabe", "aus2 "},
+         "Der Pfad \"aus2 \" von --ausgabe geht unter Windows nicht: \"aus2 \" endet mit einem "
+         "Leerzeichen, das Windows weglaesst.",
+         "aus2 "},
+        {Args(kGood, {"--csv", "g.csv."}),
+         "Der Pfad \"g.csv.\" von --csv geht unter Windows nicht: \"g.csv.\" endet mit einem "
+         "Punkt, den Windows weglaesst.",
+         "g.csv."},
+        {{"--eingabe", "CON", "--ausgabe", "aus"},
+         "Der Pfad \"CON\" von --eingabe geht unter Windows nicht: \"CON\" ist unter Windows das "
+         "Geraet CON, keine Datei und kein Ordner.",
+         "aus"},
+        {Args(kGood, {"--svg", "nul.SVG"}),
+         "Der Pfad \"nul.SVG\" von --svg geht unter Windows nicht: \"nul.SVG\" ist unter "
+         "Windows das Geraet NUL, keine Datei und kein Ordner.",
+         "nul.SVG"},
+        {Args(kGood, {"--bericht", "Com7.html"}), "das Geraet COM7,", "Com7.html"},
+        {{"--eingabe", "liste.csv", "--ausgabe", "lpt1/aus"}, "das Geraet LPT1,", "lpt1"},
+        {Args(kGood, {"--unsicherheit", "Vw=10%", "--stichproben", "10", "--stichproben-csv",
+                      "aux.csv"}),
+         "das Geraet AUX,", "aux.csv"},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.why);
+        StartAfresh();
+        WriteFile(Path("liste.csv"), list);
+#ifdef _WIN32
+        const ProgramRun run = Run(n.args);
+        EXPECT_EQ(2, run.exitCode);
+        EXPECT_TRUE(Contains(run.err, n.why)) << run.err;
+        EXPECT_TRUE(Contains(run.err, " Es wurde nichts geschrieben.\n")) << run.err;
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(std::set<std::string>{"liste.csv"}, Files());
+#else
+        WriteFile(Path("CON"), list);
+        const ProgramRun run = Run(n.args);
+        EXPECT_EQ(0, run.exitCode) << run.err;
+        EXPECT_EQ(1u, Files().count(n.made));
+#endif
+    }
+}
+
 TEST_F(Ganglinie, NamesThatDifferOnlyInCaseAreOneFileWhereTheSystemSaysSo) {
     const ProgramRun run = Run(Args(kGood, {"--csv", "gang.csv", "--svg", "GANG.CSV"}));
 #ifdef _WIN32

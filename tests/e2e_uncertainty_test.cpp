@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,62 @@ TEST_F(Ganglinie, UncertaintyShortOfMemoryEndsCleanlyWithCode5) {
                               EXPECT_EQ("", XmlFault(ReadFile(Path("v.svg"))));
                           });
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
+}
+
+// The Monte Carlo runs of four dams on four workers, 200,000 samples each
+// (about an hour of work), through the tool whose first large allocation
+// fails: one worker runs short of memory when it draws its samples. All of
+// them stop at their next sample, the run ends with code 5 and writes
+// nothing. Where it can, under a limit of processor time far below the
+// run's: going on would end it by SIGXCPU.
+TEST_F(Ganglinie, AWorkerShortOfMemoryStopsThemAll) {
+    WriteFile(Path("f.txt"), "10000 5 3 2 10\n10000 5 3 2 10\n10000 5 3 2 10\n10000 5 3 2 10\n");
+    fs::create_directory(Path("aus"));
+    WriteFile(Path("aus/uebersicht.csv"), "alt\n");
+    ChildSetup setup;
+    setup.processorSeconds = 60;
+    if (!SetupUnavailable(setup).empty()) setup = ChildSetup();
+    const ProgramRun run = RunProgram(
+        QUARVENIK_GANGLINIE_SHORT_MEMORY_BINARY,
+        {"--eingabe", "f.txt", "--ausgabe", "aus", "--jobs", "4", "--unsicherheit", "Vw=20%",
+         "--stichproben", "200000"},
+        "", dir_, setup);
+    EXPECT_EQ(0, run.signal);
+    EXPECT_EQ(5, run.exitCode);
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Der Arbeitsspeicher reicht nicht aus; das Programm wurde "
+        "abgebrochen. Nicht fertig geschriebene Dateien wurden entfernt.\n",
+        run.err);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(std::set<std::string>{"uebersicht.csv"}, Files("aus"));
+    EXPECT_EQ("alt\n", ReadFile(Path("aus/uebersicht.csv")));
+}
+
+// A signal that comes while a worker runs short of memory (raised by the
+// allocator just before it refuses): the run was interrupted, and says so,
+// for one case and for an inventory alike.
+TEST_F(Ganglinie, ASignalDuringShortMemoryIsAnInterruption) {
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    WriteFile(Path("f.txt"), "10000 5 3 2 10\n10000 5 3 2 10\n");
+    const std::vector<std::string> many = {"--jobs", "2", "--unsicherheit", "Vw=20%",
+                                           "--stichproben", "200000"};
+    for (const std::vector<std::string>& args :
+         {Args(kCase, many), Args({"--eingabe", "f.txt", "--ausgabe", "aus"}, many)}) {
+        SCOPED_TRACE(args[0]);
+        const ProgramRun run = RunProgram(
+            "/bin/sh",
+            Args({"-c", "QUARVENIK_TEST_SIGNAL=" + std::to_string(SignalNumber("TERM")) +
+                            " exec \"$0\" \"$@\"",
+                  QUARVENIK_GANGLINIE_SHORT_MEMORY_BINARY},
+                 args),
+            "", dir_);
+        EXPECT_EQ(SignalNumber("TERM"), run.signal);
+        EXPECT_EQ(
+            "quarvenik-ganglinie: Abgebrochen. Nicht fertig geschriebene Dateien wurden entfernt, "
+            "keine Datei wurde ersetzt.\n",
+            run.err);
+        EXPECT_EQ(std::set<std::string>{"f.txt"}, Files());
+    }
 }
 
 // Each case of an inventory has the percentiles of its own single run.

@@ -32,6 +32,17 @@ namespace {
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// The estimate of the regression by `authors` of `year` for `quantity`;
+// NaN if the table has no such row.
+double Estimate(const RegressionFigures& g, const std::string& authors, int year,
+                RegressionQuantity quantity = RegressionQuantity::Peak) {
+    for (std::size_t i = 0; i < kRegressionCount; ++i)
+        if (kRegressions[i].authors == authors && kRegressions[i].year == year &&
+            kRegressions[i].quantity == quantity)
+            return g.estimates[i];
+    return std::nan("");
+}
+
 // Keeps what a table sink is given.
 class RowsSink : public HydrographTableSink {
 public:
@@ -127,16 +138,16 @@ TEST(Hydrograph, ResultsEqualComputeBreachBitForBit) {
         const HydrographResult r =
             ComputeHydrograph(HydrographInput{{k.Vw, k.HD, k.BK, k.mD, k.Qin}}, &table);
         ASSERT_TRUE(r.HasResult());
-        EXPECT_TRUE(SameBits(QBmax, r.QBmax)) << QBmax << " " << r.QBmax;
-        EXPECT_TRUE(SameBits(BB, r.BB)) << BB << " " << r.BB;
-        EXPECT_NEAR(k.QBmax, r.QBmax, k.QBmax * 5e-10);
-        EXPECT_NEAR(k.BB, r.BB, k.BB * 5e-10);
-        EXPECT_EQ(k.steps, r.steps);
+        EXPECT_TRUE(SameBits(QBmax, r.figures.QBmax)) << QBmax << " " << r.figures.QBmax;
+        EXPECT_TRUE(SameBits(BB, r.figures.BB)) << BB << " " << r.figures.BB;
+        EXPECT_NEAR(k.QBmax, r.figures.QBmax, k.QBmax * 5e-10);
+        EXPECT_NEAR(k.BB, r.figures.BB, k.BB * 5e-10);
+        EXPECT_EQ(k.steps, r.figures.steps);
         EXPECT_EQ(k.trapezoidalFrom, r.stepsBeforeTrapezoidal);
         // The peak is a point of both series of the picture.
         EXPECT_TRUE(SameBits(QBmax, Largest(r.plot)));
         EXPECT_TRUE(SameBits(QBmax, Largest(r.breachPhase)));
-        EXPECT_LE(r.tableMaxOutflow, r.QBmax);
+        EXPECT_LE(r.tableMaxOutflow, r.figures.QBmax);
     }
 }
 
@@ -231,16 +242,16 @@ TEST(Hydrograph, DefaultSpacingOnAFastAndASlowCase) {
         RowsSink table;
         const HydrographResult r = ComputeHydrograph(c.in, &table);
         ASSERT_TRUE(r.HasResult());
-        EXPECT_EQ(c.peakStep, r.peakStep);
+        EXPECT_EQ(c.peakStep, r.figures.peakStep);
         EXPECT_EQ(c.stride, r.tableStride);
         EXPECT_TRUE(r.tableStrideDefault);
         EXPECT_EQ(1, table.starts);
         ASSERT_FALSE(table.rows.empty());
         for (std::size_t i = 0; i < table.rows.size(); ++i)
             ASSERT_EQ(static_cast<std::int64_t>(i) * c.stride, table.rows[i].step);
-        EXPECT_EQ((r.steps - 1) / c.stride + 1, r.tableRows);
+        EXPECT_EQ((r.figures.steps - 1) / c.stride + 1, r.tableRows);
         std::size_t before = 0;
-        for (const HydrographRow& row : table.rows) before += row.step < r.peakStep;
+        for (const HydrographRow& row : table.rows) before += row.step < r.figures.peakStep;
         EXPECT_GE(before, kRowsBeforePeak);
     }
 }
@@ -256,12 +267,12 @@ TEST(Hydrograph, DefaultSpacingFollowsALaterHigherPeak) {
         RowsSink table(restartable);
         const HydrographResult r = ComputeHydrograph(in, &table);
         ASSERT_TRUE(r.HasResult());
-        EXPECT_EQ(10753, r.peakStep);
+        EXPECT_EQ(10753, r.figures.peakStep);
         EXPECT_EQ(200, r.tableStride);
         EXPECT_TRUE(r.tableStrideDefault);
         EXPECT_EQ(restartable ? 2 : 1, table.starts);  // a pipe is never restarted
         EXPECT_EQ(200, table.stride);
-        ASSERT_EQ(static_cast<std::size_t>((r.steps - 1) / 200 + 1), table.rows.size());
+        ASSERT_EQ(static_cast<std::size_t>((r.figures.steps - 1) / 200 + 1), table.rows.size());
         EXPECT_EQ(static_cast<std::int64_t>(table.rows.size()), r.tableRows);
         for (std::size_t i = 0; i < table.rows.size(); ++i)
             ExpectSameRow(steps[i * 200], table.rows[i]);
@@ -276,7 +287,7 @@ TEST(Hydrograph, PlotIsThinnedEvenlyAndKeepsPeakAndEnd) {
     EXPECT_LE(plot.size(), 2002u);
     EXPECT_EQ(0, plot.front().step);
     ExpectIncreasingSteps(plot);
-    EXPECT_EQ(r.steps - 1, plot.back().step);
+    EXPECT_EQ(r.figures.steps - 1, plot.back().step);
     // Apart from the inserted peak and last rows the spacing is one stride,
     // a power of two steps.
     const std::int64_t stride = plot[1].step - plot[0].step;
@@ -290,7 +301,7 @@ TEST(Hydrograph, PlotIsThinnedEvenlyAndKeepsPeakAndEnd) {
 TEST(Hydrograph, BreachPhaseRunsToThreeTimesThePeak) {
     const HydrographResult r = ComputeHydrograph(HydrographInput{{200000, 10, 12, 4, 25}}, nullptr);
     ASSERT_TRUE(r.HasResult());
-    EXPECT_EQ(3 * r.peakStep, r.breachPhaseEnd);
+    EXPECT_EQ(3 * r.figures.peakStep, r.breachPhaseEnd);
     const std::vector<HydrographRow>& phase = r.breachPhase;
     EXPECT_GE(phase.size(), 1000u);
     EXPECT_LE(phase.size(), 2001u);
@@ -302,8 +313,8 @@ TEST(Hydrograph, BreachPhaseRunsToThreeTimesThePeak) {
     // here a tiny reservoir whose outflow peaks in the last but one step.
     const HydrographResult shortRun = ComputeHydrograph(HydrographInput{{28, 15, 5, 2, 2}}, nullptr);
     ASSERT_TRUE(shortRun.HasResult());
-    ASSERT_GT(3 * shortRun.peakStep, shortRun.steps);
-    EXPECT_EQ(shortRun.steps - 1, shortRun.breachPhaseEnd);
+    ASSERT_GT(3 * shortRun.figures.peakStep, shortRun.figures.steps);
+    EXPECT_EQ(shortRun.figures.steps - 1, shortRun.breachPhaseEnd);
     EXPECT_EQ(shortRun.plot.size(), shortRun.breachPhase.size());
 }
 
@@ -312,8 +323,8 @@ TEST(Hydrograph, StoppedRunIsNotOk) {
     const HydrographResult r =
         ComputeHydrograph(HydrographInput{{1e-300, 1e-300, 1, 1, 1e300}}, &table);
     EXPECT_FALSE(r.HasResult());
-    EXPECT_TRUE(std::isnan(r.QBmax));
-    EXPECT_TRUE(std::isnan(r.BB));
+    EXPECT_TRUE(std::isnan(r.figures.QBmax));
+    EXPECT_TRUE(std::isnan(r.figures.BB));
 }
 
 TEST(Hydrograph, FiguresFromTheRun) {
@@ -353,32 +364,36 @@ TEST(Hydrograph, FiguresFromTheRun) {
             });
         const HydrographResult r = ComputeHydrograph(c.in, nullptr);
         ASSERT_TRUE(r.HasResult());
-        EXPECT_EQ(std::max(maxLevel, hEnd), r.maxLevel);
+        EXPECT_EQ(std::max(maxLevel, hEnd), r.figures.maxLevel);
         if (hEnd <= maxLevel) {
-            EXPECT_EQ(maxStep, r.maxLevelStep);
+            EXPECT_EQ(maxStep, r.figures.maxLevelStep);
         }
-        EXPECT_EQ(c.aboveCrest, r.maxLevel > c.in.values.HD + 0.001);
-        EXPECT_EQ(c.reachesBase, r.stepsBeforeTrapezoidal < r.steps);
+        EXPECT_EQ(c.aboveCrest, r.figures.maxLevel > c.in.values.HD + 0.001);
+        EXPECT_EQ(c.reachesBase, r.stepsBeforeTrapezoidal < r.figures.steps);
         EXPECT_EQ(zEnd, r.endApex);
         EXPECT_EQ(hEnd, r.endLevel);
 
-        const RegressionFigures& g = r.regressions;
+        const RegressionFigures& g = r.figures.regressions;
         const double hb = c.in.values.HD - std::max(zEnd, 0.0);
         EXPECT_EQ(hb, g.hb);
         EXPECT_EQ(hb, g.hw);  // the run starts at the crest
-        EXPECT_EQ(PeakFroehlich1995(c.in.values.Vw, hb), g.peakFroehlich1995);
-        EXPECT_EQ(PeakMacDonaldLangridgeMonopolis1984(c.in.values.Vw, hb), g.peakMacDonald1984);
-        EXPECT_EQ(PeakWebby1996(c.in.values.Vw, hb), g.peakWebby1996);
-        EXPECT_EQ(std::min({g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996}), g.bandLow);
-        EXPECT_EQ(std::max({g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996}),
-                  g.bandHigh);
-        EXPECT_EQ(r.BB + hb * std::tan(kBreachSideAngle), g.widthModel);
-        EXPECT_EQ(WidthFroehlich2008(c.in.values.Vw, hb, 1.3), g.widthFroehlich2008);
-        EXPECT_EQ(FormationTimeFroehlich2008(c.in.values.Vw, hb), g.formationFroehlich2008);
+        const double Vw = c.in.values.Vw;
+        const double peaks[] = {PeakFroehlich1995(Vw, hb),
+                                PeakMacDonaldLangridgeMonopolis1984(Vw, hb), PeakWebby1996(Vw, hb)};
+        EXPECT_EQ(peaks[0], Estimate(g, "Froehlich", 1995));
+        EXPECT_EQ(peaks[1], Estimate(g, "MacDonald und Langridge-Monopolis", 1984));
+        EXPECT_EQ(peaks[2], Estimate(g, "Webby", 1996));
+        EXPECT_EQ(std::min({peaks[0], peaks[1], peaks[2]}), g.bandLow);
+        EXPECT_EQ(std::max({peaks[0], peaks[1], peaks[2]}), g.bandHigh);
+        EXPECT_EQ(r.figures.BB + hb * std::tan(kBreachSideAngle), g.widthModel);
+        EXPECT_EQ(WidthFroehlich2008(Vw, hb, 1.3),
+                  Estimate(g, "Froehlich", 2008, RegressionQuantity::Width));
+        EXPECT_EQ(FormationTimeFroehlich2008(Vw, hb),
+                  Estimate(g, "Froehlich", 2008, RegressionQuantity::FormationTime));
         // The breach share: QBmax less the inflow of the step with the
         // largest outflow.
         EXPECT_TRUE(SameBits(inflowAtPeak, g.inflowAtPeak));
-        EXPECT_TRUE(SameBits(r.QBmax - inflowAtPeak, g.breachShare));
+        EXPECT_TRUE(SameBits(r.figures.QBmax - inflowAtPeak, g.breachShare));
     }
 }
 
@@ -426,7 +441,7 @@ TEST(Hydrograph, NotesSayWhatTheRunContradicts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in.values.Qin);
-        EXPECT_EQ(c.notes, NoteLines(HydrographNotes(c.in, ComputeHydrograph(c.in, nullptr))));
+        EXPECT_EQ(c.notes, NoteLines(HydrographNotes(c.in, ComputeHydrograph(c.in, nullptr).figures)));
     }
     // The value warnings, the calculator's texts, with their umlauts and
     // units for the pictures and back exactly in ASCII.
@@ -434,7 +449,7 @@ TEST(Hydrograph, NotesSayWhatTheRunContradicts) {
     warned.warnings = {ValueRuleText(ValueVerdict::Warning, Quantity::HD),
                        ValueRuleText(ValueVerdict::Warning, Quantity::Qin)};
     const std::vector<HydrographNote> notes =
-        HydrographNotes(warned, ComputeHydrograph(warned, nullptr));
+        HydrographNotes(warned, ComputeHydrograph(warned, nullptr).figures);
     EXPECT_EQ(
         (std::vector<std::string>{
             "Warnung: Dammhöhe HD außerhalb der vorgesehenen Anwendungsgrenzen (1 < HD < 10 "
@@ -449,13 +464,16 @@ TEST(Hydrograph, NotesSayWhatTheRunContradicts) {
 }
 
 // A rise of the level above the crest is a note from 1 cm on, exactly: a
-// level one double below HD + 1 cm is none.
+// level one double below HD + 1 cm is none. On a crest of 1 cm the level
+// 0.02 m is 0.01 m above it exactly; no crest from 0.016 m up has such a
+// level (1.01 - 1 is 0.010000000000000009), so that only there `>` and
+// `>=` differ.
 TEST(Hydrograph, TheCrestNoteBeginsAtOneCentimetre) {
-    const HydrographInput in = HydrographInput{{500, 1, 0.5, 1, 0}};
+    const HydrographInput in = HydrographInput{{500, 0.01, 0.5, 1, 0}};
     HydrographResult r = ComputeHydrograph(in, nullptr);
-    ASSERT_EQ(1, in.values.HD);
-    const double atThreshold = 1.01;
-    ASSERT_GE(atThreshold - in.values.HD, kCrestRiseNoted);
+    ASSERT_TRUE(r.HasResult());
+    const double atThreshold = 0.02;
+    ASSERT_EQ(kCrestRiseNoted, atThreshold - in.values.HD);
     const struct {
         double level;
         bool noted;
@@ -465,8 +483,8 @@ TEST(Hydrograph, TheCrestNoteBeginsAtOneCentimetre) {
                  {in.values.HD, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
-        r.maxLevel = c.level;
-        const std::vector<HydrographNote> notes = HydrographNotes(in, r);
+        r.figures.maxLevel = c.level;
+        const std::vector<HydrographNote> notes = HydrographNotes(in, r.figures);
         EXPECT_EQ(c.noted ? 1u : 0u, notes.size());
         if (!notes.empty()) {
             EXPECT_EQ(NoteSubject::CrestRise, notes[0].subject);
@@ -477,9 +495,9 @@ TEST(Hydrograph, TheCrestNoteBeginsAtOneCentimetre) {
         EXPECT_EQ(c.noted,
                   summary.str().find("\nHinweis: Der Wasserstand steigt") != std::string::npos);
     }
-    r.maxLevel = atThreshold;
+    r.figures.maxLevel = atThreshold;
     EXPECT_NE(std::string::npos,
-              NoteLine(HydrographNotes(in, r)[0]).find("1.000\u00A0cm über der Krone"));
+              NoteLine(HydrographNotes(in, r.figures)[0]).find("1.000\u00A0cm über der Krone"));
 }
 
 // Whether the breach reaches the base is decided by the apex after the
@@ -488,11 +506,16 @@ TEST(Hydrograph, TheCrestNoteBeginsAtOneCentimetre) {
 TEST(Hydrograph, TheFinalApexDecidesWhetherTheBreachReachesTheBase) {
     const HydrographInput above = HydrographInput{{500, 10, 0.5, 1, 0}};
     const HydrographResult stays = ComputeHydrograph(above, nullptr);
-    ASSERT_EQ(stays.steps, stays.stepsBeforeTrapezoidal);
+    ASSERT_EQ(stays.figures.steps, stays.stepsBeforeTrapezoidal);
     ASSERT_GT(stays.endApex, 0);
+    // The same run, had its last step taken the apex below the base.
+    BreachOutcome below;
+    below.steps = stays.figures.steps;
+    below.stepsBeforeTrapezoidal = stays.stepsBeforeTrapezoidal;
+    below.endApex = -0.01;
     HydrographResult lastStep = stays;
-    lastStep.endApex = -0.01;
-    lastStep.BB = BreachBottomWidth(lastStep.endApex);
+    lastStep.figures.BB = BreachBottomWidth(below.endApex);
+    lastStep.figures.formationStep = FormationStep(below);
     const HydrographResult reaches = ComputeHydrograph(HydrographInput{{10000, 5, 3, 2, 0}}, nullptr);
     // The label padded to 48 characters, then the value; the definition
     // beneath.
@@ -507,15 +530,15 @@ TEST(Hydrograph, TheFinalApexDecidesWhetherTheBreachReachesTheBase) {
     } cases[] = {
         {"stays above", stays, -1,
          label + "-\n      die Breschensohle erreicht die Dammbasis nicht\n"},
-        {"below after the last step", lastStep, stays.steps,
-         label + StepTimeText(stays.steps) + " s" + reached},
+        {"below after the last step", lastStep, stays.figures.steps,
+         label + StepTimeText(stays.figures.steps) + " s" + reached},
         {"reaches the base", reaches, 6045, label + "60.45 s" + reached},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.formation, FormationStep(c.r));
+        EXPECT_EQ(c.formation, c.r.figures.formationStep);
         bool noted = false;
-        for (const HydrographNote& note : HydrographNotes(above, c.r))
+        for (const HydrographNote& note : HydrographNotes(above, c.r.figures))
             noted = noted || note.subject == NoteSubject::BaseNotReached;
         EXPECT_EQ(c.formation < 0, noted);
         std::ostringstream summary;
@@ -621,11 +644,11 @@ TEST(Regressions, TheSpanJudgesTheBreachShare) {
         SCOPED_TRACE(testing::Message() << c.in.Vw << " " << c.in.HD << " " << c.in.Qin);
         const HydrographResult r = ComputeHydrograph(HydrographInput{c.in}, nullptr);
         ASSERT_TRUE(r.HasResult());
-        const RegressionFigures& g = r.regressions;
-        EXPECT_EQ(c.qbmax, PositionInBand(r.QBmax, g.bandLow, g.bandHigh));
+        const RegressionFigures& g = r.figures.regressions;
+        EXPECT_EQ(c.qbmax, PositionInBand(r.figures.QBmax, g.bandLow, g.bandHigh));
         EXPECT_EQ(c.share, g.position);
         EXPECT_EQ(c.dominated, g.inflowDominates);
-        EXPECT_EQ(c.in.Qin == 0, g.breachShare == r.QBmax);
+        EXPECT_EQ(c.in.Qin == 0, g.breachShare == r.figures.QBmax);
     }
 
     // At the edges: the span holds both, the inflow dominates from half on.
@@ -1186,7 +1209,7 @@ TEST(HydrographSvg, OnePanelAndTheNotesWhereTheyApply) {
         joined += (joined.empty() ? "" : " ") + WithBlanks(line);
     }
     std::string expected;
-    for (const std::string& note : NoteLines(HydrographNotes(shortRun, r)))
+    for (const std::string& note : NoteLines(HydrographNotes(shortRun, r.figures)))
         expected += (expected.empty() ? "" : " ") + note;
     EXPECT_EQ(expected, joined);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "text/csv_cell.h"
 
 namespace {
 
@@ -365,7 +366,7 @@ TEST(InventoryCounts, WarningsAndNotesApartAndCasesCounted) {
     const HydrographInput notedInput{{10000, 5, 3, 2, 10}};
     const HydrographResult notedResult = ComputeHydrograph(notedInput, nullptr);
     ASSERT_TRUE(notedResult.HasResult());
-    const InventoryCase noted = KeptOfCase(notedInput.values, notedResult);
+    const InventoryCase noted = InventoryCase{notedInput.values, notedResult.figures, {}};
     const std::string head =
         "Fall 001: QBmax = 41.94 m³/s, Breschenanteil 31.94 m³/s unterhalb der Spannweite der "
         "Regressionen";
@@ -396,7 +397,7 @@ TEST(InventoryCounts, WarningsAndNotesApartAndCasesCounted) {
 
     const HydrographInput withoutInput{{0, 5, 3, 2, 0}};
     const HydrographResult withoutResult = ComputeHydrograph(withoutInput, nullptr);
-    const std::vector<HydrographNote> withoutNotes = InventoryNotes(withoutInput, withoutResult);
+    const std::vector<HydrographNote> withoutNotes = InventoryNotes(withoutInput, withoutResult.figures);
     ASSERT_EQ(1u, withoutNotes.size());
     EXPECT_EQ(NoteKind::NoResult, withoutNotes[0].Kind());
 
@@ -405,7 +406,7 @@ TEST(InventoryCounts, WarningsAndNotesApartAndCasesCounted) {
     results.Add(noted, {{NoteSubject::Value, "x"},
                         {NoteSubject::BaseNotReached, "y"},
                         {NoteSubject::CrestRise, "z"}});
-    results.Add(KeptOfCase(withoutInput.values, withoutResult), withoutNotes);
+    results.Add(InventoryCase{withoutInput.values, withoutResult.figures, {}}, withoutNotes);
     EXPECT_EQ(
         "Fall 003: ohne Ergebnis, ungültige Werte: Vw, HD, BK und mD müssen größer als 0 sein, Qin "
         "darf nicht negativ sein",
@@ -438,8 +439,8 @@ TEST(InventoryResults, NotesComeBackFromTheKeptFigures) {
         input.values = values;
         input.warnings = CaseWarnings(values);
         const HydrographResult result = ComputeHydrograph(input, nullptr);
-        expected.push_back(InventoryNotes(input, result));
-        results.Add(KeptOfCase(values, result), expected.back());
+        expected.push_back(InventoryNotes(input, result.figures));
+        results.Add(InventoryCase{values, result.figures, {}}, expected.back());
         for (const HydrographNote& note : expected.back()) subjects.insert(note.subject);
     }
     EXPECT_EQ(5u, subjects.size()) << "not every kind of note is tried";
@@ -459,7 +460,7 @@ TEST(InventoryResults, NotesComeBackFromTheKeptFigures) {
     HydrographInput input;
     input.values = cases[0];
     const HydrographResult result = ComputeHydrograph(input, nullptr);
-    InventoryCase sampled = KeptOfCase(cases[0], result);
+    InventoryCase sampled = InventoryCase{cases[0], result.figures, {}};
     sampled.uncertainty.requested = true;
     sampled.uncertainty.samples = 100;
     sampled.uncertainty.samplesWithoutResult = 3;
@@ -481,3 +482,37 @@ TEST(CaseFileName, WidthFromTheNumberOfCasesAndTheId) {
 }
 
 }  // namespace
+
+// A text cell of the overview tables: what a spreadsheet would evaluate
+// gets an apostrophe, a number in the table's own format does not.
+TEST(CsvCell, FormulasBecomeTextNumbersStayNumbers) {
+    const struct {
+        const char* text;
+        NumberFormat format;
+        const char* cell;
+    } cells[] = {
+        {"=1+1", NumberFormat::Point, "'=1+1"},
+        {"+cmd|' /C calc'!A0", NumberFormat::Point, "'+cmd|' /C calc'!A0"},
+        {"-1+1", NumberFormat::Point, "'-1+1"},
+        {"@SUM(1)", NumberFormat::Point, "'@SUM(1)"},
+        {"\tx", NumberFormat::Point, "'\tx"},
+        {"\rx", NumberFormat::Point, "\"'\rx\""},
+        {"=A1,B1", NumberFormat::Point, "\"'=A1,B1\""},
+        {"-", NumberFormat::Point, "'-"},
+        {"-12.5", NumberFormat::Point, "-12.5"},
+        {"+3", NumberFormat::Point, "+3"},
+        {"-1e-05", NumberFormat::Point, "-1e-05"},
+        {"-.5", NumberFormat::Point, "-.5"},
+        {"-1e", NumberFormat::Point, "'-1e"},
+        {"-12,5", NumberFormat::Point, "\"'-12,5\""},
+        {"-12,5", NumberFormat::Comma, "-12,5"},
+        {"-12.5", NumberFormat::Comma, "'-12.5"},
+        {"Weiher-Au", NumberFormat::Comma, "Weiher-Au"},
+        {"", NumberFormat::Comma, ""},
+    };
+    for (const auto& c : cells) {
+        std::string line;
+        AppendCsvCell(line, c.text, c.format);
+        EXPECT_EQ(c.cell, line) << c.text;
+    }
+}

@@ -24,7 +24,7 @@ void Check(bool ok, const char* what) {
 
 // The program: a process group of its own in the terminal's foreground,
 // with the signal state of a fresh shell child.
-[[noreturn]] void StartProgram(const std::string& binary, int slave) {
+[[noreturn]] void StartProgram(char* const* argv, int slave) {
     setpgid(0, 0);
     signal(SIGTTOU, SIG_IGN);  // tcsetpgrp from the background
     tcsetpgrp(slave, getpid());
@@ -34,14 +34,14 @@ void Check(bool ok, const char* what) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int fd = 0; fd < 3; ++fd) dup2(slave, fd);
     if (slave > 2) close(slave);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    execv(argv[0], argv);
     _exit(127);
 }
 
 // The session leader: takes the terminal, starts the program, reports its
 // pid and its end, and keeps the session (and so the terminal's state)
 // until the test lets go.
-[[noreturn]] void LeadSession(const std::string& binary, const std::string& workdir,
+[[noreturn]] void LeadSession(char* const* argv, const std::string& workdir,
                               const std::string& slaveName, int status, int hold) {
     if (setsid() < 0 || chdir(workdir.c_str()) != 0) _exit(126);
     const int slave = open(slaveName.c_str(), O_RDWR);
@@ -50,7 +50,7 @@ void Check(bool ok, const char* what) {
     if (program == 0) {
         close(status);
         close(hold);
-        StartProgram(binary, slave);
+        StartProgram(argv, slave);
     }
     setpgid(program, program);
     int end = -1;
@@ -68,7 +68,14 @@ void Check(bool ok, const char* what) {
 
 }  // namespace
 
-TerminalRun::TerminalRun(const std::string& binary, const std::string& workdir) {
+TerminalRun::TerminalRun(const std::string& binary, const std::string& workdir,
+                         const std::vector<std::string>& args) {
+    // Made before the fork: the children only exec.
+    std::vector<std::string> words = {binary};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     Check(master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0, "pseudo-terminal");
     const std::string slaveName = ptsname(master_);
@@ -81,7 +88,7 @@ TerminalRun::TerminalRun(const std::string& binary, const std::string& workdir) 
         close(master_);
         close(statusPipe[0]);
         close(holdPipe[1]);
-        LeadSession(binary, workdir, slaveName, statusPipe[1], holdPipe[0]);
+        LeadSession(argv.data(), workdir, slaveName, statusPipe[1], holdPipe[0]);
     }
     close(statusPipe[1]);
     close(holdPipe[0]);

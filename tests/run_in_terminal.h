@@ -9,10 +9,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class TerminalRun {
 public:
-    TerminalRun(const std::string& binary, const std::string& workdir);
+    TerminalRun(const std::string& binary, const std::string& workdir,
+                const std::vector<std::string>& args = {});
     ~TerminalRun();
     TerminalRun(const TerminalRun&) = delete;
     TerminalRun& operator=(const TerminalRun&) = delete;

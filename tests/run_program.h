@@ -22,6 +22,7 @@ struct ProgramRun {
 struct ChildSetup {
     long long fileSizeLimit = -1;      // bytes (RLIMIT_FSIZE); -1: as inherited
     long long addressSpaceLimit = -1;  // bytes (RLIMIT_AS); -1: as inherited
+    long long processorSeconds = -1;   // processor time (RLIMIT_CPU); -1: as inherited
     // Started by root: run as the user nobody, for whom file permissions
     // hold; the work directory is opened to everybody for that.
     bool unprivileged = false;

@@ -30,7 +30,8 @@ bool ApplySetup(const ChildSetup& setup, uid_t uid, gid_t gid) {
         const rlimit value = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
         return setrlimit(resource, &value) == 0;
     };
-    if (!limit(RLIMIT_FSIZE, setup.fileSizeLimit) || !limit(RLIMIT_AS, setup.addressSpaceLimit)) {
+    if (!limit(RLIMIT_FSIZE, setup.fileSizeLimit) || !limit(RLIMIT_AS, setup.addressSpaceLimit) ||
+        !limit(RLIMIT_CPU, setup.processorSeconds)) {
         return false;
     }
     if (setup.unprivileged && geteuid() == 0) {

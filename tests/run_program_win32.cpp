@@ -172,6 +172,7 @@ std::string ConsoleBytes(const std::string& text) {
 std::string SetupUnavailable(const ChildSetup& setup) {
     if (setup.fileSizeLimit >= 0) return "Windows has no file-size limit for a process";
     if (setup.addressSpaceLimit >= 0) return "Windows has no address-space limit for a process";
+    if (setup.processorSeconds >= 0) return "Windows has no processor-time limit for a process";
     if (setup.unprivileged) return "Windows has no user nobody to run the program as";
     return "";
 }

@@ -44,16 +44,31 @@ ProgressLine::ProgressLine(std::ostream& err, bool terminal, Columns columns, Cl
       clock_(clock),
       quietSince_(terminal ? clock() : 0) {}
 
+ProgressLine::ProgressLine(std::ostream& err, bool terminal)
+    : ProgressLine(err, terminal, StandardErrorColumns, SteadySeconds) {}
+
 ProgressLine::~ProgressLine() { Clear(); }
 
 void ProgressLine::Steps(std::int64_t steps) {
-    if (!terminal_) return;
+    if (Due()) Show(ProgressText(steps));
+}
+
+bool ProgressLine::Due() const {
+    if (!terminal_) return false;
     const double now = clock_();
-    if (now - quietSince_ < kQuietBeforeShowing) return;
-    if (drawn_ && now - drawnAt_ < kUpdateInterval) return;
-    Draw(ProgressText(steps));
+    if (now - quietSince_ < kQuietBeforeShowing) return false;
+    return !drawn_ || now - drawnAt_ >= kUpdateInterval;
+}
+
+void ProgressLine::Show(const std::string& text) {
+    Draw(text);
     drawn_ = true;
-    drawnAt_ = now;
+    drawnAt_ = clock_();
+}
+
+std::size_t ProgressLine::Width() const {
+    const int reported = columns_();
+    return reported > 0 ? static_cast<std::size_t>(reported) : kAssumedColumns;
 }
 
 void ProgressLine::Clear() {
@@ -88,8 +103,7 @@ void ProgressLine::Print(std::ostream& out, const std::string& text) {
 // text may wrap onto the next row: backspaces and carriage returns act
 // only on the cursor's row.
 void ProgressLine::Draw(const std::string& text) {
-    const int reported = columns_();
-    const std::size_t width = reported > 0 ? static_cast<std::size_t>(reported) : kAssumedColumns;
+    const std::size_t width = Width();
     // The cursor's row: the end of the line after its last full rows. A row
     // filled to its last column keeps the cursor there until the next
     // character.

@@ -4,6 +4,7 @@
 // else is written. With standard error not a terminal it writes nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -18,12 +19,24 @@ public:
     // `err` is a terminal of `columns()` columns where standard output
     // writes on the same lines.
     ProgressLine(std::ostream& err, bool terminal, Columns columns, Clock clock);
+    // The same with the width of standard error's terminal and the steady
+    // clock, for a program with streams of its own.
+    ProgressLine(std::ostream& err, bool terminal);
     ~ProgressLine();
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
     // The model's progress hook: shows or updates the line when it is due.
     void Steps(std::int64_t steps);
+
+    // True if the line would be shown or updated now: on a terminal, two
+    // seconds after the last output, a second after the last update.
+    bool Due() const;
+    // Shows `text` in the line now (ask Due first); a text as wide as the
+    // terminal is not shown.
+    void Show(const std::string& text);
+    // The width of the terminal, or 80 where it is unknown.
+    std::size_t Width() const;
 
     // Erases the line if it is shown.
     void Clear();

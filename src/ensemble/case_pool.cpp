@@ -1,14 +1,20 @@
 #include "ensemble/case_pool.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// The short-memory flag of the outermost run that this thread works for;
+// nested runs share it, so that one worker short of memory stops them all.
+thread_local std::atomic<bool>* tShortOfMemory = nullptr;
 
 // The cases below `limit_` are handed out in turn. A failure of case i
 // lowers the limit to i, so that the cases before i still run (one of them
@@ -17,7 +23,10 @@ namespace {
 class CasePool {
 public:
     CasePool(std::size_t count, const std::function<void(std::size_t)>& work)
-        : work_(work), limit_(count), finished_(count, false) {}
+        : work_(work),
+          shortOfMemory_(tShortOfMemory != nullptr ? tShortOfMemory : &ownShortOfMemory_),
+          limit_(count),
+          finished_(count, false) {}
 
     // Joins the workers also when the calling thread leaves by an exception.
     ~CasePool() {
@@ -47,7 +56,14 @@ public:
         return i < limit_;
     }
 
+    // The failure of case i; short memory stops every worker of the run.
     void Fail(std::size_t i, std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc&) {
+            shortOfMemory_->store(true);
+        } catch (...) {
+        }
         const std::lock_guard<std::mutex> lock(mutex_);
         if (i >= limit_) return;  // a case after an earlier failure: void
         limit_ = i;
@@ -64,6 +80,7 @@ public:
 
 private:
     void Work() {
+        tShortOfMemory = shortOfMemory_;
         for (;;) {
             std::size_t i;
             {
@@ -84,6 +101,8 @@ private:
     }
 
     const std::function<void(std::size_t)>& work_;
+    std::atomic<bool> ownShortOfMemory_{false};
+    std::atomic<bool>* shortOfMemory_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t next_ = 0;
@@ -120,3 +139,5 @@ void RunInCaseOrder(std::size_t count, std::size_t jobs,
         done(i);
     }
 }
+
+bool CaseRunShortOfMemory() { return tShortOfMemory != nullptr && tShortOfMemory->load(); }

@@ -13,6 +13,15 @@
 // finished and done, no case after i is begun (running ones are finished
 // and dropped), and the exception of the first failing i is thrown again.
 // Without any worker thread the cases run on the calling thread.
+// Short memory (std::bad_alloc) in any case stops the whole run, nested
+// runs of the workers included: no case begins after it, and running work
+// that polls CaseRunShortOfMemory stops at its next poll.
 void RunInCaseOrder(std::size_t count, std::size_t jobs,
                     const std::function<void(std::size_t)>& work,
                     const std::function<void(std::size_t)>& done);
+
+// True if a case of the RunInCaseOrder that the calling thread works for,
+// or of one that run is nested in, ran short of memory. The run ends with
+// std::bad_alloc anyway: long work polls this and throws std::bad_alloc
+// rather than finish what will be dropped. False outside any worker.
+bool CaseRunShortOfMemory();

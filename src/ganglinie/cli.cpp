@@ -24,10 +24,12 @@
 #include "ganglinie/messages.h"
 #include "ganglinie/options.h"
 #include "ganglinie/report_head.h"
+#include "ganglinie/run_progress.h"
 #include "hydrograph/hydrograph.h"
 #include "input/quantity.h"
 #include "input/value_check.h"
 #include "platform/file_identity.h"
+#include "platform/interruption.h"
 #include "platform/program_text.h"
 #include "quarvenik_version.h"
 #include "writers/distribution_picture.h"
@@ -150,6 +152,10 @@ public:
             ReportStandardOutputFailed(err_, false);
             return kExitFile;
         }
+        if (const std::string name = NameProblem(parsed); !name.empty()) {
+            err_ << kMessagePrefix << name << " Es wurde nichts geschrieben.\n";
+            return kExitUsage;
+        }
         NumberFormat format = NumberFormat::Point;
         if (const auto& name = parsed[Option::Format]) {
             if (*name != "de")
@@ -217,7 +223,7 @@ public:
         if (!result.HasResult()) {
             err_ << kMessagePrefix
                  << "Die Simulation wurde ohne Ergebnis abgebrochen (ausgefuehrte Zeitschritte: "
-                 << result.steps << "): " << NoResultReason(result.status)
+                 << result.figures.steps << "): " << NoResultReason(result.figures.status)
                  << ". Es wurde nichts geschrieben.\n";
             return kExitStopped;
         }
@@ -245,7 +251,17 @@ public:
         if (parsed.Has(Option::Sensitivity)) sensitivity = RunSensitivity(input.values, parallel);
         std::optional<UncertaintyResult> uncertainty;
         if (runs.uncertainty) {
-            uncertainty = RunUncertainty(input.values, *runs.uncertainty, parallel);
+            {
+                // The line is gone again before anything else is written.
+                RunProgress progress(out_, err_, RunSize{0, runs.uncertainty->samples});
+                uncertainty = RunUncertainty(input.values, *runs.uncertainty,
+                                             ParallelRun{runs.jobs,
+                                                         [&progress] {
+                                                             StopIfInterrupted();
+                                                             progress.Poll();
+                                                         },
+                                                         &progress.Samples()});
+            }
             if (svg) {
                 WriteDistributionSvg(svg->Stream(), *uncertainty);
                 if (!svg->Close()) return NotWritten(*svg, FileWhat(Option::Svg));
@@ -473,13 +489,21 @@ private:
 }  // namespace
 
 int RunGanglinie(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    try {
-        return Ganglinie(out, err).Run(args);
-    } catch (const RunInterrupted&) {
-        // The files begun are removed by now, as the run unwound.
+    // The files begun are removed by now, as the run unwound.
+    const auto interrupted = [&err] {
         err << kMessagePrefix
             << "Abgebrochen. Nicht fertig geschriebene Dateien wurden "
                "entfernt, keine Datei wurde ersetzt.\n";
         return kExitInterrupted;
+    };
+    try {
+        return Ganglinie(out, err).Run(args);
+    } catch (const RunInterrupted&) {
+        return interrupted();
+    } catch (const std::bad_alloc&) {
+        // A worker short of memory may end the run before the others have
+        // noticed the signal: the run stopped because it was asked to.
+        if (InterruptRequested()) return interrupted();
+        throw;
     }
 }

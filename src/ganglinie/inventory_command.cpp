@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <ostream>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "ganglinie/case_files.h"
 #include "ganglinie/interruption.h"
 #include "ganglinie/messages.h"
+#include "ganglinie/run_progress.h"
 #include "inventory/inventory.h"
 #include "inventory/overview.h"
 #include "platform/file_identity.h"
@@ -296,9 +298,15 @@ private:
             sections_ = std::make_unique<SectionsFile>(Path(kReport));
             if (!sections_->Ok())
                 throw FileFailure{"HTML-Datei", Path(kReport), false, OpenFailure::CannotCreate};
-            RunInCaseOrder(
-                count_, o_.jobs, [&](std::size_t i) { Compute(i); },
-                [&](std::size_t i) { Report(i); });
+            {
+                const std::uint64_t samples = o_.uncertainty ? o_.uncertainty->samples : 0;
+                RunProgress progress(out_, err_, RunSize{count_, samples * count_});
+                progress_ = &progress;
+                RunInCaseOrder(
+                    count_, o_.jobs, [&](std::size_t i) { Compute(i); },
+                    [&](std::size_t i) { Report(i); });
+                progress_ = nullptr;
+            }
             return WriteOverviewAndCommit();
         } catch (const FileFailure& failure) {
             if (failure.created) {
@@ -321,21 +329,31 @@ private:
         return input;
     }
 
-    void Compute(std::size_t i) {
+    // The poll of the runs on the workers: an interruption or another
+    // worker short of memory stops them, and the progress line is updated.
+    void Poll() const {
         StopIfInterrupted();
+        if (CaseRunShortOfMemory()) throw std::bad_alloc();
+        progress_->Poll();
+    }
+
+    void Compute(std::size_t i) {
+        Poll();
         const HydrographInput input = RunInput(i);
         const BreachCase& values = input.values;
         FinishedCase finished;
         finished.csv = Create(CasePath(i + 1, ".csv"), "CSV-Datei");
         finished.svg = Create(CasePath(i + 1, ".svg"), "SVG-Datei");
+        HydrographRunOptions options = InterruptibleRun();
+        options.poll = [this] { Poll(); };
         const CaseOutputs outputs = ComputeIntoFiles(input, o_.format, finished.csv.get(),
-                                                     finished.svg.get(), InterruptibleRun());
+                                                     finished.svg.get(), options);
         if (outputs.failed != nullptr)
             throw FileFailure{outputs.failed == finished.csv.get() ? "CSV-Datei" : "SVG-Datei",
                               outputs.failed->Path(), true};
         // The overview needs the figures only; the series are the bulk.
-        finished.kept = KeptOfCase(values, outputs.result);
-        finished.notes = InventoryNotes(input, outputs.result);
+        finished.kept = InventoryCase{values, outputs.result.figures, {}};
+        finished.notes = InventoryNotes(input, outputs.result.figures);
         if (o_.uncertainty) Sample(finished);
         // Up to kReportAllInFull dams each has its section in the report.
         if (count_ <= kReportAllInFull)
@@ -349,6 +367,7 @@ private:
         }
         const std::lock_guard<std::mutex> lock(finishedMutex_);
         finished_.emplace(i, std::move(finished));
+        progress_->DamDone();
     }
 
     // The Monte Carlo run of a case, on its worker. The threads are shared
@@ -359,8 +378,9 @@ private:
         u.requested = true;
         if (!finished.kept.HasResult()) return;
         const std::size_t perCase = std::max<std::size_t>(1, o_.jobs / std::min(o_.jobs, count_));
-        const UncertaintyResult run = RunUncertainty(finished.kept.values, *o_.uncertainty,
-                                                     ParallelRun{perCase, StopIfInterrupted});
+        const UncertaintyResult run =
+            RunUncertainty(finished.kept.values, *o_.uncertainty,
+                           ParallelRun{perCase, [this] { Poll(); }, &progress_->Samples()});
         u.samples = static_cast<std::uint32_t>(run.samples.size());
         u.samplesWithoutResult = static_cast<std::uint32_t>(run.samples.size() - run.computed);
         if (u.samplesWithoutResult > 0)
@@ -388,9 +408,9 @@ private:
         if (!sections_->Ok()) throw FileFailure{"HTML-Datei", Path(kReport), true};
         for (AtomicOutputFile* file : {finished.csv.get(), finished.svg.get()})
             if (file != nullptr) pending_.Add(*file);
-        out_ << EscapedLine(
-                    AsciiText(InventoryCaseLine(i + 1, count_, input_.Label(i), results_, i)))
-             << std::endl;
+        progress_->Print(
+            EscapedLine(AsciiText(InventoryCaseLine(i + 1, count_, input_.Label(i), results_, i))) +
+            "\n");
     }
 
     // Beyond kReportAllInFull dams, the sections of the dams chosen from
@@ -545,6 +565,7 @@ private:
     std::unique_ptr<SectionsFile> sections_;
     std::time_t time_ = std::time(nullptr);
     std::string date_ = ReportDateText(time_);
+    RunProgress* progress_ = nullptr;  // while the cases run
 };
 
 }  // namespace

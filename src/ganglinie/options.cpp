@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/file_identity.h"
+#include "platform/file_names.h"
 #include "platform/program_text.h"
 
 namespace {
@@ -230,6 +231,36 @@ std::string SameFiles(const Arguments& parsed) {
                 return std::string(RowOf(files[a]).file) + " und " + RowOf(files[b]).file +
                        " muessen verschiedene Dateien sein.";
         }
+    }
+    return "";
+}
+
+std::vector<Option> PathOptions() {
+    std::vector<Option> paths;
+    for (const OptionRow& row : kOptions)
+        if (row.argument != nullptr &&
+            (std::string(row.argument) == "DATEI" || std::string(row.argument) == "ORDNER"))
+            paths.push_back(row.option);
+    return paths;
+}
+
+std::string NameProblem(const Arguments& parsed) {
+    for (const Option option : PathOptions()) {
+        const std::optional<std::string>& argument = parsed[option];
+        if (!argument) continue;
+        const PathNameFault found = SystemNameFault(ArgumentPath(*argument));
+        if (found.fault == NameFault::None) continue;
+        const std::string part = "\"" + PathText(found.part) + "\"";
+        std::string why;
+        if (found.fault == NameFault::TrailingBlank)
+            why = part + " endet mit einem Leerzeichen, das Windows weglaesst.";
+        if (found.fault == NameFault::TrailingDot)
+            why = part + " endet mit einem Punkt, den Windows weglaesst.";
+        if (found.fault == NameFault::Device)
+            why = part + " ist unter Windows das Geraet " + found.device +
+                  ", keine Datei und kein Ordner.";
+        return "Der Pfad \"" + ConsoleText(*argument) + "\" von " + OptionName(option) +
+               " geht unter Windows nicht: " + why;
     }
     return "";
 }

@@ -181,6 +181,15 @@ std::vector<Option> FileOptions();
 // "" or the message that two of the output files given are one file.
 std::string SameFiles(const Arguments& parsed);
 
+// The options whose value is a path, a file or a folder (their argument
+// DATEI or ORDNER), in table order.
+std::vector<Option> PathOptions();
+
+// "" or the message that a path given is one the system would not take as
+// written: on Windows a name that ends with a blank or a dot, which Windows
+// drops, or a device (CON, NUL ...). Checked before anything is made.
+std::string NameProblem(const Arguments& parsed);
+
 // A line of the usage's synopsis: the command of one mode with the options
 // it takes, in the order shown (which is not the table's: the usage reads
 // as a sentence per mode). An option in `optional` whose row needs another

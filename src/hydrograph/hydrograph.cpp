@@ -194,20 +194,21 @@ public:
     // The figures of a run with a result, from its outcome and what was
     // observed.
     void Conclude(const BreachCase& in, HydrographResult& r) {
-        r.QBmax = peak_.Q;
-        r.peakStep = peak_.step;
-        r.BB = BreachBottomWidth(endApex_);
+        RunFigures& f = r.figures;
+        f.QBmax = peak_.Q;
+        f.peakStep = peak_.step;
+        f.BB = BreachBottomWidth(endApex_);
         r.endLevel = endLevel_;
         r.endApex = endApex_;
-        r.maxLevel = maxLevel_;
-        r.maxLevelStep = maxLevelStep_;
+        f.maxLevel = maxLevel_;
+        f.maxLevelStep = maxLevelStep_;
         if (endLevel_ > maxLevel_) {
-            r.maxLevel = endLevel_;
-            r.maxLevelStep = r.steps;
+            f.maxLevel = endLevel_;
+            f.maxLevelStep = f.steps;
         }
         r.inflowVolume = vin_;
         r.outflowVolume = vout_;
-        r.regressions = CompareWithRegressions(in, BreachEnd{r.QBmax, r.BB, r.endApex, peak_.Qi});
+        f.regressions = CompareWithRegressions(in, BreachEnd{f.QBmax, f.BB, r.endApex, peak_.Qi});
         Balance(in, r);
         TakeSeries(r);
     }
@@ -217,7 +218,7 @@ public:
     // again.
     bool ConcludeTable(std::int64_t fixedStride, HydrographResult& r) {
         if (!sampler_) return true;
-        const bool held = sampler_->Finish(r.peakStep, fixedStride == 0);
+        const bool held = sampler_->Finish(r.figures.peakStep, fixedStride == 0);
         r.tableStride = sampler_->Stride();
         r.tableStrideDefault = fixedStride == 0;
         r.tableRows = sampler_->Rows();
@@ -275,14 +276,15 @@ bool Run(const HydrographInput& in, HydrographTableSink* table, std::int64_t fix
         in.values, BreachRunControl{},
         [&](double, double Qi, double Q, double h, double z) { run.Step(Qi, Q, h, z); },
         [&](double, double h, double z) { run.End(h, z); });
-    r.status = outcome.status;
-    r.steps = outcome.steps;
+    r.figures.status = outcome.status;
+    r.figures.steps = outcome.steps;
     r.stepsBeforeTrapezoidal = outcome.stepsBeforeTrapezoidal;
     if (!r.HasResult()) {
-        r.QBmax = outcome.QBmax;
-        r.BB = outcome.BB;
+        r.figures.QBmax = outcome.QBmax;
+        r.figures.BB = outcome.BB;
         return true;
     }
+    r.figures.formationStep = FormationStep(outcome);
     run.Conclude(in.values, r);
     return run.ConcludeTable(fixedStride, r);
 }
@@ -325,17 +327,17 @@ HydrographResult ComputeHydrograph(const HydrographInput& input, HydrographTable
         // A run without a table finds the peak first.
         Run(input, nullptr, 0, options, result);
         if (!result.HasResult()) return result;
-        stride = DefaultTableStride(result.peakStep);
+        stride = DefaultTableStride(result.figures.peakStep);
     }
     if (!Run(input, table, stride, options, result))
-        Run(input, table, DefaultTableStride(result.peakStep), options, result);
+        Run(input, table, DefaultTableStride(result.figures.peakStep), options, result);
     if (table != nullptr) result.tableStrideDefault = byDefault;
     return result;
 }
 
-std::int64_t FormationStep(const HydrographResult& result) {
-    if (result.stepsBeforeTrapezoidal < result.steps) return result.stepsBeforeTrapezoidal;
-    return result.endApex < 0 ? result.steps : -1;
+std::int64_t FormationStep(const BreachOutcome& outcome) {
+    if (outcome.stepsBeforeTrapezoidal < outcome.steps) return outcome.stepsBeforeTrapezoidal;
+    return outcome.endApex < 0 ? outcome.steps : -1;
 }
 
 std::string DamNameText(const DamName& dam) {

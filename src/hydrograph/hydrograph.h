@@ -81,32 +81,41 @@ IntervalFit FitOfInterval(double intervalSeconds);
 std::int64_t DefaultTableStride(std::int64_t peakStep);
 constexpr std::size_t kRowsBeforePeak = 50;
 
-// Everything of one run: the model's figures, the course of the run in two
-// bounded series, the table's spacing and what the table held.
-struct HydrographResult {
+// The figures of a run that outlive it: what the summary's results, the
+// notes, an inventory's overview, ranking, map and report take of it.
+struct RunFigures {
     // Computed, or why the run stopped without a result (QBmax and BB NaN).
     BreachStatus status = BreachStatus::InvalidInputs;
     bool HasResult() const { return status == BreachStatus::Computed; }
     std::int64_t steps = 0;
+    std::int64_t peakStep = 0;        // first step with the largest outflow
+    std::int64_t formationStep = -1;  // FormationStep of the run
+    std::int64_t maxLevelStep = 0;    // step of the highest level (`steps` for the end state)
+    double QBmax = 0;
+    double BB = 0;
+    double maxLevel = 0;  // highest level of the run, start and end included
+    RegressionFigures regressions;
+};
+
+// Everything of one run: its figures, the end state and volumes, the
+// course of the run in two bounded series, the table's spacing and what
+// the table held.
+struct HydrographResult {
+    RunFigures figures;
+    bool HasResult() const { return figures.HasResult(); }
     // Steps run before the first trapezoidal one, equal to `steps` if the
     // apex never reached the base (see FormationStep).
     std::int64_t stepsBeforeTrapezoidal = 0;
-    double QBmax = 0;
-    std::int64_t peakStep = 0;  // first step with the largest outflow
-    double BB = 0;
     double endLevel = 0;  // state after the last step
     double endApex = 0;
-    double maxLevel = 0;            // highest level of the run, start and end included
-    std::int64_t maxLevelStep = 0;  // its step (`steps` for the end state)
-    double inflowVolume = 0;        // sum of Qi * 0.01 [m3]
-    double outflowVolume = 0;       // sum of Q * 0.01 [m3]
+    double inflowVolume = 0;   // sum of Qi * 0.01 [m3]
+    double outflowVolume = 0;  // sum of Q * 0.01 [m3]
     BreachCalibration calibration{};
     // Volume balance with the storage curve V(h) = alpha h^m.
     double startVolume = 0;
     double endVolume = 0;
     double balance = 0;          // start - end + inflow - outflow [m3]
     double relativeBalance = 0;  // balance / outflow volume
-    RegressionFigures regressions;
 
     // The table, if a sink was given: rows at steps 0, N, 2N, ... up to the
     // last step, N = tableStride.
@@ -144,4 +153,4 @@ HydrographResult ComputeHydrograph(const HydrographInput& input, HydrographTable
 // The model's formation time as a step: the first step that starts with
 // the apex below the dam base, or the end of the run if only its last step
 // took it there; -1 if the breach never reaches the base (BB = 0).
-std::int64_t FormationStep(const HydrographResult& result);
+std::int64_t FormationStep(const BreachOutcome& outcome);

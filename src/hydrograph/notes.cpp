@@ -18,8 +18,7 @@ std::string AtTime(std::int64_t step) { return "t\u00A0=\u00A0" + StepTimeText(s
 
 }  // namespace
 
-std::vector<HydrographNote> HydrographNotes(const HydrographInput& input,
-                                            const HydrographResult& result) {
+std::vector<HydrographNote> HydrographNotes(const HydrographInput& input, const RunFigures& result) {
     std::vector<HydrographNote> notes;
     for (const std::string& warning : input.warnings)
         notes.push_back({NoteSubject::Value, WithUmlauts(warning)});
@@ -35,7 +34,7 @@ std::vector<HydrographNote> HydrographNotes(const HydrographInput& input,
                              "\u00A0cm über der Krone. Das Modell kennt keinen Abfluss über die "
                              "übrige Krone; steigt der Wasserstand deutlich über sie, ist QBmax "
                              "eine untere Schätzung."});
-    if (FormationStep(result) < 0)
+    if (result.formationStep < 0)
         notes.push_back({NoteSubject::BaseNotReached,
                          "Die Bresche erreicht die Dammbasis nicht: sie ist am Ende " +
                              FourDigits(result.regressions.hb) +

@@ -45,5 +45,6 @@ constexpr double kCrestRiseNoted = 0.01;  // [m]
 // The notes of a run, in this order: the warnings of the input, a level
 // above the crest by kCrestRiseNoted or more, a breach that did not reach
 // the base, a peak that the inflow dominates.
-std::vector<HydrographNote> HydrographNotes(const HydrographInput& input,
-                                            const HydrographResult& result);
+// Of the run only its figures are needed, so that an inventory writes the
+// notes again from what it keeps.
+std::vector<HydrographNote> HydrographNotes(const HydrographInput& input, const RunFigures& run);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,50 @@ double FormationTimeFroehlich2008(double Vw, double hb) {
     return 63.2 * std::sqrt(Vw / (kG * hb * hb));
 }
 
+std::string RegressionName(const Regression& regression) {
+    return std::string(regression.columnAuthors) + " " + std::to_string(regression.year);
+}
+
+std::string SpanName() {
+    static const char* const kWords[] = {"keiner", "einer", "zwei", "drei", "vier",
+                                         "fünf",   "sechs", "sieben", "acht", "neun"};
+    std::size_t n = 0;
+    for (const Regression& r : kRegressions) n += r.band;
+    return std::string("Spannweite der ") +
+           (n < std::size(kWords) ? kWords[n] : std::to_string(n).c_str()) + " Regressionen";
+}
+
+std::string SameDataText() {
+    // Each group of the span's rows on the same data, in the table's order.
+    std::vector<std::string> clauses;
+    for (std::size_t i = 0; i < kRegressionCount; ++i) {
+        const Regression& first = kRegressions[i];
+        if (!first.band) continue;
+        bool earlier = false;
+        for (std::size_t k = 0; k < i; ++k)
+            earlier = earlier || (kRegressions[k].band &&
+                                  std::string(kRegressions[k].data) == first.data);
+        if (earlier) continue;
+        std::vector<std::string> names{RegressionName(first)};
+        for (std::size_t k = i + 1; k < kRegressionCount; ++k)
+            if (kRegressions[k].band && std::string(kRegressions[k].data) == first.data)
+                names.push_back(RegressionName(kRegressions[k]));
+        if (names.size() < 2) continue;
+        std::string clause = names[0];
+        for (std::size_t k = 1; k < names.size(); ++k)
+            clause += (k + 1 == names.size() ? " und " : ", ") + names[k];
+        clauses.push_back(clause + " beruhen auf denselben Daten");
+    }
+    std::string text;
+    for (const std::string& clause : clauses) text += (text.empty() ? "" : "; ") + clause;
+    return text;
+}
+
+std::string WithSameData(const std::string& text, const char* separator) {
+    const std::string same = SameDataText();
+    return same.empty() ? text : text + separator + same;
+}
+
 double BreachDepth(double HD, double endApex) { return HD - std::max(endApex, 0.0); }
 
 BandPosition PositionInBand(double value, double low, double high) {
@@ -54,17 +100,20 @@ RegressionFigures CompareWithRegressions(const BreachCase& input, const BreachEn
     g.hb = BreachDepth(input.HD, end.apex);
     // The run starts with the reservoir at the crest.
     g.hw = g.hb;
-    g.peakFroehlich1995 = PeakFroehlich1995(input.Vw, g.hw);
-    g.peakMacDonald1984 = PeakMacDonaldLangridgeMonopolis1984(input.Vw, g.hw);
-    g.peakWebby1996 = PeakWebby1996(input.Vw, g.hw);
-    g.bandLow = std::min({g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996});
-    g.bandHigh = std::max({g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996});
+    const RegressionInput x{input, g.hb, g.hw};
+    bool first = true;
+    for (std::size_t i = 0; i < kRegressionCount; ++i) {
+        const Regression& row = kRegressions[i];
+        g.estimates[i] = row.estimate(x);
+        if (!row.band) continue;
+        g.bandLow = first ? g.estimates[i] : std::min(g.bandLow, g.estimates[i]);
+        g.bandHigh = first ? g.estimates[i] : std::max(g.bandHigh, g.estimates[i]);
+        first = false;
+    }
     g.inflowAtPeak = end.inflowAtPeak;
     g.breachShare = BreachShare(end.QBmax, end.inflowAtPeak);
     g.inflowDominates = InflowDominates(end.QBmax, end.inflowAtPeak);
     g.position = PositionInBand(g.breachShare, g.bandLow, g.bandHigh);
-    g.widthFroehlich2008 = WidthFroehlich2008(input.Vw, g.hb, kFroehlichOvertopping);
     g.widthModel = end.BB + g.hb * std::tan(kBreachSideAngle);
-    g.formationFroehlich2008 = FormationTimeFroehlich2008(input.Vw, g.hb);
     return g;
 }

@@ -24,8 +24,7 @@ std::string NoResultExplanation(BreachStatus status, std::int64_t steps) {
     return text + ".";
 }
 
-std::vector<HydrographNote> InventoryNotes(const HydrographInput& input,
-                                           const HydrographResult& result) {
+std::vector<HydrographNote> InventoryNotes(const HydrographInput& input, const RunFigures& result) {
     std::vector<HydrographNote> notes = HydrographNotes(input, result);
     if (!result.HasResult())
         notes.push_back({NoteSubject::NoResult, NoResultExplanation(result.status, result.steps)});
@@ -38,56 +37,6 @@ HydrographNote SamplesWithoutResultNote(std::size_t withoutResult, std::size_t s
                                                    " Stichproben ohne Ergebnis."};
 }
 
-InventoryCase KeptOfCase(const BreachCase& values, const HydrographResult& r) {
-    InventoryCase c;
-    c.values = values;
-    c.status = r.status;
-    c.steps = r.steps;
-    c.peakStep = r.peakStep;
-    c.maxLevelStep = r.maxLevelStep;
-    c.formationStep = FormationStep(r);
-    c.QBmax = r.QBmax;
-    c.BB = r.BB;
-    c.maxLevel = r.maxLevel;
-    c.endLevel = r.endLevel;
-    c.outflowVolume = r.outflowVolume;
-    c.inflowVolume = r.inflowVolume;
-    c.regressions = r.regressions;
-    return c;
-}
-
-namespace {
-
-// The input and the result of a run as far as its notes need them, from
-// what is kept of it.
-std::vector<HydrographNote> NotesOfKept(const InventoryCase& c) {
-    HydrographInput input;
-    input.values = c.values;
-    input.warnings = CaseWarnings(c.values);
-    HydrographResult r;
-    r.status = c.status;
-    r.steps = c.steps;
-    r.QBmax = c.QBmax;
-    r.peakStep = c.peakStep;
-    r.BB = c.BB;
-    r.maxLevel = c.maxLevel;
-    r.maxLevelStep = c.maxLevelStep;
-    r.endLevel = c.endLevel;
-    r.outflowVolume = c.outflowVolume;
-    r.inflowVolume = c.inflowVolume;
-    // FormationStep gives back what was kept: the step, the end, or none.
-    r.stepsBeforeTrapezoidal = c.formationStep < 0 ? c.steps : c.formationStep;
-    r.endApex = c.formationStep == c.steps ? -1 : 0;
-    r.regressions = c.regressions;
-    std::vector<HydrographNote> notes = InventoryNotes(input, r);
-    const CaseUncertainty& u = c.uncertainty;
-    if (u.samplesWithoutResult > 0)
-        notes.push_back(SamplesWithoutResultNote(u.samplesWithoutResult, u.samples));
-    return notes;
-}
-
-}  // namespace
-
 void InventoryResults::Add(const InventoryCase& kept, const std::vector<HydrographNote>& notes) {
     Kept k;
     k.kept = kept;
@@ -99,7 +48,15 @@ void InventoryResults::Add(const InventoryCase& kept, const std::vector<Hydrogra
 }
 
 std::vector<HydrographNote> InventoryResults::Notes(std::size_t i) const {
-    return NotesOfKept(cases_[i].kept);
+    const InventoryCase& c = cases_[i].kept;
+    HydrographInput input;
+    input.values = c.values;
+    input.warnings = CaseWarnings(c.values);
+    std::vector<HydrographNote> notes = InventoryNotes(input, c.figures);
+    const CaseUncertainty& u = c.uncertainty;
+    if (u.samplesWithoutResult > 0)
+        notes.push_back(SamplesWithoutResultNote(u.samplesWithoutResult, u.samples));
+    return notes;
 }
 
 std::size_t InventoryResults::CountNotes(std::size_t i, NoteKind kind) const {
@@ -115,13 +72,13 @@ std::vector<std::size_t> RankByPeak(const InventoryResults& results) {
         const InventoryCase& x = results[a];
         const InventoryCase& y = results[b];
         if (x.HasResult() != y.HasResult()) return x.HasResult();
-        return x.HasResult() && x.QBmax > y.QBmax;
+        return x.HasResult() && x.figures.QBmax > y.figures.QBmax;
     });
     return order;
 }
 
 std::string VerdictText(const InventoryCase& c) {
-    return c.HasResult() ? BandPositionText(c.regressions.position) : "ohne Ergebnis";
+    return c.HasResult() ? BandPositionText(c.figures.regressions.position) : "ohne Ergebnis";
 }
 
 std::string DamLabelText(const DamLabel& label) { return DamNameText({label.id, label.name}); }
@@ -142,12 +99,12 @@ std::string InventoryCaseLine(std::size_t number, std::size_t count, const DamLa
     if (!named.empty()) line += " (" + named + ")";
     line += ": ";
     if (c.HasResult()) {
-        const RegressionFigures& g = c.regressions;
-        line += "QBmax = " + FourDigits(c.QBmax) + " m³/s, Breschenanteil " +
+        const RegressionFigures& g = c.figures.regressions;
+        line += "QBmax = " + FourDigits(c.figures.QBmax) + " m³/s, Breschenanteil " +
                 FourDigits(g.breachShare) + " m³/s " + BandPositionText(g.position) +
                 " der Spannweite der Regressionen";
     } else {
-        line += "ohne Ergebnis, " + NoResultExplanation(c.status, c.steps);
+        line += "ohne Ergebnis, " + NoResultExplanation(c.figures.status, c.figures.steps);
         line.pop_back();  // the full stop: the counts may follow
     }
     // The reason of a case without result is the line itself, not counted.
@@ -166,7 +123,7 @@ InventoryCounts CountInventory(const InventoryResults& results) {
     for (std::size_t i = 0; i < results.Size(); ++i) {
         const InventoryCase& c = results[i];
         if (c.HasResult()) {
-            ++counts.positions[static_cast<std::size_t>(c.regressions.position)];
+            ++counts.positions[static_cast<std::size_t>(c.figures.regressions.position)];
         } else {
             ++counts.withoutResult;
         }

@@ -98,22 +98,10 @@ HydrographNote SamplesWithoutResultNote(std::size_t withoutResult, std::size_t s
 // series of the picture, and its uncertainty.
 struct InventoryCase {
     BreachCase values{};
-    BreachStatus status = BreachStatus::InvalidInputs;
-    bool HasResult() const { return status == BreachStatus::Computed; }
-    std::int64_t steps = 0;
-    std::int64_t peakStep = 0;
-    std::int64_t maxLevelStep = 0;
-    std::int64_t formationStep = -1;  // FormationStep
-    double QBmax = 0;
-    double BB = 0;
-    double maxLevel = 0;
-    double endLevel = 0;
-    double outflowVolume = 0;
-    double inflowVolume = 0;
-    RegressionFigures regressions;
+    RunFigures figures;
+    bool HasResult() const { return figures.HasResult(); }
     CaseUncertainty uncertainty;
 };
-InventoryCase KeptOfCase(const BreachCase& values, const HydrographResult& result);
 
 // The kept cases in case order with the counts of their notes. The texts
 // of the notes are not kept: they name the figures of their case, and
@@ -154,8 +142,7 @@ std::string NoResultExplanation(BreachStatus status, std::int64_t steps);
 
 // The notes of a case after its run: HydrographNotes, and the reason for a
 // run without result.
-std::vector<HydrographNote> InventoryNotes(const HydrographInput& input,
-                                           const HydrographResult& result);
+std::vector<HydrographNote> InventoryNotes(const HydrographInput& input, const RunFigures& run);
 
 // Where the breach share lies against the regressions ("unterhalb" ...),
 // or "ohne Ergebnis".

@@ -75,8 +75,8 @@ void WriteInventoryGeoJson(std::ostream& out, const InventoryOverview& overview,
             << ", \"ID\": " << JsonString(label.id) << ", \"Name\": " << JsonString(label.name);
         for (const Quantity q : kCaseQuantities)
             out << ", \"" << QuantitySymbol(q) << "\": " << JsonNumber(true, ValueOf(c.values, q));
-        out << ", \"QBmax\": " << JsonNumber(r, c.QBmax) << ", \"BB\": " << JsonNumber(r, c.BB)
-            << ", \"Breschenanteil\": " << JsonNumber(r, c.regressions.breachShare)
+        out << ", \"QBmax\": " << JsonNumber(r, c.figures.QBmax) << ", \"BB\": " << JsonNumber(r, c.figures.BB)
+            << ", \"Breschenanteil\": " << JsonNumber(r, c.figures.regressions.breachShare)
             << ", \"Lage\": " << JsonString(VerdictText(c));
         if (spreads) {
             const CaseUncertainty& u = c.uncertainty;

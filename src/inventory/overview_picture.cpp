@@ -133,8 +133,8 @@ private:
         out_ << "<rect x=\"20\" y=\"" << y - 6 << "\" width=\"28\" height=\"12\" fill=\""
              << palette::kBand << "\" fill-opacity=\"0.3\"/>\n"
              << "<text x=\"54\" y=\"" << y + 4
-             << "\">Spannweite der drei Regressionen, ohne deren Streuung; Froehlich 1995 und "
-                "Webby 1996 beruhen auf denselben Daten</text>\n";
+             << "\">" << XmlText(WithSameData(SpanName() + ", ohne deren Streuung", "; "))
+             << "</text>\n";
         y += 22;
         double x = 20;
         for (int p = 0; p < 3; ++p) {
@@ -228,8 +228,8 @@ private:
         std::vector<double> values;
         for (const std::size_t i : ranked_) {
             const InventoryCase& c = results_[i];
-            values.insert(values.end(), {c.QBmax, c.regressions.breachShare, c.regressions.bandLow,
-                                         c.regressions.bandHigh});
+            values.insert(values.end(), {c.figures.QBmax, c.figures.regressions.breachShare, c.figures.regressions.bandLow,
+                                         c.figures.regressions.bandHigh});
             if (c.uncertainty.computed)
                 values.insert(values.end(), {c.uncertainty.p5, c.uncertainty.p95});
         }
@@ -263,7 +263,7 @@ private:
     void RankedRow(std::size_t r, const LogAxis& axis) {
         const std::size_t i = ranked_[r];
         const InventoryCase& c = results_[i];
-        const RegressionFigures& g = c.regressions;
+        const RegressionFigures& g = c.figures.regressions;
         const double middle = RowTop(r) + rowHeight_ / 2;
         const std::string baseline = PixelText(middle + 4.5);
         const auto p = static_cast<std::size_t>(g.position);
@@ -283,7 +283,7 @@ private:
         const double x = g.breachShare > 0 ? axis.At(g.breachShare) : kRankPlotLeft;
         if (g.inflowAtPeak > 0) {
             // QBmax, hollow, joined to the share by the inflow between them.
-            const double xq = axis.At(c.QBmax);
+            const double xq = axis.At(c.figures.QBmax);
             out_ << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(middle) << "\" x2=\""
                  << PixelText(xq) << "\" y2=\"" << PixelText(middle) << "\" stroke=\""
                  << kQBmaxColour << "\" stroke-width=\"1\"/>\n"
@@ -307,7 +307,7 @@ private:
         }
         out_ << "<text x=\"" << kRankPlotRight + 10 << "\" y=\"" << baseline << "\" fill=\""
              << kPositionColours[p] << "\">" << FourDigits(g.breachShare) << " / "
-             << FourDigits(c.QBmax) << "</text>\n";
+             << FourDigits(c.figures.QBmax) << "</text>\n";
         if (results_.Noted(i))
             out_ << "<text x=\"" << kWidth - 28 << "\" y=\"" << baseline
                  << "\" font-weight=\"bold\" fill=\"" << kNoteColour << "\">!</text>\n";
@@ -322,7 +322,7 @@ private:
             const InventoryCase& c = results_[i];
             if (!c.HasResult()) continue;
             xs.push_back(c.values.Vw * c.values.HD);
-            ys.push_back(c.QBmax);
+            ys.push_back(c.figures.QBmax);
             ++drawn;
         }
         Heading(scatterTop_ - 36, (Count() == 1 ? std::string("Der Fall")
@@ -372,9 +372,9 @@ private:
         std::set<std::pair<long, long>> drawn;
         for (std::size_t i = 0; i < Count(); ++i) {
             const InventoryCase& c = results_[i];
-            if (!c.HasResult() || c.regressions.position != position) continue;
+            if (!c.HasResult() || c.figures.regressions.position != position) continue;
             const double px = x.At(c.values.Vw * c.values.HD);
-            const double py = y.At(c.QBmax);
+            const double py = y.At(c.figures.QBmax);
             if (titled) {
                 out_ << "<circle cx=\"" << PixelText(px) << "\" cy=\"" << PixelText(py) << "\" r=\""
                      << radius << "\"><title>" << Title(i) << "</title></circle>\n";
@@ -394,12 +394,12 @@ private:
         std::vector<std::pair<double, std::size_t>> outside;
         for (std::size_t i = 0; i < Count(); ++i) {
             const InventoryCase& c = results_[i];
-            if (!c.HasResult() || c.regressions.position == BandPosition::Inside) continue;
-            const RegressionFigures& g = c.regressions;
+            if (!c.HasResult() || c.figures.regressions.position == BandPosition::Inside) continue;
+            const RegressionFigures& g = c.figures.regressions;
             // How far the breach share lies outside, in decades; a share of
             // nothing or less farthest of all.
             const double distance = !(g.breachShare > 0) ? HUGE_VAL
-                                    : c.regressions.position == BandPosition::Below
+                                    : c.figures.regressions.position == BandPosition::Below
                                         ? std::log10(g.bandLow / g.breachShare)
                                         : std::log10(g.breachShare / g.bandHigh);
             outside.push_back({-distance, i});
@@ -418,7 +418,7 @@ private:
             if (named == kNamedOutside) break;
             const InventoryCase& c = results_[i];
             const double px = x.At(c.values.Vw * c.values.HD);
-            const double py = y.At(c.QBmax);
+            const double py = y.At(c.figures.QBmax);
             const std::string text = ShortenedText(Label(i), 24);
             const double width = 6.5 * static_cast<double>(CharacterCount(text));
             bool placed = false;
@@ -435,7 +435,7 @@ private:
                 taken.push_back(box);
                 out_ << "<text x=\"" << PixelText(right ? x1 : x1 + width) << "\" y=\""
                      << PixelText(py) << "\"" << (right ? "" : " text-anchor=\"end\"") << " fill=\""
-                     << kPositionColours[static_cast<std::size_t>(c.regressions.position)] << "\">"
+                     << kPositionColours[static_cast<std::size_t>(c.figures.regressions.position)] << "\">"
                      << XmlText(text) << "</text>\n";
                 placed = true;
                 break;

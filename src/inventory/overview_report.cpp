@@ -71,11 +71,11 @@ public:
         out_ << "<td class=\"kennung\">" << CaseLink(r_, i) << "</td>";
         if (o_.input.hasIds) out_ << "<td class=\"kennung\">" << HtmlText(label.id) << "</td>";
         if (o_.input.hasNames) out_ << "<td>" << HtmlText(label.name) << "</td>";
-        out_ << "<td class=\"wert\">" << Figure(c.HasResult(), c.QBmax) << "</td>";
+        out_ << "<td class=\"wert\">" << Figure(c.HasResult(), c.figures.QBmax) << "</td>";
         if (WithUncertainty(o_.results))
             out_ << "<td class=\"wert\">" << SpreadRange(c.uncertainty) << "</td>";
-        out_ << "<td class=\"wert\">" << Figure(c.HasResult(), c.regressions.breachShare)
-             << "</td><td class=\"wert\">" << Figure(c.HasResult(), c.BB) << "</td><td>"
+        out_ << "<td class=\"wert\">" << Figure(c.HasResult(), c.figures.regressions.breachShare)
+             << "</td><td class=\"wert\">" << Figure(c.HasResult(), c.figures.BB) << "</td><td>"
              << HtmlText(VerdictText(c)) << "</td><td>";
         const std::size_t warnings = o_.results.CountNotes(i, NoteKind::Warning);
         const std::size_t notices = o_.results.CountNotes(i, NoteKind::Notice);
@@ -97,7 +97,7 @@ private:
 
 bool OutsideOrNoted(const InventoryResults& results, std::size_t i) {
     const InventoryCase& c = results[i];
-    return !c.HasResult() || c.regressions.position != BandPosition::Inside || results.Noted(i);
+    return !c.HasResult() || c.figures.regressions.position != BandPosition::Inside || results.Noted(i);
 }
 
 }  // namespace
@@ -173,7 +173,7 @@ void WriteInventoryReportHead(std::ostream& out, const InventoryReport& r) {
     out << "<section class=\"block\">\n<h2>Übersicht</h2>\n<p>" << counts.cases
         << (counts.cases == 1 ? " Fall" : " Fälle") << ": Breschenanteil " << counts.positions[0]
         << " unterhalb, " << counts.positions[1] << " innerhalb, " << counts.positions[2]
-        << " oberhalb der Spannweite der drei Regressionen";
+        << " oberhalb der " << HtmlText(SpanName());
     if (counts.withoutResult > 0) out << ", " << counts.withoutResult << " ohne Ergebnis";
     out << ". " << HtmlText(NoteCountsText(counts)) << ".</p>\n";
     if (r.inFull.size() < count)

@@ -3,6 +3,7 @@
 
 #include "inventory/overview.h"
 #include "inventory/overview_columns.h"
+#include "text/csv_cell.h"
 #include "text/encoding.h"
 #include "text/escape.h"
 #include "writers/svg.h"
@@ -22,6 +23,19 @@ std::string Joined(const std::vector<HydrographNote>& notes) {
 
 bool Uncertainty(const InventoryOverview& o) {
     return o.results.Size() > 0 && o.results[0].uncertainty.requested;
+}
+
+// The columns of a result before the regressions' and after them.
+constexpr std::size_t kModelColumns = 6;
+constexpr std::size_t kShareColumns = 2;
+
+// "Qp Froehlich 1995 [m3/s]".
+std::string RegressionColumnName(const Regression& row) {
+    static const char* const kColumns[] = {"Qp ", "Mittlere Breschenbreite ",
+                                           "Breschenbildungszeit "};
+    static const char* const kUnits[] = {" [m3/s]", " [m]", " [s]"};
+    const auto q = static_cast<std::size_t>(row.quantity);
+    return kColumns[q] + RegressionName(row) + kUnits[q];
 }
 
 const char* CoordinateFormat(CoordinateColumns columns) {
@@ -52,7 +66,7 @@ public:
     }
     void Text(const std::string& text, const char* = nullptr) override {
         Next();
-        AppendCsvText(line_, text, separator_);
+        AppendCsvCell(line_, text, format_);
     }
     void Empty() override { Next(); }
 
@@ -114,17 +128,15 @@ void OverviewHeadings(const InventoryOverview& o, OverviewCellSink& sink) {
         {"BB [m]", kFigure},
         {"Breschentiefe hb [m]", kFigure},
         {"Hoechster Wasserstand [m]", kFigure},
-        {"Breschenbildungszeit des Modells [s]", kFigure},
-        {"Qp Froehlich 1995 [m3/s]", kFigure},
-        {"Qp MacDonald Langridge-Monopolis 1984 [m3/s]", kFigure},
-        {"Qp Webby 1996 [m3/s]", kFigure},
-        {"Mittlere Breschenbreite Froehlich 2008 [m]", kFigure},
-        {"Breschenbildungszeit Froehlich 2008 [s]", kFigure},
+        {"Breschenbildungszeit des Modells [s]", kFigure}};
+    for (const auto& [name, format] : columns) sink.Heading(name, format);
+    for (const Regression& row : kRegressions) sink.Heading(RegressionColumnName(row), kFigure);
+    const std::pair<const char*, const char*> after[] = {
         {"Zufluss zur Zeit des Maximums Qi [m3/s]", kFigure},
         {"Breschenanteil QBmax - Qi [m3/s]", kFigure},
         {"Breschenanteil zur Spannweite der Regressionen", nullptr},
         {"Warnungen und Hinweise", nullptr}};
-    for (const auto& [name, format] : columns) sink.Heading(name, format);
+    for (const auto& [name, format] : after) sink.Heading(name, format);
     // With --unsicherheit, after all others.
     if (Uncertainty(o))
         for (const char* name : {"QBmax P5 [m3/s]", "QBmax P50 [m3/s]", "QBmax P95 [m3/s]"})
@@ -159,27 +171,27 @@ void OverviewCells(const InventoryOverview& o, std::size_t i, OverviewCellSink& 
         }
     }
     const InventoryCase& c = o.results[i];
-    const RegressionFigures& g = c.regressions;
+    const RunFigures& f = c.figures;
+    const RegressionFigures& g = f.regressions;
     for (const double x : {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
         sink.Number(x);
     if (c.HasResult()) {
-        sink.Number(c.QBmax);
-        sink.Seconds(c.peakStep);
-        sink.Number(c.BB);
+        sink.Number(f.QBmax);
+        sink.Seconds(f.peakStep);
+        sink.Number(f.BB);
         sink.Number(g.hb);
-        sink.Number(c.maxLevel);
-        if (c.formationStep >= 0) {
-            sink.Seconds(c.formationStep);
+        sink.Number(f.maxLevel);
+        if (f.formationStep >= 0) {
+            sink.Seconds(f.formationStep);
         } else {
             sink.Empty();
         }
-        for (const double x :
-             {g.peakFroehlich1995, g.peakMacDonald1984, g.peakWebby1996, g.widthFroehlich2008,
-              g.formationFroehlich2008, g.inflowAtPeak, g.breachShare})
-            sink.Number(x);
+        for (const double x : g.estimates) sink.Number(x);
+        for (const double x : {g.inflowAtPeak, g.breachShare}) sink.Number(x);
         sink.Text(VerdictText(c), PositionColour(g.position));
     } else {
-        for (int k = 0; k < 13; ++k) sink.Empty();
+        for (std::size_t k = 0; k < kModelColumns + kRegressionCount + kShareColumns; ++k)
+            sink.Empty();
         sink.Text(VerdictText(c));
     }
     sink.Text(WithDecimalPoint(Joined(o.results.Notes(i)), point));

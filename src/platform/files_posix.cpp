@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/file_names.h"
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
@@ -82,3 +83,6 @@ void TakeOwnerOf(const std::filesystem::path& model, const std::filesystem::path
     if (lchown(file.c_str(), owner.st_uid, owner.st_gid) == 0) return;
     if (now.st_gid != owner.st_gid) lchown(file.c_str(), static_cast<uid_t>(-1), owner.st_gid);
 }
+
+// "aus " and "nul.txt" are names like any other here.
+PathNameFault SystemNameFault(const std::filesystem::path&) { return PathNameFault(); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_names.h"
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
@@ -141,3 +142,8 @@ bool FolderLetsReplace(const std::filesystem::path&) { return true; }
 // Owners there are part of a file's access control, which a replaced file
 // takes from its folder.
 void TakeOwnerOf(const std::filesystem::path&, const std::filesystem::path&) {}
+
+PathNameFault SystemNameFault(const std::filesystem::path& path) {
+    if (path.native().rfind(L"\\\\?\\", 0) == 0) return PathNameFault();
+    return WindowsNameFault(path);
+}

@@ -20,10 +20,14 @@ const double kRight = 880;
 const double kPlotHeight = 380;
 
 // The band's name in the legend; what it judges and its sources are a note.
-const char* const kBandName = "Spannweite der drei Regressionen bei den Werten des Falls";
-const char* const kBandNote =
-    "Die Spannweite beurteilt den Breschenanteil QBmax − Qi, Qi der Zufluss zur Zeit des "
-    "Maximums; Froehlich 1995 und Webby 1996 beruhen auf denselben Daten.";
+std::string BandName() { return SpanName() + " bei den Werten des Falls"; }
+std::string BandNote() {
+    return WithSameData(
+               "Die Spannweite beurteilt den Breschenanteil QBmax − Qi, Qi der Zufluss "
+               "zur Zeit des Maximums",
+               "; ") +
+           ".";
+}
 // A no-break space, so that a number and its unit stay on one line.
 const char* const kNoBreak = "\xc2\xa0";
 
@@ -181,7 +185,7 @@ private:
         if (own_)
             entries.push_back({"QBmax des Falls = " + Flow(r_.baseResult.outcome.QBmax),
                                palette::kPeak, LegendMark::Line, " stroke-width=\"2\""});
-        entries.push_back({kBandName, palette::kBand, LegendMark::Area});
+        entries.push_back({BandName(), palette::kBand, LegendMark::Area});
         return WriteLegend(out, entries, y, {kLeft, kRight, 4});
     }
 
@@ -352,7 +356,7 @@ private:
         }
         notes.push_back(
             "Breschenanteil zur Spannweite bei den Werten jeder Stichprobe: " + positions + ".");
-        notes.push_back(kBandNote);
+        notes.push_back(BandNote());
         if (r_.outsideRange > 0)
             notes.push_back("Außerhalb der Anwendungsgrenzen: " + Samples(r_.outsideRange) +
                             ", gerechnet wie alle anderen.");

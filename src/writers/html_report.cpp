@@ -278,7 +278,7 @@ void WriteInputs(std::ostream& out, const BreachCase& values) {
 // The comparison with the regressions: the peak with its verdict, the
 // width and the formation time.
 void WriteComparison(std::ostream& out, const HydrographResult& r, const SummaryFigures& f) {
-    const RegressionFigures& g = r.regressions;
+    const RegressionFigures& g = r.figures.regressions;
     out << "<div class=\"spalte\">\n<h3>Vergleich mit empirischen Regressionen anderer "
            "Dammbrüche</h3>\n"
            "<p class=\"klein\">Keine Ergebnisse des Modells; g = 9.81 m/s². hb = "
@@ -289,8 +289,7 @@ void WriteComparison(std::ostream& out, const HydrographResult& r, const Summary
            "<table class=\"zahlen\">\n";
     GroupRow(out, "Spitzenabfluss Qp");
     FigureRows(out, f.peaks);
-    FigureRow(out, {"Spannweite der drei Regressionen, ohne deren Streuung", SpanText(g), "",
-                    "Froehlich 1995 und Webby 1996 beruhen auf denselben Daten"});
+    FigureRow(out, {SpanName() + ", ohne deren Streuung", SpanText(g), "", SameDataText()});
     out << "</table>\n<p class=\"klein\">Die Regressionen schätzen den Abfluss aus dem Speicher; "
            "QBmax enthält auch den Zufluss, der durch die Bresche fließt. Verglichen wird daher "
            "der Breschenanteil:</p>\n<table class=\"zahlen\">\n";
@@ -397,7 +396,7 @@ DamReportSection DamSectionOf(const HydrographInput& input, const HydrographResu
     dam.result = result;
     dam.result.plot = {};
     dam.result.breachPhase = {};
-    dam.notes = HydrographNotes(input, result);
+    dam.notes = HydrographNotes(input, result.figures);
     if (result.HasResult()) {
         std::ostringstream picture;
         WriteHydrographSvg(picture, input, result);
@@ -428,7 +427,7 @@ void WriteDamSection(std::ostream& out, const DamReportSection& dam) {
         WriteComparison(out, r, figures);
         out << "</div>\n";
     } else {
-        out << "<h3>Ohne Ergebnis</h3>\n<p>Die Simulation wurde nach " << std::to_string(r.steps)
+        out << "<h3>Ohne Ergebnis</h3>\n<p>Die Simulation wurde nach " << std::to_string(r.figures.steps)
             << " Zeitschritten ohne Ergebnis abgebrochen.</p>\n";
     }
     if (!dam.notes.empty()) {

@@ -156,9 +156,9 @@ class SvgWriter {
 public:
     SvgWriter(std::ostream& out, const HydrographInput& in, const HydrographResult& r)
         : out_(out), in_(in), r_(r) {
-        const double largestFlow = std::max(r.QBmax, Largest(r.plot, &HydrographRow::Qi));
-        q_ = OutflowAxis(largestFlow, r.QBmax, r.regressions);
-        h_ = LevelAxis(std::max(r.maxLevel, in.values.HD) * 1.05, q_.divisions);
+        const double largestFlow = std::max(r.figures.QBmax, Largest(r.plot, &HydrographRow::Qi));
+        q_ = OutflowAxis(largestFlow, r.figures.QBmax, r.figures.regressions);
+        h_ = LevelAxis(std::max(r.figures.maxLevel, in.values.HD) * 1.05, q_.divisions);
     }
 
     void Panel(const struct Panel& p) {
@@ -208,10 +208,9 @@ private:
     }
 
     void Band(const char* suffix) {
-        const RegressionFigures& g = r_.regressions;
-        const std::string text =
-            "Spannweite der drei Regressionen, ohne deren Streuung: " + FourDigits(g.bandLow) +
-            " bis " + FourDigits(g.bandHigh) + " m³/s";
+        const RegressionFigures& g = r_.figures.regressions;
+        const std::string text = SpanName() + ", ohne deren Streuung: " + FourDigits(g.bandLow) +
+                                 " bis " + FourDigits(g.bandHigh) + " m³/s";
         out_ << "<g id=\"band" << suffix << "\">\n";
         bandLabelY_ = top_ + 16;
         if (g.bandLow >= q_.Top()) {
@@ -352,12 +351,12 @@ private:
     // The peak's time in seconds, as the texts give it, and in the unit of
     // the panel's axis beside it where that is not seconds.
     void Peak(const std::string& suffix, const TimeUnit& unit) {
-        const RegressionFigures& g = r_.regressions;
-        const double x = X(static_cast<double>(r_.peakStep) * kBreachStep);
-        const double y = Y(r_.QBmax, q_);
+        const RegressionFigures& g = r_.figures.regressions;
+        const double x = X(static_cast<double>(r_.figures.peakStep) * kBreachStep);
+        const double y = Y(r_.figures.QBmax, q_);
         const std::string lines[] = {
-            "QBmax = " + FourDigits(r_.QBmax) + " m³/s bei t = " +
-                TimeWithAxisUnit(r_.peakStep, unit),
+            "QBmax = " + FourDigits(r_.figures.QBmax) + " m³/s bei t = " +
+                TimeWithAxisUnit(r_.figures.peakStep, unit),
             "Breschenanteil " + FourDigits(g.breachShare) +
                 " m³/s: " + BandPositionText(g.position) + " der Spannweite"};
         const double width = kLabelCharWidth * std::max(Count(lines[0]), Count(lines[1]));
@@ -461,9 +460,7 @@ double Legend(std::ostream& out, double y, bool shareMarked) {
     if (shareMarked)
         entries.push_back({"Breschenanteil QBmax − Qi", palette::kPeak, LegendMark::Ring});
     entries.push_back(
-        {"Spannweite der drei Regressionen (Spitzenabfluss); Froehlich 1995 und "
-         "Webby 1996 beruhen auf denselben Daten",
-         palette::kBand, LegendMark::Area});
+        {WithSameData(SpanName() + " (Spitzenabfluss)", "; "), palette::kBand, LegendMark::Area});
     return WriteLegend(out, entries, y, {kLeft, kRight, 5});
 }
 
@@ -486,13 +483,14 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
     // The breach phase gets its own panel only where it is a part of the
     // run worth enlarging.
     const bool phasePanel = HasPhasePanel(result);
-    const std::vector<std::vector<std::string>> notes = NoteLines(HydrographNotes(input, result));
+    const std::vector<std::vector<std::string>> notes =
+        NoteLines(HydrographNotes(input, result.figures));
     std::size_t noteLines = 0;
     for (const auto& lines : notes) noteLines += lines.size();
 
     std::ostringstream legend;
     legend.imbue(std::locale::classic());
-    const double legendEnd = Legend(legend, 70, result.regressions.inflowAtPeak > 0);
+    const double legendEnd = Legend(legend, 70, result.figures.regressions.inflowAtPeak > 0);
 
     const double panelHeight = 300;
     const double firstTop = legendEnd + 44;

@@ -52,9 +52,9 @@ void WriteHydrographWorkbook(XlsxWorkbook& book, const HydrographInput& input,
         book.EndRow();
     }
     const std::pair<const char*, double> results[] = {
-        {"QBmax [m3/s]", result.QBmax},
-        {"Zeit des Maximums [s]", static_cast<double>(result.peakStep) / 100},
-        {"BB [m]", result.BB},
+        {"QBmax [m3/s]", result.figures.QBmax},
+        {"Zeit des Maximums [s]", static_cast<double>(result.figures.peakStep) / 100},
+        {"BB [m]", result.figures.BB},
         {"Zeilenabstand der Tabelle [s]", static_cast<double>(rows.Stride()) / 100}};
     for (const auto& [name, value] : results) {
         book.Text(name);

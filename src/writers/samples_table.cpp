@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "text/escape.h"
+#include "text/csv_cell.h"
 
 void WriteSamplesCsv(std::ostream& out, const UncertaintyResult& r, NumberFormat format) {
     const char* const names[] = {"Stichprobe",
@@ -62,7 +62,7 @@ void WriteSamplesCsv(std::ostream& out, const UncertaintyResult& r, NumberFormat
         }
         if (!outside.empty()) note("ausserhalb der Anwendungsgrenzen: " + outside);
         line += separator;
-        AppendCsvText(line, notes, separator);
+        AppendCsvCell(line, notes, format);
         out << line << '\n';
     }
 }

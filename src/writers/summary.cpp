@@ -107,10 +107,10 @@ void WriteTableSection(std::ostream& out, const HydrographInput& input, const Hy
         }
     }
     std::string largest = FourDigits(r.tableMaxOutflow) + " m3/s, ";
-    if (r.tableMaxOutflow == r.QBmax) {
+    if (r.tableMaxOutflow == r.figures.QBmax) {
         largest += "gleich QBmax (das Maximum liegt auf einer Zeile)";
     } else {
-        largest += PercentText((r.QBmax - r.tableMaxOutflow) / r.QBmax * 100) + " unter QBmax";
+        largest += PercentText((r.figures.QBmax - r.tableMaxOutflow) / r.figures.QBmax * 100) + " unter QBmax";
     }
     Line(out, "Groesster Abfluss der Tabelle", largest);
 }
@@ -119,13 +119,14 @@ void WriteTableSection(std::ostream& out, const HydrographInput& input, const Hy
 // with it and where that lies.
 void WritePeakComparison(std::ostream& out, const HydrographResult& r,
                          const SummaryFigures& figures, const std::vector<HydrographNote>& notes) {
-    const RegressionFigures& g = r.regressions;
+    const RegressionFigures& g = r.figures.regressions;
     out << "  Spitzenabfluss Qp\n";
     Lines(out, figures.peaks, "  ");
-    out << "  Spannweite der drei Regressionen, ohne deren Streuung: " << AsciiText(SpanText(g))
-        << ";\n"
-           "  Froehlich 1995 und Webby 1996 beruhen auf denselben Daten.\n"
-           "  Die Regressionen schaetzen den Abfluss aus dem Speicher; QBmax enthaelt auch den\n"
+    out << "  " << AsciiText(SpanName()) << ", ohne deren Streuung: " << AsciiText(SpanText(g))
+        << ";\n";
+    if (const std::string same = SameDataText(); !same.empty())
+        out << "  " << AsciiText(same) << ".\n";
+    out << "  Die Regressionen schaetzen den Abfluss aus dem Speicher; QBmax enthaelt auch den\n"
            "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil:\n";
     Lines(out, figures.share, "  ");
     out << "  " << VerdictText(g) << "\n";
@@ -133,6 +134,24 @@ void WritePeakComparison(std::ostream& out, const HydrographResult& r,
     // qualifies.
     for (const HydrographNote& note : notes)
         if (note.subject == NoteSubject::InflowDominates) WriteNote(out, note);
+}
+
+// The rows of the regressions of `quantity` in the table's order: the peaks
+// by their names, the others "nach Froehlich (2008), Überströmen".
+std::vector<SummaryFigure> RegressionRows(const RegressionFigures& g, RegressionQuantity quantity) {
+    static const char* const kUnits[] = {" m³/s", " m", " s"};
+    std::vector<SummaryFigure> rows;
+    for (std::size_t i = 0; i < kRegressionCount; ++i) {
+        const Regression& row = kRegressions[i];
+        if (row.quantity != quantity) continue;
+        std::string label = std::string(quantity == RegressionQuantity::Peak ? "" : "nach ") +
+                            row.authors + " (" + std::to_string(row.year) + ")";
+        if (*row.qualifier != '\0') label += std::string(", ") + row.qualifier;
+        rows.push_back({label,
+                        FourDigits(g.estimates[i]) + kUnits[static_cast<std::size_t>(quantity)],
+                        row.formula, row.meaning});
+    }
+    return rows;
 }
 
 }  // namespace
@@ -146,7 +165,9 @@ TimeUnit TimeUnitFor(double duration) {
 namespace {
 
 // The last step that the run's series hold.
-std::int64_t LastStep(const HydrographResult& r) { return r.steps > 0 ? r.steps - 1 : 0; }
+std::int64_t LastStep(const HydrographResult& r) {
+    return r.figures.steps > 0 ? r.figures.steps - 1 : 0;
+}
 
 }  // namespace
 
@@ -165,18 +186,18 @@ std::string TimeWithAxisUnit(std::int64_t step, const TimeUnit& unit) {
 }
 
 SummaryFigures HydrographFigures(const HydrographResult& r) {
-    const std::string peakTime = TimeWithAxisUnit(r.peakStep, PeakAxisUnit(r));
-    const RegressionFigures& g = r.regressions;
+    const std::string peakTime = TimeWithAxisUnit(r.figures.peakStep, PeakAxisUnit(r));
+    const RegressionFigures& g = r.figures.regressions;
     SummaryFigures f;
     f.model = {
-        {"Maximaler Breschenabfluss QBmax", FourDigits(r.QBmax) + " m³/s"},
+        {"Maximaler Breschenabfluss QBmax", FourDigits(r.figures.QBmax) + " m³/s"},
         {"Zeitpunkt des Maximums (Beginn des Zeitschritts)", peakTime},
-        {"Breschenbreite an der Basis BB", FourDigits(r.BB) + " m"},
+        {"Breschenbreite an der Basis BB", FourDigits(r.figures.BB) + " m"},
         {"Breschentiefe am Ende hb = HD − max(z, 0)", FourDigits(g.hb) + " m"},
         {"Höchster Wasserstand",
-         FourDigits(r.maxLevel) + " m bei t = " + StepTimeText(r.maxLevelStep) + " s"},
-        {"Ende der Rechnung (" + std::to_string(r.steps) + " Schritte zu 0.01 s)",
-         DurationText(r.steps)},
+         FourDigits(r.figures.maxLevel) + " m bei t = " + StepTimeText(r.figures.maxLevelStep) + " s"},
+        {"Ende der Rechnung (" + std::to_string(r.figures.steps) + " Schritte zu 0.01 s)",
+         DurationText(r.figures.steps)},
         {"Wasserstand am Ende", FourDigits(r.endLevel) + " m"},
         {"Durch die Bresche abgeflossenes Volumen", Volume(r.outflowVolume)},
         {"Zugeflossenes Volumen", Volume(r.inflowVolume)},
@@ -186,34 +207,26 @@ SummaryFigures HydrographFigures(const HydrographResult& r) {
          FixedSignificant(r.balance, 3) + " m³ (" + PercentText(r.relativeBalance * 100) +
              " des Abflussvolumens)"},
     };
-    f.peaks = {
-        {"Froehlich (1995)", FourDigits(g.peakFroehlich1995) + " m³/s", "0.607 Vw^0.295 hw^1.24"},
-        {"MacDonald und Langridge-Monopolis (1984)", FourDigits(g.peakMacDonald1984) + " m³/s",
-         "1.154 (Vw hw)^0.412"},
-        {"Webby (1996)", FourDigits(g.peakWebby1996) + " m³/s", "0.0443 g^0.5 Vw^0.365 hw^1.405"},
-    };
+    f.peaks = RegressionRows(g, RegressionQuantity::Peak);
     f.share = {
-        {"QBmax des Modells", FourDigits(r.QBmax) + " m³/s", "größter Abfluss eines Zeitschritts"},
+        {"QBmax des Modells", FourDigits(r.figures.QBmax) + " m³/s", "größter Abfluss eines Zeitschritts"},
         {"Zufluss zur Zeit des Maximums Qi", FourDigits(g.inflowAtPeak) + " m³/s",
          "im Zeitschritt von QBmax"},
         {"Breschenanteil QBmax − Qi", FourDigits(g.breachShare) + " m³/s",
          "was der Speicher beim Maximum abgibt"},
     };
-    f.widths = {
-        {"nach Froehlich (2008), Überströmen", FourDigits(g.widthFroehlich2008) + " m",
-         "0.27 K0 Vw^0.32 hb^0.04 mit K0 = 1.3"},
-        {"des Modells", FourDigits(g.widthModel) + " m", "BB + hb tan(β), β = 20°"},
-    };
-    const std::int64_t formation = FormationStep(r);
-    f.formation = {
-        {"nach Froehlich (2008)", FourDigits(g.formationFroehlich2008) + " s",
-         "63.2 (Vw / (g hb^2))^0.5", "bis die Bresche ihre endgültige Größe erreicht hat"},
+    f.widths = RegressionRows(g, RegressionQuantity::Width);
+    f.widths.push_back(
+        {"des Modells", FourDigits(g.widthModel) + " m", "BB + hb tan(β), β = 20°"});
+    const std::int64_t formation = r.figures.formationStep;
+    f.formation = RegressionRows(g, RegressionQuantity::FormationTime);
+    f.formation.insert(f.formation.end(), {
         {"des Modells", formation < 0 ? "-" : StepTimeText(formation) + " s", "",
          formation < 0 ? "die Breschensohle erreicht die Dammbasis nicht"
                        : "bis die Breschensohle die Dammbasis erreicht; die Bresche wird danach "
                          "breiter"},
         {"Zeitpunkt des Maximums im Modell", peakTime},
-    };
+    });
     return f;
 }
 
@@ -235,8 +248,8 @@ std::string VerdictText(const RegressionFigures& g) {
 void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
                             const HydrographResult& r) {
     out.imbue(std::locale::classic());
-    const RegressionFigures& g = r.regressions;
-    const std::vector<HydrographNote> notes = HydrographNotes(input, r);
+    const RegressionFigures& g = r.figures.regressions;
+    const std::vector<HydrographNote> notes = HydrographNotes(input, r.figures);
     const SummaryFigures figures = HydrographFigures(r);
     out << "QUARVENIK Ganglinie: Breschenabfluss ueber die Zeit (Version " QUARVENIK_VERSION
            ")\n\n";

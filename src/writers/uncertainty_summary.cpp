@@ -198,7 +198,7 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
     for (const auto& line : t.percentiles) row(line.label, line.cells);
     out << "  Perzentile nach R-7 (Hyndman und Fan): linear zwischen den sortierten Werten\n"
            "  interpoliert, wie QUANTIL.INKL in Excel.\n";
-    out << "Breschenanteil QBmax - Qi zur Spannweite der drei Regressionen, bei den Werten\n"
+    out << "Breschenanteil QBmax - Qi zur " << AsciiText(SpanName()) << ", bei den Werten\n"
            "jeder Stichprobe:\n";
     for (const SectionLine& line : t.positions) Line(out, line.label, line.value);
 }

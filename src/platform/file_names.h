@@ -1,0 +1,33 @@
+// Names that Windows does not take as written: a file or folder whose name
+// ends with a blank or a dot, which Windows drops ("aus2 " becomes "aus2"),
+// and the names of its devices (NUL, CON ...), which are no files at all.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+enum class NameFault {
+    None,
+    TrailingBlank,
+    TrailingDot,
+    Device,
+};
+
+// The first part of a path that Windows would not take as written, and why.
+struct PathNameFault {
+    NameFault fault = NameFault::None;
+    std::filesystem::path part;  // the folder or file name
+    std::string device;          // for Device: its name in capitals, "NUL"
+};
+
+// The first part of `path` (folders and file name, not the drive or root)
+// that ends with a blank or a dot, or is a device of Windows: CON, PRN, AUX,
+// NUL, COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$, in any case and also
+// with an extension or blanks before it ("nul.txt", "CON .csv"). "." and
+// ".." are no fault. By Windows' rules on every platform.
+PathNameFault WindowsNameFault(const std::filesystem::path& path);
+
+// The same for the system this program runs on: on Windows
+// WindowsNameFault (except for a path in the \\?\ form, which Windows takes
+// as written); elsewhere such names are ordinary files and never a fault.
+PathNameFault SystemNameFault(const std::filesystem::path& path);
