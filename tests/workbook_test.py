@@ -144,6 +144,20 @@ def openpyxl_checks(binary, listing, work):
     check("Saat: 7" in (book.properties.description or ""),
           f"the properties' comment {book.properties.description!r}")
 
+    # A list's own column of numbers (decimal commas, a field left empty) as
+    # numbers, one of text as text, a line break within a cell kept.
+    with open(os.path.join(work, "eigene.csv"), "w", encoding="cp1252", newline="") as f:
+        f.write("ID;Name;Baujahr;Kote [m];Bemerkung;Vw;HD;BK;mD;Qin\r\n"
+                "A-1;Au;1950;512,5;\"saniert\r\n2019\";10000;5;3;2;0\r\n"
+                "A-2;Ried;;498;7;20000;4;2;2;10\r\n")
+    run(binary, ["--eingabe", "eigene.csv", "--ausgabe", "eigene"], work)
+    sheet = openpyxl.load_workbook(os.path.join(work, "eigene", "uebersicht.xlsx"))["\u00dcbersicht"]
+    rows = list(sheet.iter_rows(values_only=True))
+    own = {h: k for k, h in enumerate(rows[0])}
+    check([r[own["Baujahr"]] for r in rows[1:]] == [1950, None], f"Baujahr {rows[1:]}")
+    check([r[own["Kote [m]"]] for r in rows[1:]] == [512.5, 498], f"Kote {rows[1:]}")
+    check([r[own["Bemerkung"]] for r in rows[1:]] == ["saniert\n2019", "7"], f"Bemerkung {rows[1:]}")
+
 
 def libreoffice_checks(binary, listing, work):
     office = shutil.which("soffice") or shutil.which("libreoffice")
