@@ -280,6 +280,12 @@ TEST_F(Ganglinie, TheReportCarriesTheOfficesHeadOnEveryPage) {
          "Die Datei \"k.txt\" von --berichtkopf, Zeile 1: erwartet wird Schluessel = Wert "
          "(kopf, projekt, bearbeiter, pruefer). Es wurde nichts geschrieben.\n"},
     };
+    // Without a report the head has nowhere to go: said, and computed.
+    const ProgramRun alone = Run(Args(kGood, {"--projekt", "P", "--csv", "t.csv"}));
+    EXPECT_EQ(0, alone.exitCode);
+    EXPECT_EQ("quarvenik-ganglinie: Warnung: --projekt gilt nur fuer den Bericht; ohne --bericht "
+              "bleibt es ohne Wirkung.\n",
+              alone.err);
     for (const auto& fault : faults) {
         WriteFile(Path("k.txt"), fault.file);
         const ProgramRun refused =

@@ -199,10 +199,17 @@ public:
         }
         for (const std::string& warning : input.warnings)
             err_ << "Warnung: " << warning << " Es wird trotzdem gerechnet.\n";
-        if (parsed.Has(Option::Interval) && !parsed.Has(Option::Csv) && !parsed.Has(Option::Xlsx))
+        if (parsed.Has(Option::Interval) && !parsed.Has(Option::Csv) &&
+            !parsed.Has(Option::Xlsx))
             err_ << kMessagePrefix
                  << "Warnung: --intervall gilt nur fuer die CSV-Tabelle; ohne --csv bleibt es "
                     "ohne Wirkung.\n";
+        if (!parsed.Has(Option::Report))
+            for (const Option option : {Option::Office, Option::Project, Option::Author,
+                                        Option::Checker, Option::HeadFile})
+                if (parsed.Has(option))
+                    err_ << kMessagePrefix << "Warnung: " << OptionName(option)
+                         << " gilt nur fuer den Bericht; ohne --bericht bleibt es ohne Wirkung.\n";
 
         for (const Option option : FileOptions())
             if (parsed.Has(option) && !Open(option, *parsed[option])) return kExitFile;
