@@ -7,6 +7,15 @@
 //   ratio                 kernel time / plain time (median of the iterations)
 // Every iteration also checks that the kernel's results are those of the
 // single-case loop, bit for bit.
+//
+// LanesAgainstSingle: the lane kernels of the many-run paths against the
+// single-case loop, each iteration all of them one after the other on the
+// same cases (set 2: 200 samples around the README's Monte Carlo case):
+//   single_ns_per_step, scalar_ns_per_step (ComputeBreachBatch),
+//   avx2_ns_per_step, avx512_ns_per_step (0 where the kernel cannot run)
+//   <kernel>_ratio        kernel time / single-case time (median)
+// and checks that their step counts are the single-case loop's and QBmax
+// and BB within 1e-12 relative.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,8 +24,10 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "model/breach_lanes.h"
 #include "model/breach_model.h"
 
 namespace {
@@ -104,10 +115,24 @@ std::vector<BreachCase> MediumCases() {
     return cases;
 }
 
+// 200 samples around 10000 5 3 2 10, the README's Monte Carlo case, with
+// Vw within 20 %, HD within 0.2 m and Qin within 30 %, from a fixed seed.
+std::vector<BreachCase> MonteCarloCases() {
+    std::mt19937_64 random(29);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<BreachCase> cases;
+    while (cases.size() < 200) {
+        cases.push_back({10000 * (1 + 0.2 * unit(random)), 5 + 0.2 * unit(random), 3, 2,
+                         10 * (1 + 0.3 * unit(random))});
+    }
+    return cases;
+}
+
 const std::vector<BreachCase>& CaseSet(int which) {
     static const std::vector<BreachCase> typical = TypicalCases();
     static const std::vector<BreachCase> medium = MediumCases();
-    return which == 0 ? typical : medium;
+    static const std::vector<BreachCase> monteCarlo = MonteCarloCases();
+    return which == 0 ? typical : which == 1 ? medium : monteCarlo;
 }
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -181,7 +206,60 @@ void Arguments(benchmark::internal::Benchmark* b) {
     }
 }
 
+bool Near(double a, double b) {
+    return std::fabs(a - b) <= 1e-12 * std::fabs(a) || (std::isnan(a) && std::isnan(b));
+}
+
+// range(0): case set.
+void LanesAgainstSingle(benchmark::State& state) {
+    const std::vector<BreachCase>& cases = CaseSet(static_cast<int>(state.range(0)));
+    const LaneKernel kernels[] = {LaneKernel::Scalar, LaneKernel::Avx2, LaneKernel::Avx512};
+    std::vector<double> singleTimes, times[3];
+    std::int64_t totalSteps = 0;
+    std::vector<BreachOutcome> single(cases.size());
+    for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point t0 = Clock::now();
+        for (std::size_t i = 0; i < cases.size(); ++i) single[i] = ComputeBreachCase(cases[i], {});
+        singleTimes.push_back(Seconds(t0, Clock::now()));
+        totalSteps = 0;
+        for (const BreachOutcome& o : single) totalSteps += o.steps;
+        for (int k = 0; k < 3; ++k) {
+            if (!LaneKernelRuns(kernels[k])) continue;
+            t0 = Clock::now();
+            const std::vector<BreachOutcome> lanes = ComputeBreachLanes(cases, {}, kernels[k]);
+            times[k].push_back(Seconds(t0, Clock::now()));
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                const BreachOutcome& a = single[i];
+                const BreachOutcome& b = lanes[i];
+                if (a.steps != b.steps || a.status != b.status || !Near(a.QBmax, b.QBmax) ||
+                    !Near(a.BB, b.BB)) {
+                    state.SkipWithError("a lane kernel differs from the single-case loop");
+                    return;
+                }
+            }
+        }
+        state.SetIterationTime(singleTimes.back());
+    }
+    const double perStep = 1e9 / static_cast<double>(totalSteps);
+    state.counters["single_ns_per_step"] = Median(singleTimes) * perStep;
+    for (int k = 0; k < 3; ++k) {
+        const std::string name = LaneKernelName(kernels[k]);
+        const bool ran = !times[k].empty();
+        state.counters[name + "_ns_per_step"] = ran ? Median(times[k]) * perStep : 0;
+        state.counters[name + "_ratio"] = ran ? Median(times[k]) / Median(singleTimes) : 0;
+    }
+}
+
 }  // namespace
+
+BENCHMARK(LanesAgainstSingle)
+    ->ArgNames({"set"})
+    ->Arg(2)
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(KernelAgainstSequential)
     ->ArgNames({"set", "slots"})

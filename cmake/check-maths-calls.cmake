@@ -1,11 +1,14 @@
 # Checks that the Linux executables call the C library's scalar pow, log and
 # log10 only: a vector variant from libmvec (names _ZGV...) gives other bits
 # than the scalar function, and the glibc-private __*_finite entry points
-# tie the build to one C library and break static linking.
-#   cmake -DOBJDUMP=... -DFILES=a;b -P check-maths-calls.cmake
+# tie the build to one C library and break static linking. FILES (the
+# calculator) must not use SLEEF at all; LANE_FILES (the hydrograph tool,
+# whose many-run paths may take the lane kernel) only SLEEF's pow with
+# fused multiply-adds in 8 and 4 lanes, whose bits are the same.
+#   cmake -DOBJDUMP=... -DFILES=a;b [-DLANE_FILES=c] -P check-maths-calls.cmake
 cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/objdump.cmake")
-foreach(file IN LISTS FILES)
+foreach(file IN LISTS FILES LANE_FILES)
   objdump(-p ${file} headers)
   if(headers MATCHES "NEEDED +libmvec")
     message(FATAL_ERROR "${file} needs libmvec")
@@ -23,5 +26,19 @@ foreach(file IN LISTS FILES)
     list(REMOVE_DUPLICATES bad)
     message(FATAL_ERROR "${file} calls ${bad}")
   endif()
-  message(STATUS "${file}: scalar pow only")
+  string(REGEX MATCHALL "<Sleef_[A-Za-z0-9_]+(@plt)?>" sleef "${code}")
+  list(REMOVE_DUPLICATES sleef)
+  if(file IN_LIST LANE_FILES)
+    list(FILTER sleef EXCLUDE REGEX
+         "^<Sleef_pow(d8_u10avx512f|d4_u10avx2)(@plt)?>$")
+    if(sleef)
+      message(FATAL_ERROR "${file} calls SLEEF beyond its pow with FMA: ${sleef}")
+    endif()
+    message(STATUS "${file}: scalar pow, and SLEEF's pow with FMA in the lane kernel")
+  else()
+    if(headers MATCHES "NEEDED +libsleef" OR sleef)
+      message(FATAL_ERROR "${file} uses SLEEF: ${sleef}")
+    endif()
+    message(STATUS "${file}: scalar pow only")
+  endif()
 endforeach()

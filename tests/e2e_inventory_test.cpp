@@ -255,6 +255,48 @@ TEST_F(Inventory, TheNumberOfThreadsChangesNothing) {
     EXPECT_EQ(std::string::npos, overview[7].find('"')) << overview[7];
 }
 
+// --nur-uebersicht: the overview's files only, each byte for byte that of a
+// run without it (the report's date masked); the console's lines as
+// without it but for the closing line. Case files of an earlier run stay
+// and a notice says that they are not of this overview; for one case the
+// option is a usage error.
+TEST_F(Inventory, OnlyTheOverviewWritesTheOverviewsFilesAlone) {
+    const ProgramRun full = RunInventory({"--jobs", "3"});
+    ASSERT_EQ(0, full.exitCode) << full.err;
+    const std::map<std::string, std::string> all = Contents("aus");
+    RemoveTree(Path("aus"));
+    const ProgramRun only = RunInventory({"--jobs", "3", "--nur-uebersicht"});
+    ASSERT_EQ(0, only.exitCode) << only.err;
+    EXPECT_EQ(full.err, only.err);
+    const std::string closing =
+        "9 Faelle, davon 1 ohne Ergebnis; Faelle mit Warnungen: 2, mit Hinweisen: 1. "
+        "Geschrieben in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.xlsx, uebersicht.svg, "
+        "bericht.html";
+    const std::size_t last = full.out.rfind("9 Faelle");
+    EXPECT_EQ(full.out.substr(0, last) + closing + "; keine Dateien je Fall (--nur-uebersicht).\n",
+              only.out);
+    const std::map<std::string, std::string> overview = Contents("aus");
+    EXPECT_EQ((std::set<std::string>{"uebersicht.csv", "rangliste.csv", "uebersicht.xlsx",
+                                     "uebersicht.svg", "bericht.html"}),
+              Files("aus"));
+    for (const auto& [name, content] : overview) EXPECT_TRUE(content == all.at(name)) << name;
+
+    WriteFile(Path("aus/fall-003.svg"), "<svg/>");
+    const ProgramRun again = RunInventory({"--nur-uebersicht"});
+    ASSERT_EQ(0, again.exitCode);
+    EXPECT_TRUE(Contains(again.err,
+                         "quarvenik-ganglinie: Hinweis: Im Ordner \"aus\" liegen Dateien von "
+                         "Faellen eines frueheren Laufs (etwa fall-003.svg); mit --nur-uebersicht "
+                         "bleiben sie, wie sie sind, und gehoeren nicht zu dieser Uebersicht.\n"))
+        << again.err;
+    EXPECT_EQ("<svg/>", ReadFile(Path("aus/fall-003.svg")));
+
+    const ProgramRun single = Run({"10000", "5", "3", "2", "0", "--nur-uebersicht"});
+    EXPECT_EQ(2, single.exitCode);
+    EXPECT_EQ(0u, single.err.find("quarvenik-ganglinie: --nur-uebersicht gilt nur mit --eingabe.\n"))
+        << single.err;
+}
+
 TEST_F(Inventory, ABadLineEndsTheRunWithNothingWritten) {
     const std::string head = "quarvenik-ganglinie: Eingabedatei \"faelle.txt\"";
     const std::string nothing = " Es wurde nichts geschrieben.\n";

@@ -13,7 +13,9 @@
 
 #include "ensemble/sampling.h"
 #include "ensemble/sensitivity.h"
+#include "model/breach_lanes.h"
 #include "model/breach_model.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -227,14 +229,58 @@ TEST(Uncertainty, RunsMatchTheSingleCaseAndDoNotDependOnTheThreads) {
     EXPECT_EQ(37u, one.byPosition[0] + one.byPosition[1] + one.byPosition[2]);
 }
 
+// Under the lane kernel: the samples' results do not depend on the threads
+// either, differ from the scalar ones in the last digits only (the
+// percentiles agree in four digits), and the case itself is its single
+// run, bit for bit.
+TEST(Uncertainty, TheLaneKernelAgreesWithTheScalarOneAndKeepsTheCaseItself) {
+    if (FastestLaneKernel() == LaneKernel::Scalar)
+        GTEST_SKIP() << "no lane kernel in this build or on this processor";
+    UncertaintyRequest request;
+    request.spreads = Spreads("Vw=20% HD=0.2 Qin=30%");
+    request.samples = 45;
+    const BreachCase readme{10000, 5, 3, 2, 10};
+    const UncertaintyResult scalar = RunUncertainty(readme, request, ParallelRun{2, {}});
+    const UncertaintyResult one =
+        RunUncertainty(readme, request, ParallelRun{1, {}, nullptr, FastestLaneKernel()});
+    const UncertaintyResult three =
+        RunUncertainty(readme, request, ParallelRun{3, {}, nullptr, FastestLaneKernel()});
+    EXPECT_TRUE(SameOutcome(ComputeBreachCase(readme, BreachRunControl()), one.baseResult.outcome));
+    ASSERT_EQ(scalar.results.size(), one.results.size());
+    for (std::size_t i = 0; i < one.results.size(); ++i) {
+        SCOPED_TRACE(i);
+        const BreachOutcome& s = scalar.results[i].outcome;
+        const BreachOutcome& v = one.results[i].outcome;
+        EXPECT_TRUE(SameOutcome(v, three.results[i].outcome));
+        EXPECT_EQ(s.steps, v.steps);
+        EXPECT_EQ(s.peakStep, v.peakStep);
+        EXPECT_NEAR(s.QBmax, v.QBmax, 1e-12 * s.QBmax);
+        EXPECT_NEAR(s.BB, v.BB, 1e-12 * s.BB);
+    }
+    for (const auto figure : {&UncertaintyResult::QBmax, &UncertaintyResult::BB}) {
+        const Percentiles& s = scalar.*figure;
+        const Percentiles& v = one.*figure;
+        EXPECT_EQ(FourDigits(s.p5), FourDigits(v.p5));
+        EXPECT_EQ(FourDigits(s.p50), FourDigits(v.p50));
+        EXPECT_EQ(FourDigits(s.p95), FourDigits(v.p95));
+    }
+    EXPECT_EQ(scalar.computed, one.computed);
+    EXPECT_EQ(scalar.byPosition, one.byPosition);
+}
+
 // A stop asked for by the poll comes out of the run.
 TEST(Uncertainty, APollThatThrowsStopsTheRun) {
     struct Stop {};
     UncertaintyRequest request;
     request.spreads = Spreads("Vw=20%");
     request.samples = 200;
-    for (const std::size_t jobs : {std::size_t{1}, std::size_t{4}})
+    for (const std::size_t jobs : {std::size_t{1}, std::size_t{4}}) {
         EXPECT_THROW(RunUncertainty(kCase, request, ParallelRun{jobs, [] { throw Stop(); }}), Stop);
+        EXPECT_THROW(RunUncertainty(kCase, request,
+                                    ParallelRun{jobs, [] { throw Stop(); }, nullptr,
+                                                FastestLaneKernel()}),
+                     Stop);
+    }
 }
 
 // The elasticity of each input from its runs at 0.9 and 1.1 times the

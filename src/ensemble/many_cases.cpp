@@ -1,16 +1,12 @@
 #include "ensemble/many_cases.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 #include "ensemble/case_pool.h"
 
 namespace {
-
-// Cases that a worker takes at a time: enough to keep the lockstep slots
-// full most of the time, few enough that the threads share the end of a
-// run evenly.
-constexpr std::size_t kChunkCases = 8 * kBreachBatchSlots;
 
 // Lockstep steps between two polls: about ten milliseconds.
 constexpr std::int64_t kPollSteps = std::int64_t{1} << 16;
@@ -20,7 +16,6 @@ constexpr std::int64_t kPollSteps = std::int64_t{1} << 16;
 std::vector<BreachOutcome> ComputeCases(const std::vector<BreachCase>& cases,
                                         const ParallelRun& parallel) {
     std::vector<BreachOutcome> outcomes(cases.size());
-    const std::size_t chunks = (cases.size() + kChunkCases - 1) / kChunkCases;
     // Polled every few milliseconds, so that short memory in another worker
     // or an interruption stops the run at once.
     const auto poll = [&] {
@@ -30,21 +25,27 @@ std::vector<BreachOutcome> ComputeCases(const std::vector<BreachCase>& cases,
     BreachRunControl control;
     control.progressSteps = kPollSteps;
     control.progress = [&](std::int64_t) { poll(); };
-    // Each chunk writes only its own outcomes, so the threads share
-    // nothing but the cases they read.
+    // The workers take the cases one at a time from one counter as their
+    // slots or lanes free up, so that they all end within about one case
+    // of each other however few cases there are per thread. Each case
+    // writes only its own outcome.
+    std::atomic<std::size_t> next{0};
+    const BreachCaseFeed feed = [&](std::size_t& index, BreachCase& input) {
+        index = next.fetch_add(1, std::memory_order_relaxed);
+        if (index >= cases.size()) return false;
+        input = cases[index];
+        return true;
+    };
+    const BreachOutcomeSink done = [&](std::size_t i, const BreachOutcome& outcome) {
+        outcomes[i] = outcome;
+        if (parallel.finished) parallel.finished->fetch_add(1, std::memory_order_relaxed);
+    };
+    const std::size_t workers = std::min(std::max<std::size_t>(parallel.jobs, 1), cases.size());
     RunInCaseOrder(
-        chunks, parallel.jobs,
-        [&](std::size_t chunk) {
+        workers, workers,
+        [&](std::size_t) {
             poll();
-            const std::size_t first = chunk * kChunkCases;
-            const std::size_t count = std::min(kChunkCases, cases.size() - first);
-            ComputeBreachBatch(
-                count, [&](std::size_t i) { return cases[first + i]; },
-                [&](std::size_t i, const BreachOutcome& outcome) {
-                    outcomes[first + i] = outcome;
-                    if (parallel.finished) parallel.finished->fetch_add(1, std::memory_order_relaxed);
-                },
-                control);
+            ComputeBreachLanes(feed, done, control, parallel.kernel);
         },
         [](std::size_t) {});
     return outcomes;

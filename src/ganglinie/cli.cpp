@@ -260,6 +260,7 @@ public:
         if (runs.uncertainty) {
             {
                 // The line is gone again before anything else is written.
+                // The samples in the lanes of the processor's vector registers.
                 RunProgress progress(out_, err_, RunSize{0, runs.uncertainty->samples});
                 uncertainty = RunUncertainty(input.values, *runs.uncertainty,
                                              ParallelRun{runs.jobs,
@@ -267,7 +268,7 @@ public:
                                                              StopIfInterrupted();
                                                              progress.Poll();
                                                          },
-                                                         &progress.Samples()});
+                                                         &progress.Samples(), FastestLaneKernel()});
             }
             if (svg) {
                 WriteDistributionSvg(svg->Stream(), *uncertainty);
@@ -358,6 +359,7 @@ private:
         options.format = format;
         options.jobs = runs.jobs;
         options.uncertainty = runs.uncertainty;
+        options.overviewOnly = parsed.Has(Option::OverviewOnly);
         if (const std::string head = ReportHeadOf(parsed, options.reportHead); !head.empty()) {
             err_ << kMessagePrefix << head << " Es wurde nichts geschrieben.\n";
             return kExitUsage;

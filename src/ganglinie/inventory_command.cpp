@@ -130,6 +130,7 @@ public:
                  << "Hinweis: Die Dateien der Faelle heissen fall-NNN ohne ID: " << naming_.why
                  << ".\n";
         if (!PrepareFolder()) return kExitFile;
+        if (o_.overviewOnly) NoteEarlierCaseFiles();
         int code;
         try {
             code = RunCases();
@@ -148,6 +149,9 @@ private:
         const std::string& id = naming_.withIds ? input_.dams[number - 1].id : std::string();
         return Path(CaseFileName(number, count_, id, extension));
     }
+
+    // The cases with files of their own: none with --nur-uebersicht.
+    std::size_t CaseFileCount() const { return o_.overviewOnly ? 0 : count_; }
 
     // The overview files of this run, in the order they are committed.
     std::vector<const char*> OverviewNames() const {
@@ -235,6 +239,24 @@ private:
         return false;
     }
 
+    // With --nur-uebersicht the run writes no case files: those of an
+    // earlier run in the folder stay, and do not belong to the new overview.
+    void NoteEarlierCaseFiles() const {
+        std::error_code error;
+        for (std::size_t k = 1; k <= count_; ++k) {
+            for (const char* extension : {".csv", ".svg"}) {
+                const fs::path path = CasePath(k, extension);
+                if (!fs::exists(path, error)) continue;
+                err_ << kMessagePrefix << "Hinweis: Im Ordner \"" << PathText(o_.folder)
+                     << "\" liegen Dateien von Faellen eines frueheren Laufs (etwa "
+                     << PathText(path.filename())
+                     << "); mit --nur-uebersicht bleiben sie, wie sie sind, und gehoeren nicht "
+                        "zu dieser Uebersicht.\n";
+                return;
+            }
+        }
+    }
+
     // After a failure: the temporary files go, and so do the folders that
     // this run created if nothing else is in them.
     void Discard() {
@@ -252,7 +274,7 @@ private:
     // file: one output would silently replace the other.
     bool DistinctTargets() {
         std::set<fs::path> places;
-        for (std::size_t k = 1; k <= count_; ++k) {
+        for (std::size_t k = 1; k <= CaseFileCount(); ++k) {
             for (const char* extension : {".csv", ".svg"}) {
                 if (!places.insert(OutputPlace(CasePath(k, extension))).second) return false;
             }
@@ -265,7 +287,7 @@ private:
     // The first output that is the inventory file itself, through its name
     // or a link: the run would replace the file it was given. Empty if none.
     fs::path OutputThatIsTheInput() const {
-        for (std::size_t k = 1; k <= count_; ++k) {
+        for (std::size_t k = 1; k <= CaseFileCount(); ++k) {
             for (const char* extension : {".csv", ".svg"}) {
                 const fs::path path = CasePath(k, extension);
                 if (SameOutputFile(path, o_.input)) return path;
@@ -342,8 +364,10 @@ private:
         const HydrographInput input = RunInput(i);
         const BreachCase& values = input.values;
         FinishedCase finished;
-        finished.csv = Create(CasePath(i + 1, ".csv"), "CSV-Datei");
-        finished.svg = Create(CasePath(i + 1, ".svg"), "SVG-Datei");
+        if (!o_.overviewOnly) {
+            finished.csv = Create(CasePath(i + 1, ".csv"), "CSV-Datei");
+            finished.svg = Create(CasePath(i + 1, ".svg"), "SVG-Datei");
+        }
         HydrographRunOptions options = InterruptibleRun();
         options.poll = [this] { Poll(); };
         const CaseOutputs outputs = ComputeIntoFiles(input, o_.format, finished.csv.get(),
@@ -355,10 +379,18 @@ private:
         finished.kept = InventoryCase{values, outputs.result.figures, {}};
         finished.notes = InventoryNotes(input, outputs.result.figures);
         if (o_.uncertainty) Sample(finished);
-        // Up to kReportAllInFull dams each has its section in the report.
-        if (count_ <= kReportAllInFull)
-            finished.section = InventoryDamSection(input_, i, input, outputs.result,
-                                                   finished.notes, finished.kept.uncertainty);
+        // Up to kReportAllInFull dams each has its section in the report;
+        // beyond, those that may be among the largest are kept.
+        if (count_ <= kReportAllInFull) {
+            finished.section =
+                InventoryDamSection(input_, i, input, outputs.result, finished.notes,
+                                    finished.kept.uncertainty);
+        } else if (const bool noted = HasWarningOrNotice(finished.notes);
+                   largest_.Wanted(i, finished.kept, noted)) {
+            largest_.Offer(i, finished.kept, noted,
+                           InventoryDamSection(input_, i, input, outputs.result, finished.notes,
+                                    finished.kept.uncertainty));
+        }
         // A case without result has no files, as a single call writes none;
         // its temporary files go now.
         if (!outputs.result.HasResult()) {
@@ -380,7 +412,8 @@ private:
         const std::size_t perCase = std::max<std::size_t>(1, o_.jobs / std::min(o_.jobs, count_));
         const UncertaintyResult run =
             RunUncertainty(finished.kept.values, *o_.uncertainty,
-                           ParallelRun{perCase, [this] { Poll(); }, &progress_->Samples()});
+                           ParallelRun{perCase, [this] { Poll(); }, &progress_->Samples(),
+                                       FastestLaneKernel()});
         u.samples = static_cast<std::uint32_t>(run.samples.size());
         u.samplesWithoutResult = static_cast<std::uint32_t>(run.samples.size() - run.computed);
         if (u.samplesWithoutResult > 0)
@@ -413,37 +446,6 @@ private:
             "\n");
     }
 
-    // Beyond kReportAllInFull dams, the sections of the dams chosen from
-    // the ranking: run once more, without files, and written in case order.
-    void WriteChosenSections(const std::vector<std::size_t>& chosen) {
-        std::mutex mutex;
-        std::map<std::size_t, std::string> finished;
-        RunInCaseOrder(
-            chosen.size(), o_.jobs,
-            [&](std::size_t k) {
-                StopIfInterrupted();
-                const std::size_t i = chosen[k];
-                const HydrographInput input = RunInput(i);
-                const HydrographResult result =
-                    ComputeHydrograph(input, nullptr, InterruptibleRun());
-                std::string section = InventoryDamSection(input_, i, input, result,
-                                                          results_.Notes(i), results_[i].uncertainty);
-                const std::lock_guard<std::mutex> lock(mutex);
-                finished.emplace(k, std::move(section));
-            },
-            [&](std::size_t k) {
-                std::string section;
-                {
-                    const std::lock_guard<std::mutex> lock(mutex);
-                    const auto found = finished.find(k);
-                    section = std::move(found->second);
-                    finished.erase(found);
-                }
-                sections_->Add(section);
-                if (!sections_->Ok()) throw FileFailure{"HTML-Datei", Path(kReport), true};
-            });
-    }
-
     int WriteOverviewAndCommit() {
         InventoryOverview overview{input_, results_, RankByPeak(results_)};
         // Without the date in the picture and the map layer: they stay the
@@ -451,7 +453,10 @@ private:
         for (const Assumption& a : AssumptionsOf(Settings()))
             if (a.name != "Datum") overview.assumptions.push_back(a);
         const std::vector<std::size_t> inFull = ReportedInFull(results_, overview.ranking);
-        if (count_ > kReportAllInFull) WriteChosenSections(inFull);
+        if (count_ > kReportAllInFull) {
+            for (const std::string& section : largest_.TakeInCaseOrder()) sections_->Add(section);
+            if (!sections_->Ok()) throw FileFailure{"HTML-Datei", Path(kReport), true};
+        }
         std::vector<std::unique_ptr<AtomicOutputFile>> files;
         const auto write = [&](const char* name, const char* what, auto body) {
             files.push_back(Create(Path(name), what));
@@ -510,7 +515,9 @@ private:
              << PathText(o_.folder) << "\": ";
         const std::vector<const char*> names = OverviewNames();
         for (std::size_t k = 0; k < names.size(); ++k) out_ << (k > 0 ? ", " : "") << names[k];
-        out_ << " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei." << std::endl;
+        out_ << (o_.overviewOnly ? "; keine Dateien je Fall (--nur-uebersicht)."
+                                 : " und je Fall mit Ergebnis eine CSV- und eine SVG-Datei.")
+             << std::endl;
         if (out_) return EndAfterTheRenames(err_, true);
         ReportStandardOutputFailed(err_, true);
         return kExitFile;
@@ -565,6 +572,7 @@ private:
     std::unique_ptr<SectionsFile> sections_;
     std::time_t time_ = std::time(nullptr);
     std::string date_ = ReportDateText(time_);
+    LargestSections largest_;
     RunProgress* progress_ = nullptr;  // while the cases run
 };
 

@@ -27,10 +27,12 @@ struct InventoryOptions {
     std::optional<UncertaintyRequest> uncertainty;
     // The office's head of bericht.html (--kopf, --berichtkopf ...).
     ReportHead reportHead;
+    // --nur-uebersicht: no files of the cases, only the overview's.
+    bool overviewOnly = false;
 };
 
 // Reads the inventory, computes its cases on `jobs` threads and writes the
-// files of every case and the overview into the folder (created if
+// files of every case (unless overviewOnly) and the overview into the folder (created if
 // missing), all through temporary files that are renamed only when all of
 // them are complete; one line per case and a closing line on `out`, in case
 // order; messages on `err`. Returns the exit code.

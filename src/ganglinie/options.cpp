@@ -179,8 +179,8 @@ const std::vector<SynopsisLine>& SynopsisLines() {
          "",
          {Option::Input, Option::Folder},
          {Option::Interval, Option::Format, Option::Jobs, Option::Crs, Option::Uncertainty,
-          Option::Samples, Option::Seed, Option::Office, Option::Project, Option::Author,
-          Option::Checker, Option::HeadFile}},
+          Option::Samples, Option::Seed, Option::OverviewOnly, Option::Office, Option::Project,
+          Option::Author, Option::Checker, Option::HeadFile}},
     };
     return lines;
 }

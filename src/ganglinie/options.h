@@ -34,6 +34,7 @@ enum class Option {
     Author,
     Checker,
     HeadFile,
+    OverviewOnly,
     Help,
     Version,
 };
@@ -135,6 +136,9 @@ inline constexpr OptionRow kOptions[] = {
      "Kopf des Berichts aus einer Datei, Zeilen Schluessel = Wert\n"
      "(kopf, projekt, bearbeiter, pruefer; UTF-8 oder ANSI); die\n"
      "Optionen oben gehen ihr vor"},
+    {Option::OverviewOnly, "--nur-uebersicht", nullptr, kInventory,
+     "nur Uebersicht, Rangliste, Arbeitsmappe, Bild, Kartenebene\n"
+     "und Bericht schreiben, keine Dateien je Fall"},
     {Option::Help, "-h, --hilfe, --help", nullptr, kEitherMode, "diesen Text zeigen"},
     {Option::Version, "--version", nullptr, kEitherMode, "Programmname und Version zeigen"},
 };

@@ -65,6 +65,12 @@ std::size_t InventoryResults::CountNotes(std::size_t i, NoteKind kind) const {
                                       : !cases_[i].kept.HasResult();
 }
 
+bool HasWarningOrNotice(const std::vector<HydrographNote>& notes) {
+    for (const HydrographNote& note : notes)
+        if (note.Kind() == NoteKind::Warning || note.Kind() == NoteKind::Notice) return true;
+    return false;
+}
+
 std::vector<std::size_t> RankByPeak(const InventoryResults& results) {
     std::vector<std::size_t> order(results.Size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

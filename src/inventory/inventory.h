@@ -144,6 +144,9 @@ std::string NoResultExplanation(BreachStatus status, std::int64_t steps);
 // run without result.
 std::vector<HydrographNote> InventoryNotes(const HydrographInput& input, const RunFigures& run);
 
+// Whether `notes` hold a warning or a notice (InventoryResults::Noted).
+bool HasWarningOrNotice(const std::vector<HydrographNote>& notes);
+
 // Where the breach share lies against the regressions ("unterhalb" ...),
 // or "ohne Ergebnis".
 std::string VerdictText(const InventoryCase& c);

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,36 @@ constexpr std::size_t kReportAllInFull = 200;
 // overview with its ranking).
 std::vector<std::size_t> ReportedInFull(const InventoryResults& results,
                                         const std::vector<std::size_t>& ranking);
+
+// Beyond kReportAllInFull dams, the sections of the dams that may be among
+// those ReportedInFull chooses, kept while the run goes, so that no dam
+// runs twice: at most kReportAllInFull, the lowest in the ranking giving way
+// to one higher up. At the end of the run they are ReportedInFull's. The
+// workers may call it at once.
+class LargestSections {
+public:
+    // Whether dam i (kept: its figures; noted: with a warning or notice)
+    // would be kept now, so that its section is worth making.
+    bool Wanted(std::size_t i, const InventoryCase& kept, bool noted) const;
+    void Offer(std::size_t i, const InventoryCase& kept, bool noted, std::string section);
+    // The sections kept, in case order; empties the set.
+    std::vector<std::string> TakeInCaseOrder();
+
+private:
+    // The place in RankByPeak's order: with a result first, by QBmax from
+    // the largest, then by case.
+    struct Rank {
+        bool withoutResult;
+        double lessQBmax;
+        std::size_t i;
+        bool operator<(const Rank& other) const;
+    };
+    static Rank RankOf(std::size_t i, const InventoryCase& kept);
+    bool WantedLocked(const Rank& rank) const;
+
+    mutable std::mutex mutex_;
+    std::map<Rank, std::string> kept_;
+};
 
 // The section of dam i of the inventory, from its run (with its series, for
 // the picture) and its notes: "Fall 007: TA-12 Mühlbach", the list's ID,

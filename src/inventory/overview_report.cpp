@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -95,9 +96,12 @@ private:
     bool rank_;
 };
 
+bool OutsideOrNoted(const InventoryCase& c, bool noted) {
+    return !c.HasResult() || c.figures.regressions.position != BandPosition::Inside || noted;
+}
+
 bool OutsideOrNoted(const InventoryResults& results, std::size_t i) {
-    const InventoryCase& c = results[i];
-    return !c.HasResult() || c.figures.regressions.position != BandPosition::Inside || results.Noted(i);
+    return OutsideOrNoted(results[i], results.Noted(i));
 }
 
 }  // namespace
@@ -113,6 +117,47 @@ std::vector<std::size_t> ReportedInFull(const InventoryResults& results,
     }
     std::sort(chosen.begin(), chosen.end());
     return chosen;
+}
+
+bool LargestSections::Rank::operator<(const Rank& other) const {
+    if (withoutResult != other.withoutResult) return other.withoutResult;
+    if (lessQBmax != other.lessQBmax) return lessQBmax < other.lessQBmax;
+    return i < other.i;
+}
+
+LargestSections::Rank LargestSections::RankOf(std::size_t i, const InventoryCase& kept) {
+    return {!kept.HasResult(), kept.HasResult() ? -kept.figures.QBmax : 0.0, i};
+}
+
+bool LargestSections::WantedLocked(const Rank& rank) const {
+    return kept_.size() < kReportAllInFull || rank < kept_.rbegin()->first;
+}
+
+bool LargestSections::Wanted(std::size_t i, const InventoryCase& kept, bool noted) const {
+    if (!OutsideOrNoted(kept, noted)) return false;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return WantedLocked(RankOf(i, kept));
+}
+
+void LargestSections::Offer(std::size_t i, const InventoryCase& kept, bool noted,
+                            std::string section) {
+    if (!OutsideOrNoted(kept, noted)) return;
+    const Rank rank = RankOf(i, kept);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!WantedLocked(rank)) return;
+    kept_.emplace(rank, std::move(section));
+    if (kept_.size() > kReportAllInFull) kept_.erase(std::prev(kept_.end()));
+}
+
+std::vector<std::string> LargestSections::TakeInCaseOrder() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::pair<std::size_t, std::string*>> order;
+    for (auto& [rank, section] : kept_) order.emplace_back(rank.i, &section);
+    std::sort(order.begin(), order.end());
+    std::vector<std::string> sections;
+    for (auto& [i, section] : order) sections.push_back(std::move(*section));
+    kept_.clear();
+    return sections;
 }
 
 std::string InventoryDamSection(const InventoryInput& in, std::size_t i,

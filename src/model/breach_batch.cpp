@@ -25,10 +25,9 @@ struct Slot {
 
 class BatchRun {
 public:
-    BatchRun(std::size_t caseCount, const BreachCaseSource& caseAt,
-             const BreachOutcomeSink& caseDone, const BreachRunControl& control)
-        : caseCount_(caseCount),
-          caseAt_(caseAt),
+    BatchRun(const BreachCaseFeed& feed, const BreachOutcomeSink& caseDone,
+             const BreachRunControl& control)
+        : feed_(feed),
           caseDone_(caseDone),
           control_(control),
           progressSteps_(std::max<std::int64_t>(control.progressSteps, 1)),
@@ -39,9 +38,9 @@ public:
     // Puts the next case that can run into `slot`. A case that breaks the
     // preconditions finishes at once. False when no case is left.
     bool Load(Slot& slot) {
-        while (next_ < caseCount_) {
-            const std::size_t i = next_++;
-            const BreachCase input = caseAt_(i);
+        std::size_t i;
+        BreachCase input;
+        while (feed_(i, input)) {
             if (!InputsValid(input)) {
                 caseDone_(i, BreachOutcome{});
                 continue;
@@ -76,11 +75,9 @@ public:
     void Continue(Slot* slots, int active);
 
 private:
-    const std::size_t caseCount_;
-    const BreachCaseSource& caseAt_;
+    const BreachCaseFeed& feed_;
     const BreachOutcomeSink& caseDone_;
     const BreachRunControl& control_;
-    std::size_t next_ = 0;
     const std::int64_t progressSteps_;
     std::int64_t untilProgress_;
 };
@@ -106,6 +103,7 @@ void Advance(BatchRun& run, Slot* slots) {
             } else {
                 TriangularSection(slot.c, slot.s, w[i]);
             }
+            SectionPower(w[i]);
         }
         for (int i = 0; i < K; ++i) Shear(w[i]);
         for (int i = 0; i < K; ++i) {
@@ -152,9 +150,24 @@ void BatchRun::Continue(Slot* slots, int active) {
 
 }  // namespace
 
+BreachCaseFeed FeedOfCases(std::size_t caseCount, const BreachCaseSource& caseAt) {
+    return [caseCount, &caseAt, next = std::size_t{0}](std::size_t& index,
+                                                       BreachCase& input) mutable {
+        if (next >= caseCount) return false;
+        index = next++;
+        input = caseAt(index);
+        return true;
+    };
+}
+
 void ComputeBreachBatch(std::size_t caseCount, const BreachCaseSource& caseAt,
                         const BreachOutcomeSink& caseDone, const BreachRunControl& control) {
-    BatchRun run(caseCount, caseAt, caseDone, control);
+    ComputeBreachBatch(FeedOfCases(caseCount, caseAt), caseDone, control);
+}
+
+void ComputeBreachBatch(const BreachCaseFeed& feed, const BreachOutcomeSink& caseDone,
+                        const BreachRunControl& control) {
+    BatchRun run(feed, caseDone, control);
     Slot slots[kMaxBreachBatchSlots];
     const int wanted = std::clamp(control.slots, 1, kMaxBreachBatchSlots);
     int active = 0;

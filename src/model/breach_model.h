@@ -70,6 +70,7 @@ BreachOutcome SimulateBreachCase(const BreachCase& input, const BreachRunControl
                 Work w;
                 BeginStep(c, s, w);
                 TriangularSection(c, s, w);
+                SectionPower(w);
                 Shear(w);
                 TriangularFinish(c, s, w);
                 observe(s.t, w.Qi, w.Q, s.h, s.z);
@@ -85,6 +86,7 @@ BreachOutcome SimulateBreachCase(const BreachCase& input, const BreachRunControl
                 Work w;
                 BeginStep(c, s, w);
                 TrapezoidalSection(s, w);
+                SectionPower(w);
                 Shear(w);
                 TrapezoidalFinish(c, s, w);
                 observe(s.t, w.Qi, w.Q, s.h, s.z);
@@ -116,6 +118,10 @@ BreachOutcome ComputeBreachCase(const BreachCase& input, const BreachRunControl&
 // caller keeps both, so that a large batch needs no second copy.
 using BreachCaseSource = std::function<BreachCase(std::size_t index)>;
 using BreachOutcomeSink = std::function<void(std::size_t index, const BreachOutcome& outcome)>;
+// Or the cases as a feed, which several threads may share: it sets the
+// next case and its index and returns true, or returns false when no case
+// is left.
+using BreachCaseFeed = std::function<bool(std::size_t& index, BreachCase& input)>;
 
 // All `caseCount` cases of a batch run on this thread, `control.slots` at a
 // time in lockstep: each stage of a step runs for every active case before
@@ -127,6 +133,14 @@ using BreachOutcomeSink = std::function<void(std::size_t index, const BreachOutc
 // neighbours are.
 void ComputeBreachBatch(std::size_t caseCount, const BreachCaseSource& caseAt,
                         const BreachOutcomeSink& caseDone, const BreachRunControl& control);
+
+// The same for the cases of a feed, taken one at a time as slots free up;
+// caseDone gets the feed's index of each.
+void ComputeBreachBatch(const BreachCaseFeed& feed, const BreachOutcomeSink& caseDone,
+                        const BreachRunControl& control);
+
+// The feed of `caseCount` cases by index, in index order.
+BreachCaseFeed FeedOfCases(std::size_t caseCount, const BreachCaseSource& caseAt);
 
 // The same for a list of cases; the outcomes in the order of the cases.
 std::vector<BreachOutcome> ComputeBreachBatch(const std::vector<BreachCase>& cases,

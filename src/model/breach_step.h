@@ -3,6 +3,10 @@
 // kernel runs each stage for several cases before the next stage, so that
 // the processor gets independent power calls to overlap. Both call these
 // functions, so the formulas exist once and give the same bits either way.
+//
+// The formulas are templates over their maths (`ScalarMaths` here: doubles
+// and the C library's pow), so that the lane kernel (breach_lanes.h) runs
+// the same formulas on several cases in the lanes of a vector register.
 #pragma once
 
 #include <cmath>
@@ -11,6 +15,14 @@
 #include "model/breach_case.h"
 
 namespace breach_step {
+
+// Doubles and the C library's pow: the calculator's and the single case's
+// maths. A lane kernel has its own, with a vector type for Real.
+struct ScalarMaths {
+    using Real = double;
+    static double Pow(double x, double y) { return std::pow(x, y); }
+    static double Select(bool condition, double yes, double no) { return condition ? yes : no; }
+};
 
 // Values that do not change during a step, for the stage functions. Built
 // inline so that the compiler folds them.
@@ -28,14 +40,17 @@ inline Fixed FixedValues() {
 
 constexpr double kFourThirds = 1.3333333333333333;
 
-// The constants of one case.
-struct Constants {
-    double HD, BK, mD, Qin;
-    double q;          // slope of the inflow ramp, Qin / 100
-    double K;          // erosion rate factor
-    double oneMinusM;  // exponent of the inverse storage slope, 1 - m
-    double alphaM;     // alpha * m
+// The constants of one case (of each lane's case).
+template <class Maths>
+struct ConstantsOf {
+    using R = typename Maths::Real;
+    R HD, BK, mD, Qin;
+    R q;          // slope of the inflow ramp, Qin / 100
+    R K;          // erosion rate factor
+    R oneMinusM;  // exponent of the inverse storage slope, 1 - m
+    R alphaM;     // alpha * m
 };
+using Constants = ConstantsOf<ScalarMaths>;
 
 // The state between two steps.
 struct State {
@@ -53,15 +68,18 @@ struct State {
 };
 
 // What one stage hands to the next within a step.
-struct Work {
-    double Qi;          // inflow of the step
-    double S;           // term common to both phases
-    double d, hb;       // triangular: head over the apex, breach depth
-    double y, e, A;     // trapezoidal: section terms and flow area
-    double R, T, Rpow;  // hydraulic radius, shear term, R^(4/3)
-    double F;           // erosion driver
-    double Q, hNew, zNew;
+template <class Maths>
+struct WorkOf {
+    using Real = typename Maths::Real;
+    Real Qi;          // inflow of the step
+    Real S;           // term common to both phases
+    Real d, hb;       // triangular: head over the apex, breach depth
+    Real y, e, A;     // trapezoidal: section terms and flow area
+    Real R, T, Rpow;  // hydraulic radius, shear term, R^(4/3)
+    Real F;           // erosion driver
+    Real Q, hNew, zNew;
 };
+using Work = WorkOf<ScalarMaths>;
 
 // Precondition of the step formulas for one case.
 inline bool InputsValid(const BreachCase& c) {
@@ -79,57 +97,72 @@ inline State StartState(const Constants& c) {
     return {0, c.HD, c.HD * 0.99, 0, 1, 0, false, 0, 0, 0};
 }
 
+// The stages read the time, level and apex (t, h, z) of `s`: a State, or
+// the lanes' state of a lane kernel.
+
 // Stage 1: the inflow of the ramp and the common term S.
-inline void BeginStep(const Constants& c, const State& s, Work& w) {
-    w.Qi = s.t >= 100 ? c.Qin : s.t * c.q;
-    w.S = std::pow(9 * std::pow(s.z, 2.0) + 4 * std::pow(s.h, 2.0) - 8 * s.z * s.h, 0.5) +
+template <class Maths, class Level>
+inline void BeginStep(const ConstantsOf<Maths>& c, const Level& s, WorkOf<Maths>& w) {
+    w.Qi = Maths::Select(s.t >= 100, c.Qin, s.t * c.q);
+    w.S = Maths::Pow(9 * Maths::Pow(s.z, 2.0) + 4 * Maths::Pow(s.h, 2.0) - 8 * s.z * s.h, 0.5) +
           (2 * s.h + 3 * s.z);
 }
 
-// Stage 2, V-notch with its apex at z >= 0: the section and R^(4/3).
-inline void TriangularSection(const Constants& c, const State& s, Work& w) {
+// Stage 2, V-notch with its apex at z >= 0: the section, then R^(4/3).
+template <class Maths, class Level>
+inline void TriangularSection(const ConstantsOf<Maths>& c, const Level& s, WorkOf<Maths>& w) {
     const Fixed k = FixedValues();
     w.d = s.h - s.z;
     w.hb = c.HD - s.z;
     w.T = (3924 * w.d * k.sb) * (3.9240000000000004 * w.d);
     w.R = k.sb * (0.4 * w.d);
-    w.Rpow = std::pow(w.R, kFourThirds);
 }
 
-// Stage 2, breach bottom on the dam base (z < 0): the section and R^(4/3).
-inline void TrapezoidalSection(const State& s, Work& w) {
+// Stage 2, breach bottom on the dam base (z < 0): the section, then R^(4/3).
+template <class Maths, class Level>
+inline void TrapezoidalSection(const Level& s, WorkOf<Maths>& w) {
     const Fixed k = FixedValues();
-    const double hc = 0.2 * w.S;
+    const typename Maths::Real hc = 0.2 * w.S;
     w.y = hc - 2 * s.z;
     w.e = hc - s.z;
     w.A = hc * w.y;
     w.R = w.A / (2 * (hc / k.sb - s.z));
     w.T = (9.81 * w.y / (2 * w.e) / 5 * w.S) * (9810 * w.R);
-    w.Rpow = std::pow(w.R, kFourThirds);
+}
+
+// Stage 2, both phases: R^(4/3) of the section's hydraulic radius.
+template <class Maths>
+inline void SectionPower(WorkOf<Maths>& w) {
+    w.Rpow = Maths::Pow(w.R, kFourThirds);
 }
 
 // Stage 3, both phases: the erosion driver.
-inline void Shear(Work& w) { w.F = std::pow(w.T / (FixedValues().c28sq * w.Rpow), 1.5); }
+template <class Maths>
+inline void Shear(WorkOf<Maths>& w) {
+    w.F = Maths::Pow(w.T / (FixedValues().c28sq * w.Rpow), 1.5);
+}
 
 // Stage 4, triangular: erosion, level balance and outflow.
-inline void TriangularFinish(const Constants& c, const State& s, Work& w) {
+template <class Maths, class Level>
+inline void TriangularFinish(const ConstantsOf<Maths>& c, const Level& s, WorkOf<Maths>& w) {
     const Fixed k = FixedValues();
     w.zNew =
         s.z + ((0.4 * w.S) / k.cb) * c.K * w.F / (-2 * w.hb * k.tb) / (c.BK + c.mD * w.hb) * 0.01;
-    const double Qd = std::pow(w.d, 2.5) * (k.p08 * k.sqrt4905) * k.tb;
-    w.hNew = s.h + std::pow(s.h, c.oneMinusM) * ((w.Qi - Qd) * 0.01) / c.alphaM;
-    w.Q = std::pow(0.8 * w.d, 2.5) * k.sqrt4905 * k.tb;
+    const typename Maths::Real Qd = Maths::Pow(w.d, 2.5) * (k.p08 * k.sqrt4905) * k.tb;
+    w.hNew = s.h + Maths::Pow(s.h, c.oneMinusM) * ((w.Qi - Qd) * 0.01) / c.alphaM;
+    w.Q = Maths::Pow(0.8 * w.d, 2.5) * k.sqrt4905 * k.tb;
 }
 
 // Stage 4, trapezoidal: erosion, level balance and outflow.
-inline void TrapezoidalFinish(const Constants& c, const State& s, Work& w) {
+template <class Maths, class Level>
+inline void TrapezoidalFinish(const ConstantsOf<Maths>& c, const Level& s, WorkOf<Maths>& w) {
     const Fixed k = FixedValues();
     w.zNew =
         s.z + ((0.4 * w.S) / k.cb) * c.K * w.F / (-2 * c.HD * k.tb) / (c.BK + c.mD * c.HD) * 0.01;
-    const double Ad = (w.y / 5) * w.S;
-    const double Qd = std::pow(4.905 * Ad / w.e, 0.5) * Ad * k.tb;
-    w.hNew = s.h + (std::pow(s.h, c.oneMinusM) * (w.Qi - Qd) / c.alphaM) * 0.01;
-    w.Q = std::pow(w.e, -0.5) * (k.sqrt4905 * std::pow(w.A, 1.5)) * k.tb;
+    const typename Maths::Real Ad = (w.y / 5) * w.S;
+    const typename Maths::Real Qd = Maths::Pow(4.905 * Ad / w.e, 0.5) * Ad * k.tb;
+    w.hNew = s.h + (Maths::Pow(s.h, c.oneMinusM) * (w.Qi - Qd) / c.alphaM) * 0.01;
+    w.Q = Maths::Pow(w.e, -0.5) * (k.sqrt4905 * Maths::Pow(w.A, 1.5)) * k.tb;
 }
 
 // Stage 5: the bookkeeping of the step. False if the new state is not

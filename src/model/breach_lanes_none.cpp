@@ -1,0 +1,11 @@
+// A build without SLEEF (the Windows one): the scalar kernel only.
+#include "model/breach_lane_block.h"
+#include "model/breach_lanes.h"
+
+namespace breach_lanes {
+
+bool ProcessorRunsLanes(LaneKernel kernel) { return kernel == LaneKernel::Scalar; }
+
+LaneAdvance LaneAdvanceFor(LaneKernel) { return nullptr; }
+
+}  // namespace breach_lanes
