@@ -3,7 +3,8 @@
 # the licence notices of what is linked into them. Text files get CR LF line
 # ends, for every Windows editor.
 #   cmake -DFILES=... -DSTRIP=... -DOUTPUT=x.zip -DFOLDER=... -DSOURCE_DIR=...
-#         -DNEWLIB_SRC=... -DNEWLIB_FILES=... -DSTAGE=... -P package-dist.cmake
+#         -DNEWLIB_SRC=... -DNEWLIB_FILES=... -DMINIZIP_SOURCE=... -DEXPAT_SOURCE=...
+#         -DSTAGE=... -P package-dist.cmake
 set(folder "${FOLDER}")
 set(root "${STAGE}/${folder}")
 file(REMOVE_RECURSE "${STAGE}")
@@ -74,6 +75,19 @@ endforeach()
 file(READ "${XLSXWRITER_LICENSE}" content)
 write_windows_text("${root}/LIZENZEN/libxlsxwriter.txt"
                    "The Excel workbooks are written by libxlsxwriter (Debian source package libxlsxwriter), linked into quarvenik-ganglinie.exe:\n\n${content}")
+
+# minizip and expat, built from Debian's source packages: their notices.
+foreach(pair "${MINIZIP_SOURCE};minizip" "${EXPAT_SOURCE};expat")
+  list(GET pair 0 source)
+  list(GET pair 1 name)
+  if(NOT EXISTS "${source}/debian/copyright")
+    message(FATAL_ERROR "${source}/debian/copyright is missing: the licence notice of ${name} "
+            "must ship with the programs")
+  endif()
+  file(READ "${source}/debian/copyright" content)
+  write_windows_text("${root}/LIZENZEN/${name}.txt"
+                     "Notice of Debian's source package ${name}, which is built into the programs (.xlsx lists):\n\n${content}")
+endforeach()
 
 file(REMOVE "${OUTPUT}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${OUTPUT}" --format=zip "${folder}"

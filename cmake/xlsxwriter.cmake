@@ -15,22 +15,21 @@ if(NOT WIN32)
   return()
 endif()
 
-# The source package's upstream archive, which scripts/build-windows fetches
-# with `apt-get source --download-only libxlsxwriter` into debian-sources/
-# of the build folder; unpacked here at configure time, never kept in this
-# repository.
-file(GLOB _xlsx_tarballs "${CMAKE_BINARY_DIR}/debian-sources/libxlsxwriter_*.orig.tar.gz")
-list(SORT _xlsx_tarballs)
+# The sources of Debian's source package, which scripts/build-windows
+# unpacks with `apt-get source libxlsxwriter` into debian-source/ of the
+# build folder (never kept in this repository).
+file(GLOB _xlsx_headers "${CMAKE_BINARY_DIR}/debian-source/libxlsxwriter-*/include/xlsxwriter.h")
+list(SORT _xlsx_headers)
 set(_xlsx_default "")
-if(_xlsx_tarballs)
-  list(POP_BACK _xlsx_tarballs _xlsx_default)
+if(_xlsx_headers)
+  list(POP_BACK _xlsx_headers _xlsx_header)
+  get_filename_component(_xlsx_default "${_xlsx_header}/../.." ABSOLUTE)
 endif()
-set(QUARVENIK_XLSXWRITER_TARBALL "${_xlsx_default}" CACHE FILEPATH
-    "libxlsxwriter's source archive (Debian source package libxlsxwriter)")
-if(NOT EXISTS "${QUARVENIK_XLSXWRITER_TARBALL}")
-  message(FATAL_ERROR "libxlsxwriter's sources are missing (${CMAKE_BINARY_DIR}/debian-sources/"
-          "libxlsxwriter_*.orig.tar.gz). scripts/build-windows fetches them; by hand: cd "
-          "${CMAKE_BINARY_DIR}/debian-sources && apt-get source --download-only libxlsxwriter")
+set(QUARVENIK_XLSXWRITER_SOURCE "${_xlsx_default}" CACHE PATH
+    "libxlsxwriter's sources (Debian source package libxlsxwriter, unpacked)")
+if(NOT EXISTS "${QUARVENIK_XLSXWRITER_SOURCE}/include/xlsxwriter.h")
+  message(FATAL_ERROR "libxlsxwriter's sources are missing in ${CMAKE_BINARY_DIR}/debian-source. "
+          "scripts/build-windows unpacks them there with: apt-get source libxlsxwriter")
 endif()
 set(QUARVENIK_ZLIB_MINGW "/usr/x86_64-w64-mingw32/lib/libz.a" CACHE FILEPATH
     "zlib for mingw-w64, static (Debian package libz-mingw-w64-dev)")
@@ -38,26 +37,7 @@ if(NOT EXISTS "${QUARVENIK_ZLIB_MINGW}")
   message(FATAL_ERROR "zlib for mingw-w64 is missing (${QUARVENIK_ZLIB_MINGW}). "
           "Install it with: apt-get install libz-mingw-w64-dev")
 endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${QUARVENIK_XLSXWRITER_TARBALL}")
-
-set(_xlsx_src "${CMAKE_BINARY_DIR}/libxlsxwriter-src")
-set(_xlsx_stamp "${CMAKE_BINARY_DIR}/libxlsxwriter-unpacked-from.txt")
-set(_xlsx_had "")
-if(EXISTS "${_xlsx_stamp}")
-  file(READ "${_xlsx_stamp}" _xlsx_had)
-endif()
-if(NOT _xlsx_had STREQUAL QUARVENIK_XLSXWRITER_TARBALL OR NOT EXISTS "${_xlsx_src}/include/xlsxwriter.h")
-  set(_xlsx_unpacked "${CMAKE_BINARY_DIR}/libxlsxwriter-unpacked")
-  file(REMOVE_RECURSE "${_xlsx_unpacked}" "${_xlsx_src}")
-  file(ARCHIVE_EXTRACT INPUT "${QUARVENIK_XLSXWRITER_TARBALL}" DESTINATION "${_xlsx_unpacked}")
-  file(GLOB _xlsx_top "${_xlsx_unpacked}/*")
-  if(NOT EXISTS "${_xlsx_top}/include/xlsxwriter.h")
-    message(FATAL_ERROR "${QUARVENIK_XLSXWRITER_TARBALL} holds no include/xlsxwriter.h")
-  endif()
-  file(RENAME "${_xlsx_top}" "${_xlsx_src}")
-  file(REMOVE_RECURSE "${_xlsx_unpacked}")
-  file(WRITE "${_xlsx_stamp}" "${QUARVENIK_XLSXWRITER_TARBALL}")
-endif()
+set(_xlsx_src "${QUARVENIK_XLSXWRITER_SOURCE}")
 set(QUARVENIK_XLSXWRITER_LICENSE "${_xlsx_src}/License.txt")
 
 file(GLOB _xlsx_sources "${_xlsx_src}/src/*.c")
@@ -70,6 +50,12 @@ target_include_directories(quarvenik_xlsxwriter SYSTEM PUBLIC "${_xlsx_src}/incl
 # Images are never embedded, so the MD5 of duplicate images is not needed;
 # C99 printf for the numbers of the cells, as glibc's.
 target_compile_definitions(quarvenik_xlsxwriter PRIVATE USE_NO_MD5 __USE_MINGW_ANSI_STDIO=1)
+# Its minizip's file functions under names of their own: the reader of
+# .xlsx lists links minizip's ioapi.c too, without the UTF-8 names below.
+foreach(_name fill_fopen_filefunc fill_fopen64_filefunc call_zopen64 call_zseek64 call_ztell64
+              fill_zlib_filefunc64_32_def_from_filefunc32)
+  target_compile_definitions(quarvenik_xlsxwriter PRIVATE ${_name}=lxw_${_name})
+endforeach()
 # The workbook's name is UTF-8 (CLibraryFileName); minizip opens it with
 # fopen64, which mingw-w64 passes to the ANSI code page: it goes to
 # _wfopen instead.

@@ -109,8 +109,9 @@ def openpyxl_checks(binary, listing, work):
     check(book.sheetnames == ["\u00dcbersicht", "Rangliste", "Annahmen"], f"sheets {book.sheetnames}")
     for name, table in (("\u00dcbersicht", "uebersicht.csv"), ("Rangliste", "rangliste.csv")):
         sheet = book[name]
-        # In the list's encoding, Windows-1252 as Excel saves it.
-        rows = csv_rows(os.path.join(work, "aus", table), ",", "cp1252")
+        # In the list's encoding and style, Windows-1252 with semicolons and
+        # decimal commas as German Excel saves it.
+        rows = csv_rows(os.path.join(work, "aus", table), ";", "cp1252")
         header = rows[0]
         check(sheet.freeze_panes == "A2", f"{name} frozen at {sheet.freeze_panes}")
         last = openpyxl.utils.get_column_letter(len(header))
@@ -118,7 +119,7 @@ def openpyxl_checks(binary, listing, work):
               f"{name}: autofilter {sheet.auto_filter.ref}")
         text = {header.index(h) for h in ("ID", "Name", "Gemeinde", "Warnungen und Hinweise",
                                           "Breschenanteil zur Spannweite der Regressionen")}
-        compare_with_csv(name, list(sheet.iter_rows(values_only=True)), rows, comma=False,
+        compare_with_csv(name, list(sheet.iter_rows(values_only=True)), rows, comma=True,
                          text_columns=text)
         formats = {h: c.number_format for h, c in zip(header, sheet[2])}
         for column, wanted in (("Vw [m3]", "#,##0"), ("QBmax [m3/s]", "0.000"),
@@ -182,13 +183,13 @@ def libreoffice_checks(binary, listing, work):
         if not converted:
             failures.append(f"no CSV of the sheet {sheet}: {made}")
             continue
-        ours = csv_rows(os.path.join(work, "aus", table), ",", "cp1252")
+        ours = csv_rows(os.path.join(work, "aus", table), ";", "cp1252")
         theirs = csv_rows(converted[0], ",")
         text = {ours[0].index(h) for h in ("ID", "Name", "Gemeinde", "Warnungen und Hinweise",
                                            "Breschenanteil zur Spannweite der Regressionen")}
         cells = [theirs[0]] + [[field if k in text or field == "" else float(field)
                                 for k, field in enumerate(row)] for row in theirs[1:]]
-        compare_with_csv(f"LibreOffice {sheet}", cells, ours, comma=False, text_columns=text,
+        compare_with_csv(f"LibreOffice {sheet}", cells, ours, comma=True, text_columns=text,
                          tolerance=SHOWN)
 
 

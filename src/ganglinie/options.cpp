@@ -178,9 +178,10 @@ const std::vector<SynopsisLine>& SynopsisLines() {
         {kInventory,
          "",
          {Option::Input, Option::Folder},
-         {Option::Interval, Option::Format, Option::Jobs, Option::Crs, Option::Uncertainty,
-          Option::Samples, Option::Seed, Option::OverviewOnly, Option::Office, Option::Project,
-          Option::Author, Option::Checker, Option::HeadFile}},
+         {Option::Interval, Option::Format, Option::Jobs, Option::Crs, Option::Sheet,
+          Option::Columns, Option::Strict, Option::Uncertainty, Option::Samples, Option::Seed,
+          Option::OverviewOnly, Option::Office, Option::Project, Option::Author,
+          Option::Checker, Option::HeadFile}},
     };
     return lines;
 }

@@ -74,7 +74,7 @@ void WriteInventoryGeoJson(std::ostream& out, const InventoryOverview& overview,
         out << "{\"type\": \"Feature\", \"properties\": {\"Fall\": " << i + 1
             << ", \"ID\": " << JsonString(label.id) << ", \"Name\": " << JsonString(label.name);
         for (const Quantity q : kCaseQuantities)
-            out << ", \"" << QuantitySymbol(q) << "\": " << JsonNumber(true, ValueOf(c.values, q));
+            out << ", \"" << QuantitySymbol(q) << "\": " << JsonNumber(!c.refused, ValueOf(c.values, q));
         out << ", \"QBmax\": " << JsonNumber(r, c.figures.QBmax) << ", \"BB\": " << JsonNumber(r, c.figures.BB)
             << ", \"Breschenanteil\": " << JsonNumber(r, c.figures.regressions.breachShare)
             << ", \"Lage\": " << JsonString(VerdictText(c));
@@ -87,11 +87,12 @@ void WriteInventoryGeoJson(std::ostream& out, const InventoryOverview& overview,
         out << ", \"Anzahl_Warnungen\": " << results.CountNotes(i, NoteKind::Warning)
             << ", \"Anzahl_Hinweise\": " << results.CountNotes(i, NoteKind::Notice)
             << ", \"Hinweise\": " << JsonString(Joined(results.Notes(i)));
+        const std::vector<std::string_view> cells = label.ExtraCells(own.size());
         for (std::size_t k = 0; k < own.size(); ++k) {
-            const std::string field = k < label.extra.size() ? label.extra[k] : std::string();
+            const std::string field(cells[k]);
             out << ", " << JsonString(own[k]) << ": ";
             const std::optional<double> value =
-                overview.numericColumns[k] ? ListNumber(field, in.decimalPoint) : std::nullopt;
+                overview.numericColumns[k] ? ListNumber(field, ListDecimalPoint(in)) : std::nullopt;
             if (value) {
                 out << RoundTripText(*value);
             } else if (overview.numericColumns[k]) {

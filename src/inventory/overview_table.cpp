@@ -11,6 +11,12 @@
 
 namespace {
 
+// The names of the tables' own columns, which a list's column may not take.
+const char* const kOwnColumns[] = {"Rang", "Fall", "ID", "Name",   "Ost",
+                                   "Nord", "X",    "Y",  "Laenge", "Breite"};
+const char* const kUncertaintyColumns[] = {"QBmax P5 [m3/s]", "QBmax P50 [m3/s]",
+                                           "QBmax P95 [m3/s]"};
+
 // The notes with their kinds, in ASCII, as the summary has them.
 std::string Joined(const std::vector<HydrographNote>& notes) {
     std::string text;
@@ -139,8 +145,7 @@ void OverviewHeadings(const InventoryOverview& o, OverviewCellSink& sink) {
     for (const auto& [name, format] : after) sink.Heading(name, format);
     // With --unsicherheit, after all others.
     if (Uncertainty(o))
-        for (const char* name : {"QBmax P5 [m3/s]", "QBmax P50 [m3/s]", "QBmax P95 [m3/s]"})
-            sink.Heading(name, kFigure);
+        for (const char* name : kUncertaintyColumns) sink.Heading(name, kFigure);
 }
 
 void OverviewCells(const InventoryOverview& o, std::size_t i, OverviewCellSink& sink,
@@ -160,10 +165,12 @@ void OverviewCells(const InventoryOverview& o, std::size_t i, OverviewCellSink& 
         }
     }
     const std::vector<bool>& numeric = o.numericColumns;
-    for (std::size_t k = 0; k < in.extraColumns.size(); ++k) {
-        const std::string field = k < label.extra.size() ? label.extra[k] : std::string();
-        const std::optional<double> value =
-            k < numeric.size() && numeric[k] ? ::ListNumber(field, in.decimalPoint) : std::nullopt;
+    const std::vector<std::string_view> extra = label.ExtraCells(in.extraColumns.size());
+    for (std::size_t k = 0; k < extra.size(); ++k) {
+        const std::string field(extra[k]);
+        const std::optional<double> value = k < numeric.size() && numeric[k]
+                                                ? ::ListNumber(field, ListDecimalPoint(in))
+                                                : std::nullopt;
         if (value) {
             sink.ListNumber(field, *value);
         } else {
@@ -173,8 +180,13 @@ void OverviewCells(const InventoryOverview& o, std::size_t i, OverviewCellSink& 
     const InventoryCase& c = o.results[i];
     const RunFigures& f = c.figures;
     const RegressionFigures& g = f.regressions;
-    for (const double x : {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
-        sink.Number(x);
+    if (c.refused) {
+        for (int k = 0; k < 5; ++k) sink.Empty();
+    } else {
+        for (const double x :
+             {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
+            sink.Number(x);
+    }
     if (c.HasResult()) {
         sink.Number(f.QBmax);
         sink.Seconds(f.peakStep);
@@ -245,4 +257,50 @@ void WriteRankingCsv(std::ostream& out, const InventoryOverview& overview, Numbe
         OverviewCells(overview, i, cells, CsvDecimalPoint(format));
         table.Line(line);
     }
+}
+
+std::string HeaderKey(const std::string& header) {
+    std::string key;
+    for (char ch : AsciiText(header)) {
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        if (ch == ' ' && (key.empty() || key.back() == ' ')) continue;
+        key += ch;
+    }
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    return key;
+}
+
+namespace {
+
+// Every heading of the tables, as a sink that only collects them.
+class Headings : public OverviewCellSink {
+public:
+    void Heading(const std::string& name, const char*) override { names.push_back(name); }
+    void Whole(std::size_t) override {}
+    void Number(double) override {}
+    void Seconds(std::int64_t) override {}
+    void Text(const std::string&, const char*) override {}
+    void Empty() override {}
+    std::vector<std::string> names;
+};
+
+}  // namespace
+
+bool IsOverviewColumn(const std::string& header) {
+    const std::string key = HeaderKey(header);
+    for (const char* name : kOwnColumns)
+        if (HeaderKey(name) == key) return true;
+    for (const char* name : kUncertaintyColumns)
+        if (HeaderKey(name) == key) return true;
+    // The figures' columns, of a table without own columns of a list.
+    static const InventoryInput none;
+    static const InventoryResults empty;
+    static const std::vector<std::string> figures = [] {
+        Headings headings;
+        OverviewHeadings(InventoryOverview{none, empty, {}}, headings);
+        return headings.names;
+    }();
+    for (const std::string& name : figures)
+        if (HeaderKey(name) == key) return true;
+    return false;
 }

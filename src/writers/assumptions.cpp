@@ -14,8 +14,9 @@ Assumptions AssumptionsOf(const RunSettings& s) {
                                        : std::string(s.input.empty() ? "Vorgabe"
                                                                      : "Vorgabe je Fall")});
     a.push_back({"Zahlenformat der CSV-Tabellen",
-                 s.format == NumberFormat::Comma ? "de: Semikolon und Dezimalkomma"
-                                                 : "Komma und Dezimalpunkt"});
+                 s.format == NumberFormat::Comma   ? "de: Semikolon und Dezimalkomma"
+                 : s.format == NumberFormat::Swiss ? "ch: Semikolon und Dezimalpunkt"
+                                                   : "Komma und Dezimalpunkt"});
     if (!s.crs.empty()) a.push_back({"Bezugssystem der Koordinaten", s.crs});
     if (s.uncertainty) {
         const UncertaintyRequest& u = *s.uncertainty;
