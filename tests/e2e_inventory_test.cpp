@@ -236,8 +236,13 @@ TEST_F(Inventory, TheNumberOfThreadsChangesNothing) {
         const ProgramRun run =
             RunInventory({"--jobs", jobs, "--format", "de", "--intervall", "7.77"});
         ASSERT_EQ(0, run.exitCode) << run.err;
-        const std::map<std::string, std::string> contents = Contents("aus");
+        std::map<std::string, std::string> contents = Contents("aus");
         EXPECT_EQ(21u, contents.size());
+        // The run's date, which a slow run may see change: the report's
+        // masked, the workbook's (inside its ZIP) left to the workbook tests.
+        contents["bericht.html"] = WithoutReportDate(contents["bericht.html"]);
+        EXPECT_EQ(0u, contents["uebersicht.xlsx"].find("PK"));
+        contents.erase("uebersicht.xlsx");
         if (first.empty()) {
             first = contents;
             out = run.out;
