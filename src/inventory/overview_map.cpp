@@ -74,7 +74,7 @@ void WriteInventoryGeoJson(std::ostream& out, const InventoryOverview& overview,
         out << "{\"type\": \"Feature\", \"properties\": {\"Fall\": " << i + 1
             << ", \"ID\": " << JsonString(label.id) << ", \"Name\": " << JsonString(label.name);
         for (const Quantity q : kCaseQuantities)
-            out << ", \"" << QuantitySymbol(q) << "\": " << JsonNumber(!c.refused, ValueOf(c.values, q));
+            out << ", \"" << RulesOf(q).symbol << "\": " << JsonNumber(!c.refused, ValueOf(c.values, q));
         out << ", \"QBmax\": " << JsonNumber(r, c.figures.QBmax) << ", \"BB\": " << JsonNumber(r, c.figures.BB)
             << ", \"Breschenanteil\": " << JsonNumber(r, c.figures.regressions.breachShare)
             << ", \"Lage\": " << JsonString(VerdictText(c));

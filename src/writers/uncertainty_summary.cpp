@@ -70,7 +70,7 @@ SensitivityTexts SensitivityTextsOf(const SensitivityResult& r) {
     }
     const SensitivityRow& first = r.rows.front();
     if (first.difference || !first.valid[0]) return t;
-    const std::string symbol = QuantitySymbol(first.quantity);
+    const std::string symbol = RulesOf(first.quantity).symbol;
     t.strongest = "Am stärksten wirkt " + WithUmlauts(RulesOf(first.quantity).name) + ":";
     t.change = "QBmax ändert sich um " + SignedPercent(first.QBmaxUp) + " bei +10 % " + symbol +
                " und um " + SignedPercent(first.QBmaxDown) + " bei -10 % " + symbol + ".";
@@ -97,7 +97,7 @@ UncertaintyTexts UncertaintyTextsOf(const UncertaintyResult& r) {
             text = Value(low) + " bis " + Value(value + half) + UnitSuffix(q) + " (" +
                    Value(value) + " ± " + amount + ")";
         }
-        t.ranges.push_back({QuantitySymbol(q), text});
+        t.ranges.push_back({RulesOf(q).symbol, text});
     }
     if (r.inflowClipped > 0) t.counts.push_back({"Qin unter 0, auf 0 gesetzt", Samples(r.inflowClipped)});
     std::string outside = Samples(r.outsideRange);
@@ -105,7 +105,7 @@ UncertaintyTexts UncertaintyTextsOf(const UncertaintyResult& r) {
         std::string which;
         for (std::size_t k = 0; k < kCaseValues; ++k) {
             if (r.outsideBy[k] == 0) continue;
-            which += (which.empty() ? "" : ", ") + std::string(QuantitySymbol(kCaseQuantities[k])) +
+            which += (which.empty() ? "" : ", ") + std::string(RulesOf(kCaseQuantities[k]).symbol) +
                      " " + std::to_string(r.outsideBy[k]);
         }
         outside += " (" + which + "), gerechnet wie alle anderen";
