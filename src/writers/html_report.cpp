@@ -104,7 +104,20 @@ figure svg { display: block; margin: 0 auto; width: 100%; height: auto; max-heig
 // well-formed XML.
 std::string CssString(const std::string& text) {
     std::string css = "\"";
-    for (const char ch : text) {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char ch = text[k];
+        // DEL and the C1 controls (C2 80 to C2 9F), which HTML forbids.
+        if (ch == '\x7F') {
+            css += ' ';
+            continue;
+        }
+        if (ch == '\xC2' && k + 1 < text.size() &&
+            static_cast<unsigned char>(text[k + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[k + 1]) <= 0x9F) {
+            css += ' ';
+            ++k;
+            continue;
+        }
         if (ch == '"' || ch == '\\') {
             css += '\\';
             css += ch;
