@@ -70,6 +70,12 @@ foreach(pair "mingw-w64-x86-64-dev;mingw-w64.txt" "gcc-mingw-w64-base;gcc-laufze
                      "Notice of Debian's package ${package}, parts of which are linked into the programs:\n\n${content}")
 endforeach()
 
+# libxlsxwriter, which writes the workbooks, with the notices of its minizip
+# and tmpfileplus, from its source archive.
+file(READ "${XLSXWRITER_LICENSE}" content)
+write_windows_text("${root}/LIZENZEN/libxlsxwriter.txt"
+                   "The Excel workbooks are written by libxlsxwriter (Debian source package libxlsxwriter), linked into quarvenik-ganglinie.exe:\n\n${content}")
+
 # minizip and expat, built from Debian's source packages: their notices.
 foreach(pair "${MINIZIP_SOURCE};minizip" "${EXPAT_SOURCE};expat")
   list(GET pair 0 source)

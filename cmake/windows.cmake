@@ -91,6 +91,8 @@ target_include_directories(quarvenik_windows_math PRIVATE cmake/newlib "${_newli
 target_compile_options(quarvenik_windows_math PRIVATE -w)
 set(QUARVENIK_PLATFORM_LIBRARIES quarvenik_windows_math)
 
+include(cmake/xlsxwriter.cmake)
+
 # --- Tests under wine --------------------------------------------------------
 # The test programs run under wine in a prefix of their own in the build
 # folder, never the user's ~/.wine. wine-run sets that environment; it is
@@ -213,6 +215,7 @@ function(quarvenik_windows_checks_and_package)
             -DFOLDER=${_folder} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DNEWLIB_SRC=${_newlib_src}
             "-DNEWLIB_FILES=${_newlib_files}" -DMINIZIP_SOURCE=${QUARVENIK_MINIZIP_SOURCE}
             -DEXPAT_SOURCE=${QUARVENIK_EXPAT_SOURCE} -DSTAGE=${CMAKE_BINARY_DIR}/dist/stage
+            -DXLSXWRITER_LICENSE=${QUARVENIK_XLSXWRITER_LICENSE}
             -P ${CMAKE_SOURCE_DIR}/cmake/package-dist.cmake
     DEPENDS ${_programs} ${CMAKE_SOURCE_DIR}/dist/LIESMICH.txt
             ${CMAKE_SOURCE_DIR}/examples/InputFile.txt ${CMAKE_SOURCE_DIR}/examples/Inventar.txt

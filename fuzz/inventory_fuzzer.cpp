@@ -284,7 +284,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < read->cases.size() && i < 3; ++i) {
         HydrographInput run;
         run.values = read->cases[i].values;
-        report << InventoryDamSection(*read, i, run, HydrographResult(), {});
+        report << InventoryDamSection(*read, i, run, HydrographResult(), {}, results[i].uncertainty);
     }
     WriteInventoryReportTail(report, {overview, inFull, "01.01.2027, 12:00 Uhr"});
     const std::string doctype = "<!DOCTYPE html>\n";

@@ -217,6 +217,94 @@ TEST_F(Ganglinie, BothOutputsMayGoToTheNullDevice) {
     EXPECT_TRUE(Files().empty());
 }
 
+// A named dam: its ID and name head the table (a comment line), the
+// picture (heading, title, metadata), the report and the workbook; the
+// figures stay those of the unnamed case, and the workbook's table is the
+// CSV's.
+TEST_F(Ganglinie, ANamedDamHeadsEveryOutput) {
+    const std::string name = "Stausee Gr\xc3\xbc" "nbach";
+    const ProgramRun plain = Run(Args(kGood, {"--csv", "a.csv", "--svg", "a.svg"}));
+    const ProgramRun run =
+        Run(Args(kGood, {"--id", "ST-008", "--name", name, "--csv", "n.csv", "--svg", "n.svg",
+                         "--bericht", "n.html", "--xlsx", "n.xlsx"}));
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_TRUE(Contains(run.out, "Excel-Datei geschrieben: n.xlsx (")) << run.out;
+    EXPECT_EQ("# Damm: ST-008, Stausee Gruenbach\n" + ReadFile(Path("a.csv")),
+              ReadFile(Path("n.csv")));
+    const std::string svg = ReadFile(Path("n.svg"));
+    EXPECT_TRUE(Contains(svg, "<title>Breschenganglinie QUARVENIK: ST-008, " + name + ", Vw = "))
+        << svg.substr(0, 400);
+    EXPECT_TRUE(Contains(svg, "<metadata>Erzeugt von quarvenik-ganglinie " QUARVENIK_VERSION
+                              "; Damm: ST-008, " + name + "</metadata>"));
+    EXPECT_TRUE(Contains(svg, "font-weight=\"bold\">Breschenganglinie QUARVENIK: ST-008, " + name +
+                                  "</text>"));
+    const std::string report = ReadFile(Path("n.html"));
+    EXPECT_TRUE(Contains(report, "<h2>ST-008, " + name + "</h2>")) << report.substr(0, 2000);
+    EXPECT_TRUE(Contains(report, "<tr><th>Name</th><td>" + name + "</td></tr>"));
+    // A zip file, which workbook_openpyxl reads back.
+    EXPECT_EQ(0u, ReadFile(Path("n.xlsx")).find("PK\x03\x04"));
+}
+
+// The office's head: from a settings file in Windows-1252 (two lines of
+// the office, the checker with an umlaut key), an option before the file's
+// value; every printed page's margin boxes with the head and the page
+// number; the sensitivity and uncertainty sections with their figures.
+TEST_F(Ganglinie, TheReportCarriesTheOfficesHeadOnEveryPage) {
+    WriteFile(Path("kopf.txt"),
+              "# Kopf\r\nkopf = Kanton Bern\r\nkopf = Amt f\xfcr Wasser\r\n\r\n"
+              "Pr\xfc" "fer = B. Beispiel\r\nprojekt = Altprojekt\r\n");
+    const ProgramRun run = Run(Args(
+        kGood, {"--berichtkopf", "kopf.txt", "--projekt", "Aufsicht <2027> & \"A\"", "--name",
+                "Au", "--empfindlichkeit", "--unsicherheit", "Vw=20%", "--stichproben", "20",
+                "--bericht", "b.html"}));
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    const std::string html = ReadFile(Path("b.html"));
+    for (const char* part :
+         {"<tr><th>Stelle</th><td>Kanton Bern<br/>Amt f\xc3\xbcr Wasser</td>",
+          "<th>Projekt</th><td>Aufsicht &lt;2027&gt; &amp; &quot;A&quot;</td>",
+          "<th>Gepr\xc3\xbc" "ft</th><td>B. Beispiel</td>",
+          // The running head: CSS strings, nothing that could end the style.
+          "@top-left { content: \"Kanton Bern\\A Amt f\xc3\xbcr Wasser \xc2\xb7 "
+          "Breschenabfluss: Au\"",
+          "@top-right { content: \"Aufsicht \\3C 2027\\3E  \\26  \\\"A\\\"\"",
+          "@bottom-right { content: \"Seite \" counter(page) \" von \" counter(pages)",
+          "Annahmen: Abstand der Tabellenzeilen: Vorgabe; Zahlenformat der CSV-Tabellen: Komma "
+          "und Dezimalpunkt; Unsicherheit: Vw \xc2\xb1 20 %, gleichverteilt; Stichproben: 20 "
+          "(Latin Hypercube); Saat: 1.",
+          "<h2>Empfindlichkeit: Au</h2>", "Am st\xc3\xa4rksten wirkt",
+          "<h2>Unsicherheit: Au</h2>", "<th class=\"wert\">P95</th>",
+          "Die Streuung gibt nur wieder", "<svg"})
+        EXPECT_TRUE(Contains(html, part)) << part;
+    EXPECT_EQ(std::string::npos, html.find("Altprojekt")) << "the option goes before the file";
+
+    // A key the file may not have, a line without '=': nothing written.
+    const struct {
+        const char* file;
+        const char* message;
+    } faults[] = {
+        {"kopf = A\nautor = B\n",
+         "Die Datei \"k.txt\" von --berichtkopf, Zeile 2: unbekannter Schluessel \"autor\"; "
+         "erlaubt sind kopf, projekt, bearbeiter und pruefer. Es wurde nichts geschrieben.\n"},
+        {"\xef\xbb\xbf" "Kanton Bern\n",
+         "Die Datei \"k.txt\" von --berichtkopf, Zeile 1: erwartet wird Schluessel = Wert "
+         "(kopf, projekt, bearbeiter, pruefer). Es wurde nichts geschrieben.\n"},
+    };
+    // Without a report the head has nowhere to go: said, and computed.
+    const ProgramRun alone = Run(Args(kGood, {"--projekt", "P", "--csv", "t.csv"}));
+    EXPECT_EQ(0, alone.exitCode);
+    EXPECT_EQ("quarvenik-ganglinie: Warnung: --projekt gilt nur fuer den Bericht; ohne --bericht "
+              "bleibt es ohne Wirkung.\n",
+              alone.err);
+    for (const auto& fault : faults) {
+        WriteFile(Path("k.txt"), fault.file);
+        const ProgramRun refused =
+            Run(Args(kGood, {"--berichtkopf", "k.txt", "--bericht", "c.html"}));
+        EXPECT_EQ(2, refused.exitCode);
+        EXPECT_EQ(std::string("quarvenik-ganglinie: ") + fault.message, refused.err);
+        EXPECT_FALSE(fs::exists(Path("c.html")));
+    }
+}
+
 // An interval longer than the run leaves the row of time 0 alone.
 TEST_F(Ganglinie, ATableOfOneRowIsNamedInTheSingular) {
     const ProgramRun run = Run(Args(kGood, {"--intervall", "100000", "--csv", "eine.csv"}));
@@ -315,8 +403,8 @@ TEST_F(Ganglinie, TheReportHoldsTheSummarysFiguresInOneSelfContainedFile) {
         EXPECT_EQ("", XmlFault(html.substr(doctype.size())));
         EXPECT_EQ(std::string::npos, html.find('\r'));
         EXPECT_TRUE(std::regex_search(
-            html, std::regex("<p>Erstellt mit quarvenik-ganglinie " QUARVENIK_VERSION
-                             " am \\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d Uhr</p>")));
+            html, std::regex("<th>Erstellt</th><td>mit quarvenik-ganglinie " QUARVENIK_VERSION
+                             " am \\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d Uhr</td>")));
 
         // Every figure as the summary has it, on the summary's line of its
         // label; the verdict, the span and the warnings likewise.
@@ -852,7 +940,7 @@ TEST_F(Ganglinie, ShortOfMemoryItEndsCleanlyWithCode5) {
     // In steps fine enough that the narrow band between a program that does
     // not load and one that runs is met, whatever the size of the binary.
     const int short_ = RunsShortOfMemory(
-        3000, 12000, 100, {"10000", "5", "3", "2", "10", "--csv", "g.csv", "--svg", "g.svg"}, {},
+        3000, 16000, 100, {"10000", "5", "3", "2", "10", "--csv", "g.csv", "--svg", "g.svg"}, {},
         [&](const ProgramRun&) {
             EXPECT_EQ((std::set<std::string>{"g.csv", "g.svg"}), Files());
             EXPECT_EQ(1394u, Lines(ReadFile(Path("g.csv"))).size());

@@ -84,17 +84,19 @@ TEST_F(InventoryList, NamedDamsJoinBackToTheList) {
     EXPECT_EQ(0u, out[2].find("Fall 003 (TA-03, Staussee): QBmax = 264.2 m3/s")) << out[2];
     EXPECT_EQ(
         "3 Faelle; Faelle mit Warnungen: 1, mit Hinweisen: 0. Geschrieben in \"aus\": "
-        "uebersicht.csv, rangliste.csv, uebersicht.svg, bericht.html und je Fall mit Ergebnis "
-        "eine CSV- und eine SVG-Datei.",
+        "uebersicht.csv, rangliste.csv, uebersicht.xlsx, uebersicht.svg, bericht.html und je "
+        "Fall mit Ergebnis eine CSV- und eine SVG-Datei.",
         out[3]);
     EXPECT_EQ((std::set<std::string>{"fall-001-TA-01.csv", "fall-001-TA-01.svg",
                                      "fall-002-TA-02.csv", "fall-002-TA-02.svg",
                                      "fall-003-TA-03.csv", "fall-003-TA-03.svg", "rangliste.csv",
-                                     "uebersicht.csv", "uebersicht.svg", "bericht.html"}),
+                                     "uebersicht.csv", "uebersicht.svg", "uebersicht.xlsx",
+                                     "bericht.html"}),
               Files("aus"));
     // The case files are those of single calls.
     const ProgramRun single =
-        Run({"20000", "4", "2", "2", "10", "--csv", "f.csv", "--svg", "f.svg", "--format", "de"});
+        Run({"20000", "4", "2", "2", "10", "--csv", "f.csv", "--svg", "f.svg", "--format", "de",
+             "--id", "TA-02", "--name", "Weiher \"Alt\"; S\xc3\xbc" "d"});
     ASSERT_EQ(0, single.exitCode);
     EXPECT_EQ(ReadFile(Path("f.csv")), ReadFile(Path("aus/fall-002-TA-02.csv")));
     EXPECT_EQ(ReadFile(Path("f.svg")), ReadFile(Path("aus/fall-002-TA-02.svg")));
@@ -155,9 +157,9 @@ TEST_F(InventoryList, UnsafeIdsKeepTheNumbersAndSayWhy) {
         "\"A 1\" in Zeile 2 enthaelt andere Zeichen als Buchstaben (A-Z, a-z), Ziffern, Punkt, "
         "Unterstrich und Bindestrich.\n",
         run.err);
-    EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv", "fall-002.svg",
-                                     "rangliste.csv", "uebersicht.csv", "uebersicht.svg",
-                                     "bericht.html"}),
+    EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv",
+                                     "fall-002.svg", "rangliste.csv", "uebersicht.csv",
+                                     "uebersicht.svg", "uebersicht.xlsx", "bericht.html"}),
               Files("aus"));
 }
 
@@ -182,9 +184,10 @@ TEST_F(InventoryList, ABadRowStopsNothingUnlessStrict) {
     EXPECT_EQ(0u, out[2].find("2 Faelle, davon 1 ohne Ergebnis (1 nicht berechnet); Faelle mit "
                               "Warnungen: 0, mit Hinweisen: 0. Geschrieben in"))
         << out[2];
+    // The tables in the list's German style: the decimal comma in the text too.
     const std::string reason =
         "Ohne Ergebnis: Zeile 3, Spalte D (BK): Wert \"\"0\"\" (Dammkronenbreite BK) abgelehnt: "
-        "Eine Dammkronenbreite BK von 0.0 m macht keinen Sinn!";
+        "Eine Dammkronenbreite BK von 0,0 m macht keinen Sinn!";
     EXPECT_EQ("2;B;3;4" + std::string(36, ';') + "ohne Ergebnis;;\"" + reason + "\"",
               Lines(ReadFile(Path("aus/uebersicht.csv"))).at(2));
     // Last in the ranking, without a rank.
@@ -192,8 +195,9 @@ TEST_F(InventoryList, ABadRowStopsNothingUnlessStrict) {
               Lines(ReadFile(Path("aus/rangliste.csv"))).at(2));
     const std::string map = ReadFile(Path("aus/uebersicht.geojson"));
     EXPECT_TRUE(Contains(map,
-                         "\"Fall\": 2, \"ID\": \"B\", \"Name\": \"\", \"QBmax\": null, "
-                         "\"BB\": null, \"Lage\": \"ohne Ergebnis\""))
+                         "\"Fall\": 2, \"ID\": \"B\", \"Name\": \"\", \"Vw\": null, \"HD\": null, "
+                         "\"BK\": null, \"mD\": null, \"Qin\": null, \"QBmax\": null, \"BB\": null, "
+                         "\"Breschenanteil\": null, \"Lage\": \"ohne Ergebnis\""))
         << map;
     EXPECT_TRUE(Contains(map, "[3, 4]")) << map;
     const std::string report = ReadFile(Path("aus/bericht.html"));
@@ -204,6 +208,7 @@ TEST_F(InventoryList, ABadRowStopsNothingUnlessStrict) {
         << report;
     EXPECT_EQ((std::set<std::string>{"fall-001-A.csv", "fall-001-A.svg", "rangliste.csv",
                                      "uebersicht.csv", "uebersicht.geojson", "uebersicht.svg",
+                                     "uebersicht.xlsx",
                                      "bericht.html"}),
               Files("aus"));
 
@@ -298,10 +303,19 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
          "  Fall (Integer) = 2\n"
          "  ID (String) = TA-02\n"
          "  Name (String) = Weiher \"Alt\"; Süd\n"
+         "  Vw (Real) = 20000\n"
+         "  HD (Real) = 4\n"
+         "  BK (Real) = 2\n"
+         "  mD (Real) = 2\n"
+         "  Qin (Real) = 10\n"
          "  QBmax (Real) = 55.3308640047608\n"
          "  BB (Real) = 13.4032058114111\n"
+         "  Breschenanteil (Real) = 45.3308640047608\n"
          "  Lage (String) = innerhalb\n"
+         "  Anzahl_Warnungen (Integer) = 0\n"
+         "  Anzahl_Hinweise (Integer) = 0\n"
          "  Hinweise (String) = \n"
+         "  Gemeinde (String) = Köniz\n"
          "  POINT (2601000 1201000)\n"},
         {"WGS84 longitude and latitude",
          "Name;Vw;HD;BK;mD;Qin;Laenge;Breite\r\nOben;10000;5;3;2;0;7,25;46,5\r\n"
@@ -311,9 +325,17 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
          "  Fall (Integer) = 2\n"
          "  ID (String) = \n"
          "  Name (String) = Unten\n"
+         "  Vw (Real) = 300\n"
+         "  HD (Real) = 5\n"
+         "  BK (Real) = 3\n"
+         "  mD (Real) = 2\n"
+         "  Qin (Real) = 0\n"
          "  QBmax (Real) = 3.68097402265363\n"
          "  BB (Real) = 0\n"
+         "  Breschenanteil (Real) = 3.68097402265363\n"
          "  Lage (String) = innerhalb\n"
+         "  Anzahl_Warnungen (Integer) = 1\n"
+         "  Anzahl_Hinweise (Integer) = 2\n"
          "  Hinweise (String) = Warnung: Stauvolumen Vw außerhalb der vorgesehenen "
          "Anwendungsgrenzen (500 < Vw < 200'000 m³). | Hinweis: Die Bresche erreicht die "
          "Dammbasis nicht: sie ist am Ende 4.462\u00A0m tief statt HD\u00A0=\u00A05\u00A0m, daher "
@@ -345,6 +367,56 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
     if (!gdal)
         GTEST_SKIP() << (posix.empty() ? "ogrinfo (Debian's gdal-bin) is not installed" : posix)
                      << ": the map layer was written but not read by GDAL";
+}
+
+// The list's own columns with their types: a column of numbers (a year with
+// a field left empty, a height with decimal commas) as numbers, text as
+// text; P5, P50 and P95 with --unsicherheit. The same fields when QGIS's
+// GDAL makes a GeoPackage of the layer.
+TEST_F(InventoryList, TheMapLayerKeepsTheListsColumnsWithTheirTypes) {
+    const char* const ogrinfo = "/usr/bin/ogrinfo";
+    const char* const ogr2ogr = "/usr/bin/ogr2ogr";
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (!fs::exists(ogrinfo) || !fs::exists(ogr2ogr))
+        GTEST_SKIP() << "ogrinfo and ogr2ogr (Debian's gdal-bin) are not installed";
+    const std::string list =
+        "ID;Name;Baujahr;Kote [m];Bemerkung;Vw;HD;BK;mD;Qin;Ost;Nord\r\n"
+        "A-1;Au;1950;512,5;\"saniert\r\n2019\";10000;5;3;2;0;2600000;1200000\r\n"
+        "A-2;Ried;;498;7;20000;4;2;2;10;2601000;1201000\r\n";
+    const ProgramRun run = RunList(list, {"--koordinaten", "EPSG:2056", "--unsicherheit",
+                                          "Vw=20%", "--stichproben", "10"});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    const std::string types =
+        "Fall: Integer (0.0)\nID: String (0.0)\nName: String (0.0)\nVw: Real (0.0)\n"
+        "HD: Real (0.0)\nBK: Real (0.0)\nmD: Real (0.0)\nQin: Real (0.0)\nQBmax: Real (0.0)\n"
+        "BB: Real (0.0)\nBreschenanteil: Real (0.0)\nLage: String (0.0)\n"
+        "QBmax_P5: Real (0.0)\nQBmax_P50: Real (0.0)\nQBmax_P95: Real (0.0)\n"
+        "Anzahl_Warnungen: Integer (0.0)\nAnzahl_Hinweise: Integer (0.0)\n"
+        "Hinweise: String (0.0)\nBaujahr: Integer (0.0)\nKote [m]: Real (0.0)\n"
+        "Bemerkung: String (0.0)\n";
+    const ProgramRun summary =
+        RunProgram(ogrinfo, {"-ro", "-al", "-so", "uebersicht.geojson"}, "", Path("aus"));
+    ASSERT_EQ(0, summary.exitCode) << summary.err;
+    EXPECT_TRUE(Contains(summary.out, "\n" + types)) << summary.out;
+    const ProgramRun first =
+        RunProgram(ogrinfo, {"-ro", "-al", "-fid", "0", "uebersicht.geojson"}, "", Path("aus"));
+    EXPECT_TRUE(Contains(first.out, "  Baujahr (Integer) = 1950\n  Kote [m] (Real) = 512.5\n"
+                                    "  Bemerkung (String) = saniert\n2019\n"))
+        << first.out;
+    const ProgramRun second =
+        RunProgram(ogrinfo, {"-ro", "-al", "-fid", "1", "uebersicht.geojson"}, "", Path("aus"));
+    EXPECT_TRUE(Contains(second.out, "  Baujahr (Integer) = (null)\n  Kote [m] (Real) = 498\n"
+                                     "  Bemerkung (String) = 7\n"))
+        << second.out;
+
+    const ProgramRun converted =
+        RunProgram(ogr2ogr, {"-f", "GPKG", "karte.gpkg", "uebersicht.geojson"}, "", Path("aus"));
+    ASSERT_EQ(0, converted.exitCode) << converted.err;
+    const ProgramRun package =
+        RunProgram(ogrinfo, {"-ro", "-al", "-so", "karte.gpkg"}, "", Path("aus"));
+    ASSERT_EQ(0, package.exitCode) << package.err;
+    EXPECT_TRUE(Contains(package.out, "Feature Count: 2\n")) << package.out;
+    EXPECT_TRUE(Contains(package.out, "\n" + types)) << package.out;
 }
 
 // The list of 50 dams as an office keeps it: a title row, the headers as
@@ -455,8 +527,8 @@ TEST_F(InventoryList, FiftyDamsAsOfficesSaveThem) {
         EXPECT_EQ(0u, table.find("Fall;ID;Name;Ost;Nord;Vw [m3];")) << table.substr(0, 100);
         EXPECT_TRUE(Contains(table, "\n2;A-02;Weiher A-02;2600200;1200100;9834;3;4;2.5;5;"))
             << table.substr(0, 800);
-        // Two files for each of the 49 dams with a result, and the overview's five.
-        EXPECT_EQ(2 * 49u + 5, Files("aus").size());
+        // Two files for each of the 49 dams with a result, and the overview's six.
+        EXPECT_EQ(2 * 49u + 6, Files("aus").size());
         if (firstOut.empty()) {
             firstOut = run.out;
             firstTable = table;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ganglinie_support.h"
+#include "quarvenik_version.h"
 #include "writers/svg.h"
 #include "text/number_text.h"
 #include "run_program.h"
@@ -131,12 +132,13 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
         "Fall 009: ohne Ergebnis, ungueltige Werte: Vw, HD, BK und mD muessen groesser als "
         "0 sein, Qin darf nicht negativ sein; 1 Warnung\n"
         "9 Faelle, davon 1 ohne Ergebnis; Faelle mit Warnungen: 2, mit Hinweisen: 2. "
-        "Geschrieben in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.svg, bericht.html "
+        "Geschrieben in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.xlsx, uebersicht.svg, "
+        "bericht.html "
         "und je Fall mit Ergebnis eine CSV- und eine SVG-Datei.\n",
         run.out);
 
-    std::set<std::string> expected = {"uebersicht.csv", "rangliste.csv", "uebersicht.svg",
-                                      "bericht.html"};
+    std::set<std::string> expected = {"uebersicht.csv", "rangliste.csv", "uebersicht.xlsx",
+                                      "uebersicht.svg", "bericht.html"};
     for (int k = 1; k <= 8; ++k) {
         expected.insert("fall-00" + std::to_string(k) + ".csv");
         expected.insert("fall-00" + std::to_string(k) + ".svg");
@@ -244,7 +246,12 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
     // One count in every output: the closing line and the overview picture.
     const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
     EXPECT_EQ("", XmlFault(svg));
-    EXPECT_TRUE(Contains(svg, std::string("\n") + kSvgMetadata));
+    // The program and the run's assumptions in the metadata.
+    EXPECT_TRUE(Contains(svg, "\n<metadata>Erzeugt von quarvenik-ganglinie " QUARVENIK_VERSION
+                              "; Eingabedatei: faelle.txt; Abstand der Tabellenzeilen: Vorgabe "
+                              "je Fall; Zahlenformat der CSV-Tabellen: Komma und Dezimalpunkt; "
+                              "Unsicherheit: nicht gerechnet</metadata>\n"))
+        << svg.substr(0, 600);
     const std::vector<std::string> legend = SvgTextsIn(svg, "legende");
     EXPECT_NE(legend.end(), std::find(legend.begin(), legend.end(),
                                       "! Fälle mit Warnungen: 2, mit Hinweisen: 2 (in "
@@ -265,8 +272,13 @@ TEST_F(Inventory, TheNumberOfThreadsChangesNothing) {
         const ProgramRun run =
             RunInventory({"--jobs", jobs, "--format", "de", "--intervall", "7.77"});
         ASSERT_EQ(0, run.exitCode) << run.err;
-        const std::map<std::string, std::string> contents = Contents("aus");
-        EXPECT_EQ(20u, contents.size());
+        std::map<std::string, std::string> contents = Contents("aus");
+        EXPECT_EQ(21u, contents.size());
+        // The run's date, which a slow run may see change: the report's
+        // masked, the workbook's (inside its ZIP) left to the workbook tests.
+        contents["bericht.html"] = WithoutReportDate(contents["bericht.html"]);
+        EXPECT_EQ(0u, contents["uebersicht.xlsx"].find("PK"));
+        contents.erase("uebersicht.xlsx");
         if (first.empty()) {
             first = contents;
             out = run.out;
@@ -299,13 +311,14 @@ TEST_F(Inventory, OnlyTheOverviewWritesTheOverviewsFilesAlone) {
     EXPECT_EQ(full.err, only.err);
     const std::string closing =
         "9 Faelle, davon 1 ohne Ergebnis; Faelle mit Warnungen: 2, mit Hinweisen: 2. "
-        "Geschrieben in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.svg, bericht.html";
+        "Geschrieben in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.xlsx, uebersicht.svg, "
+        "bericht.html";
     const std::size_t last = full.out.rfind("9 Faelle");
     EXPECT_EQ(full.out.substr(0, last) + closing + "; keine Dateien je Fall (--nur-uebersicht).\n",
               only.out);
     const std::map<std::string, std::string> overview = Contents("aus");
-    EXPECT_EQ((std::set<std::string>{"uebersicht.csv", "rangliste.csv", "uebersicht.svg",
-                                     "bericht.html"}),
+    EXPECT_EQ((std::set<std::string>{"uebersicht.csv", "rangliste.csv", "uebersicht.xlsx",
+                                     "uebersicht.svg", "bericht.html"}),
               Files("aus"));
     for (const auto& [name, content] : overview) EXPECT_TRUE(content == all.at(name)) << name;
 
@@ -398,8 +411,12 @@ TEST_F(Inventory, UsageErrors) {
         {Args(both, {"--jobs", "99999999999999999999999"}), "Ungueltige Zahl von Threads"},
         {Args(both, {"10000", "5", "3", "2", "0"}), "Mit --eingabe werden keine Werte"},
         {Args(both, {"--csv", "a.csv"}),
-         "Mit --eingabe werden keine Werte, --csv, --svg oder --bericht"},
+         "Mit --eingabe werden keine Werte, --csv, --svg, --xlsx oder --bericht"},
         {Args(both, {"--bericht", "b.html"}), "Mit --eingabe werden keine Werte, --csv, --svg"},
+        {Args(both, {"--xlsx", "b.xlsx"}), "Mit --eingabe werden keine Werte, --csv, --svg"},
+        {Args(both, {"--name", "Au"}),
+         "--empfindlichkeit, --stichproben-csv, --id und --name gelten fuer einen Fall, nicht mit "
+         "--eingabe."},
         {Args(both, {"--eingabe", "b.txt"}), "Die Option --eingabe ist mehrfach angegeben"},
         {Args(both, {"--format", "fr"}), "Unbekanntes Format \"fr\""},
         {Args(both, {"--intervall", "0"}), "Ungueltiges Intervall \"0\""},
@@ -425,7 +442,7 @@ TEST_F(Inventory, OtherFilesOfTheFolderStayAndLeftOverValuesAreNamed) {
         << run.out;
     EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv", "fall-002.svg",
                                      "notizen.txt", "rangliste.csv", "uebersicht.csv",
-                                     "uebersicht.svg", "bericht.html"}),
+                                     "uebersicht.svg", "uebersicht.xlsx", "bericht.html"}),
               Files("aus"));
     EXPECT_EQ("eigene Notizen\n", ReadFile(Path("aus/notizen.txt")));
     EXPECT_EQ(0u, ReadFile(Path("aus/fall-001.csv")).find("Zeit t [s],"));
@@ -526,8 +543,8 @@ TEST_F(Inventory, ShortOfMemoryItEndsCleanlyWithCode5) {
     // The program loads from about 10 MB of address space on (the readers of
     // .xlsx lists linked in); the limits run on beyond that.
     const int short_ = RunsShortOfMemory(
-        5000, 12000, 250, {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "8"},
-        {"faelle.txt"}, [&](const ProgramRun&) { EXPECT_EQ(20u, Files("aus").size()); });
+        5000, 16000, 250, {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "8"},
+        {"faelle.txt"}, [&](const ProgramRun&) { EXPECT_EQ(21u, Files("aus").size()); });
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 
@@ -687,7 +704,7 @@ TEST_F(Inventory, NamesWithUmlauts) {
     EXPECT_EQ((std::set<std::string>{input, folder}), Files());
     EXPECT_EQ((std::set<std::string>{"bericht.html", "fall-001.csv", "fall-001.svg",
                                      "fall-002.csv", "fall-002.svg", "rangliste.csv",
-                                     "uebersicht.csv", "uebersicht.svg"}),
+                                     "uebersicht.csv", "uebersicht.svg", "uebersicht.xlsx"}),
               Files(folder));
     EXPECT_TRUE(Contains(run.out, ". Geschrieben in \"" + ConsoleBytes(folder) + "\": ")) << run.out;
     WriteFile(Path(input), "10000 5 3 2 0 \n");
@@ -707,8 +724,8 @@ TEST_F(Inventory, ASignalDuringTheRenamesEndsTheRunByItAfterThem) {
     if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh here";
     const int count = 600;  // 1202 renames: some milliseconds
     std::string inventory;
-    std::set<std::string> names = {"uebersicht.csv", "rangliste.csv", "uebersicht.svg",
-                                   "bericht.html"};
+    std::set<std::string> names = {"uebersicht.csv", "rangliste.csv", "uebersicht.xlsx",
+                                   "uebersicht.svg", "bericht.html"};
     for (int k = 1; k <= count; ++k) {
         inventory += "500 1 0.5 1 0\n";
         char name[16];

@@ -77,7 +77,7 @@ TEST_F(Ganglinie, UncertaintyOptionErrors) {
     };
     for (const auto& c : cases) ExpectUsageError(Args(kCase, c.more), c.message);
     ExpectUsageError({"--eingabe", "f.txt", "--ausgabe", "aus", "--empfindlichkeit"},
-                     "--empfindlichkeit und --stichproben-csv gelten fuer einen Fall");
+                     "--empfindlichkeit, --stichproben-csv, --id und --name gelten fuer einen Fall");
 }
 
 // Both one-sided elasticities of QBmax, marked where a breakpoint of the
@@ -208,7 +208,7 @@ TEST_F(Ganglinie, UncertaintyShortOfMemoryEndsCleanlyWithCode5) {
     if (QUARVENIK_SANITIZED) GTEST_SKIP() << "address space limits do not work with the sanitizers";
     if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
     const int short_ =
-        RunsShortOfMemory(3000, 12000, 250,
+        RunsShortOfMemory(3000, 16000, 250,
                           Args(kCase, {"--unsicherheit", kSpread, "--stichproben", "4", "--jobs",
                                        "2", "--svg", "v.svg", "--stichproben-csv", "s.csv"}),
                           {}, [&](const ProgramRun&) {
@@ -295,7 +295,24 @@ TEST_F(Ganglinie, TheInventoryGainsThePercentilesOfEachCase) {
         EXPECT_EQ((std::vector<std::string>{RoundTripText(p.p5), RoundTripText(p.p50),
                                             RoundTripText(p.p95)}),
                   std::vector<std::string>(cells.end() - 3, cells.end()));
+        // The report: P5 to P95 in the tables, all three in the dam's section;
+        // the picture: the range beside the ranked dam.
+        const std::string report = ReadFile(Path("aus/bericht.html"));
+        EXPECT_TRUE(Contains(report, "<td class=\"wert\">" + FourDigits(p.p5) + " – " +
+                                         FourDigits(p.p95) + "</td>"));
+        EXPECT_TRUE(Contains(report, "<tr><th>QBmax P5 / P50 / P95 (50 Stichproben)</th><td>" +
+                                         FourDigits(p.p5) + " / " + FourDigits(p.p50) + " / " +
+                                         FourDigits(p.p95) + " m³/s</td></tr>"));
     }
+    const std::string report = ReadFile(Path("aus/bericht.html"));
+    EXPECT_TRUE(Contains(report, "Unsicherheit: Vw ± 20 %, HD ± 0.2 m, gleichverteilt; "
+                                 "Stichproben: 50 (Latin Hypercube); Saat: 1."));
+    const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
+    std::size_t ranges = 0;
+    for (std::size_t at = 0; (at = svg.find("<g class=\"spanne\"", at)) != std::string::npos; ++at)
+        ++ranges;
+    EXPECT_EQ(2u, ranges);
+    EXPECT_TRUE(Contains(svg, "QBmax von P5 bis P95 der Stichproben"));
 }
 
 }  // namespace

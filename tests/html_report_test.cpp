@@ -89,7 +89,7 @@ TEST(HtmlReport, DamsStreamedIntoOneDocumentKeepTheirOrderAndUniqueIds) {
     ASSERT_EQ(0u, html.find(doctype));
     EXPECT_EQ("", XmlFault(html.substr(doctype.size())));
     EXPECT_NE(std::string::npos, html.find("<title>Inventar &lt;Nord&gt; &amp; Süd</title>"));
-    EXPECT_NE(std::string::npos, html.find("am 24.12.2026, 19:47 Uhr</p>"));
+    EXPECT_NE(std::string::npos, html.find("am 24.12.2026, 19:47 Uhr</td>"));
     EXPECT_NE(std::string::npos, html.find("<td>Weiher &quot;Müller &amp; Söhne&quot;</td>"));
 
     // The sections in order after the caller's block, each picture's ids

@@ -1176,8 +1176,8 @@ TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
     EXPECT_EQ(band, SvgTextsIn(svg, "band"));
     EXPECT_EQ(band, SvgTextsIn(svg, "band-phase"));
     EXPECT_EQ(std::vector<std::string>{"Dammkrone HD = 5 m"}, SvgTextsIn(svg, "krone"));
-    // The peak's time in the unit of its panel's axis.
-    EXPECT_EQ((std::vector<std::string>{"QBmax = 35.58 m³/s bei t = 2.164 min",
+    // The peak's time in seconds and in the unit of its panel's axis.
+    EXPECT_EQ((std::vector<std::string>{"QBmax = 35.58 m³/s bei t = 129.87 s (2.164 min)",
                                         "Breschenanteil 35.58 m³/s: im Intervall"}),
               SvgTextsIn(svg, "spitze"));
     EXPECT_EQ((std::vector<std::string>{"QBmax = 35.58 m³/s bei t = 129.87 s",
@@ -1292,12 +1292,13 @@ TEST(HydrographSvg, ThePeakLabelKeepsClearOfTheCurves) {
             const Frame f = PanelFrame(svg, svg.find("<g id=\"band" + suffix + "\">"));
             const std::vector<std::string> lines = SvgTextsIn(svg, "spitze" + suffix);
             ASSERT_EQ(2u, lines.size());
-            // The time of the peak in the unit of the panel's axis, whose
-            // label comes before the peak.
+            // The time of the peak in seconds and, where the panel's axis
+            // (whose label comes before the peak) has another unit, in that.
             const std::size_t axis =
                 svg.find(">Zeit t [", svg.find("<g id=\"band" + suffix + "\">"));
             ASSERT_LT(axis, group);
-            const std::string unit = " " + svg.substr(axis + 9, svg.find(']', axis) - axis - 9);
+            std::string unit = " " + svg.substr(axis + 9, svg.find(']', axis) - axis - 9);
+            if (unit != " s") unit += ")";
             const std::string& first = lines[0];
             EXPECT_EQ(0u, first.find("QBmax = ")) << first;
             ASSERT_GT(first.size(), unit.size());

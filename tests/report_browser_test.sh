@@ -23,15 +23,28 @@ for k in "${!cases[@]}"; do
     "$binary" ${cases[$k]} --bericht "b$k.html" >/dev/null 2>&1 ||
         { echo "FAIL: quarvenik-ganglinie ${cases[$k]} --bericht ended with $?"; exit 1; }
 done
+# A named case with the office's head, its sensitivity and uncertainty:
+# two pages more for the uncertainty, one for the sensitivity.
+"$binary" 61870 6.6 3.2 3 16 --id ST-008 --name $'Stausee Gr\xc3\xbcnbach' \
+    --kopf $'Kanton Bern, Amt f\xc3\xbcr Wasser' --projekt "Aufsicht <2027> & Co" \
+    --bearbeiter "A. Muster" --pruefer "B. Beispiel" --empfindlichkeit \
+    --unsicherheit "Vw=20% HD=0.3" --stichproben 50 --bericht b3.html >/dev/null 2>&1 ||
+    { echo "FAIL: quarvenik-ganglinie with --name, --kopf ... --bericht ended with $?"; exit 1; }
 # And an inventory's report: three named dams (one with notes), the
 # overview page and two pages per dam. The case with every warning and notice
 # takes a third page for them and a fourth for the picture's notes and the
 # references.
 printf 'ID;Name;Vw;HD;BK;mD;Qin\r\nA-1;M\xfchleweiher;10000;5;3;2;0\r\nA-2;"Weiher ""Au""; oben";500;10;0,5;1;0\r\nA-3;Sch\xf6nau;20000;4;2;2;0\r\n' >liste.csv
-"$binary" --eingabe liste.csv --ausgabe inventar --jobs 2 >/dev/null 2>&1 ||
+"$binary" --eingabe liste.csv --ausgabe inventar --jobs 2 --unsicherheit Vw=20% \
+    --stichproben 20 --kopf "Amt" >/dev/null 2>&1 ||
     { echo "FAIL: quarvenik-ganglinie --eingabe liste.csv ended with $?"; exit 1; }
-reports=(b0.html b1.html b2.html inventar/bericht.html)
-pages_of=(2 2 4 7)
+reports=(b0.html b1.html b2.html b3.html inventar/bericht.html)
+pages_of=(2 3 4 6 8)
+# What every printed page of a report names besides its number: the dam
+# (the running head of a named case, each dam's own on its pages), or
+# for an unnamed case and the inventory's overview the report's title.
+names_of=("Bericht zum Breschenabfluss" "Bericht zum Breschenabfluss"
+    "Bericht zum Breschenabfluss" "ST-008, Stausee Gr\xc3\xbcnbach" "A-[123],|QUARVENIK Inventar")
 
 case $what in
 parse)
@@ -89,9 +102,25 @@ print)
             echo "FAIL: $report printed on $pages pages, expected $expected"
             exit 1
         fi
+        # The running head and the page number on every page, in the text
+        # of the PDF.
+        if command -v pdftotext >/dev/null; then
+            for page in $(seq 1 "$pages"); do
+                text=$(pdftotext -f "$page" -l "$page" -layout "$k.pdf" -)
+                if ! grep -q "Seite $page von $pages" <<<"$text"; then
+                    echo "FAIL: page $page of $report has no \"Seite $page von $pages\""
+                    exit 1
+                fi
+                if ! grep -Eq "$(printf '%b' "${names_of[$k]}")" <<<"$text"; then
+                    echo "FAIL: page $page of $report does not name $(printf '%b' "${names_of[$k]}")"
+                    exit 1
+                fi
+            done
+        fi
     done
-    echo "the reports of ${#cases[@]} cases print on 2 pages each, an inventory's of 3 dams on 7," \
-        "no console messages"
+    echo "the reports of ${#cases[@]} cases print on 2 pages each, a named one with its" \
+        "sensitivity and uncertainty on 5, an inventory's of 3 dams on 7, each page numbered" \
+        "and named, no console messages"
     ;;
 *)
     echo "Aufruf: $0 parse|print BINARY" >&2

@@ -12,10 +12,12 @@
 // null). Both are closed, not committed, so that the caller commits them
 // when all of its outputs are complete. `failed` is the first of them that
 // could not be written. `options.poll` may stop the run by throwing.
+// `rows`, if given, takes the table's rows as well, for a workbook.
 struct CaseOutputs {
     HydrographResult result;
     const AtomicOutputFile* failed = nullptr;
 };
 CaseOutputs ComputeIntoFiles(const HydrographInput& input, NumberFormat format,
                              AtomicOutputFile* csv, AtomicOutputFile* svg,
-                             const HydrographRunOptions& options);
+                             const HydrographRunOptions& options,
+                             HydrographTableSink* rows = nullptr);

@@ -23,6 +23,7 @@
 #include "ganglinie/inventory_command.h"
 #include "ganglinie/messages.h"
 #include "ganglinie/options.h"
+#include "ganglinie/report_head.h"
 #include "ganglinie/run_progress.h"
 #include "hydrograph/hydrograph.h"
 #include "input/quantity.h"
@@ -33,7 +34,9 @@
 #include "quarvenik_version.h"
 #include "writers/distribution_picture.h"
 #include "writers/html_report.h"
+#include "writers/hydrograph_workbook.h"
 #include "writers/samples_table.h"
+#include "writers/spreads_report.h"
 #include "writers/summary.h"
 #include "writers/uncertainty_summary.h"
 
@@ -178,9 +181,14 @@ public:
             return UsageError("Erwartet werden genau fuenf Werte (Vw HD BK mD Qin), angegeben " +
                               std::to_string(parsed.values.size()) + ".");
         if (const std::string same = SameFiles(parsed); !same.empty()) return UsageError(same);
+        if (const std::string head = ReportHeadOf(parsed, head_); !head.empty()) {
+            err_ << kMessagePrefix << head << " Es wurde nichts geschrieben.\n";
+            return kExitUsage;
+        }
 
         HydrographInput input;
         input.intervalSeconds = interval;
+        input.dam = {parsed[Option::DamId].value_or(""), parsed[Option::DamName].value_or("")};
         if (!ReadValues(parsed.values, input)) return kExitUsage;
         if (runs.uncertainty) {
             if (const std::string hint = LostPercentHint(runs.uncertainty->spreads, input.values);
@@ -194,10 +202,17 @@ public:
         }
         for (const std::string& warning : input.warnings)
             err_ << "Warnung: " << warning << " Es wird trotzdem gerechnet.\n";
-        if (parsed.Has(Option::Interval) && !parsed.Has(Option::Csv))
+        if (parsed.Has(Option::Interval) && !parsed.Has(Option::Csv) &&
+            !parsed.Has(Option::Xlsx))
             err_ << kMessagePrefix
                  << "Warnung: --intervall gilt nur fuer die CSV-Tabelle; ohne --csv bleibt es "
                     "ohne Wirkung.\n";
+        if (!parsed.Has(Option::Report))
+            for (const Option option : {Option::Office, Option::Project, Option::Author,
+                                        Option::Checker, Option::HeadFile})
+                if (parsed.Has(option))
+                    err_ << kMessagePrefix << "Warnung: " << OptionName(option)
+                         << " gilt nur fuer den Bericht; ohne --bericht bleibt es ohne Wirkung.\n";
 
         for (const Option option : FileOptions())
             if (parsed.Has(option) && !Open(option, *parsed[option])) return kExitFile;
@@ -205,12 +220,16 @@ public:
         AtomicOutputFile* const svg = File(Option::Svg);
         AtomicOutputFile* const html = File(Option::Report);
         AtomicOutputFile* const samplesCsv = File(Option::SamplesCsv);
+        AtomicOutputFile* const xlsx = File(Option::Xlsx);
 
         // With the Monte Carlo run the picture is the distribution of QBmax,
         // drawn once the samples are computed.
+        std::optional<HydrographRowsKept> rows;
+        if (xlsx) rows.emplace();
         const CaseOutputs outputs =
             ComputeIntoFiles(input, format.value_or(NumberFormat::Point), csv,
-                             runs.uncertainty ? nullptr : svg, InterruptibleRun());
+                             runs.uncertainty ? nullptr : svg, InterruptibleRun(),
+                             rows ? &*rows : nullptr);
         const HydrographResult& result = outputs.result;
         if (!result.HasResult()) {
             err_ << kMessagePrefix
@@ -223,9 +242,20 @@ public:
         if (outputs.failed != nullptr)
             return NotWritten(*outputs.failed,
                               FileWhat(outputs.failed == csv ? Option::Csv : Option::Svg));
-        if (html) {
-            WriteReport(html->Stream(), input, result);
-            if (!html->Close()) return NotWritten(*html, FileWhat(Option::Report));
+        if (xlsx) {
+            if (rows->TooMany()) {
+                err_ << kMessagePrefix << "Die Tabelle hat mehr als " << kXlsxMostRows
+                     << " Zeilen, mehr als ein Excel-Arbeitsblatt fasst; mit einem groesseren "
+                        "--intervall werden es weniger. Es wurde nichts geschrieben.\n";
+                return kExitUsage;
+            }
+            const RunSettings settings = Settings(input, format.value_or(NumberFormat::Point), runs);
+            if (!WriteWorkbook(*xlsx,
+                               [&](XlsxWorkbook& book) {
+                                   WriteHydrographWorkbook(book, input, result, *rows, settings);
+                               }) ||
+                !xlsx->Close())
+                return NotWritten(*xlsx, FileWhat(Option::Xlsx));
         }
         const ParallelRun parallel{runs.jobs, StopIfInterrupted};
         std::optional<SensitivityResult> sensitivity;
@@ -255,6 +285,12 @@ public:
                     return NotWritten(*samplesCsv, FileWhat(Option::SamplesCsv));
             }
         }
+        if (html) {
+            WriteReport(html->Stream(), {input, result, sensitivity ? &*sensitivity : nullptr,
+                                         uncertainty ? &*uncertainty : nullptr},
+                        Settings(input, format.value_or(NumberFormat::Point), runs));
+            if (!html->Close()) return NotWritten(*html, FileWhat(Option::Report));
+        }
         StopIfInterrupted();
         std::vector<NamedOutput> files;
         for (const Option option : FileOptions())
@@ -269,6 +305,8 @@ public:
             if (File(option) == nullptr) continue;
             out_ << FileWhat(option) << " geschrieben: " << PathText(File(option)->Path());
             if (option == Option::Csv) out_ << " (" << Rows(result.tableRows) << ")";
+            if (option == Option::Xlsx)
+                out_ << " (" << Rows(static_cast<std::int64_t>(rows->Rows().size())) << ")";
             if (option == Option::SamplesCsv)
                 out_ << " (" << Rows(static_cast<std::int64_t>(SamplesCsvRows(*uncertainty)))
                      << ")";
@@ -335,6 +373,10 @@ private:
                 return UsageError(problem);
         }
         options.overviewOnly = parsed.Has(Option::OverviewOnly);
+        if (const std::string head = ReportHeadOf(parsed, options.reportHead); !head.empty()) {
+            err_ << kMessagePrefix << head << " Es wurde nichts geschrieben.\n";
+            return kExitUsage;
+        }
         if (const auto& crs = parsed[Option::Crs]) {
             options.crs = CrsName(*crs);
             if (options.crs.empty())
@@ -422,13 +464,35 @@ private:
     }
 
     // The report of the one case: its section on a page of its own.
-    static void WriteReport(std::ostream& out, const HydrographInput& input,
-                            const HydrographResult& result) {
-        WriteReportStart(out, {"QUARVENIK Ganglinie: Bericht zum Breschenabfluss",
-                               ReportDateText(std::time(nullptr))});
-        DamReportSection dam = DamSectionOf(input, result);
+    // What the run was asked for, whose assumptions its files state.
+    RunSettings Settings(const HydrographInput& input, NumberFormat format,
+                         const ManyRuns& runs) const {
+        RunSettings settings;
+        settings.time = time_;
+        settings.intervalSeconds = input.intervalSeconds;
+        settings.format = format;
+        settings.uncertainty = runs.uncertainty;
+        return settings;
+    }
+
+    // The report of the one case: its section on pages of its own, headed
+    // by the dam where it is named, then its sensitivity and uncertainty.
+    void WriteReport(std::ostream& out, const CaseReport& report,
+                     const RunSettings& settings) const {
+        ReportPage page;
+        const std::string named = DamNameText(report.input.dam);
+        page.title = "QUARVENIK Ganglinie: Bericht zum Breschenabfluss" +
+                     (named.empty() ? std::string() : ": " + named);
+        page.date = ReportDateText(settings.time);
+        page.head = head_;
+        if (!named.empty()) page.running = "Breschenabfluss: " + named;
+        for (const Assumption& a : AssumptionsOf(settings))
+            if (a.name != "Programm" && a.name != "Datum") page.assumptions.push_back({a.name, a.value});
+        WriteReportStart(out, page);
+        DamReportSection dam = DamSectionOf(report.input, report.result);
         dam.id = "fall";
         WriteDamSection(out, dam);
+        WriteCaseSpreads(out, report);
         WriteReportEnd(out);
     }
 
@@ -437,6 +501,8 @@ private:
         return kExitFile;
     }
 
+    std::time_t time_ = std::time(nullptr);
+    ReportHead head_;
     std::ostream& out_;
     std::ostream& err_;
     std::array<std::optional<AtomicOutputFile>, kOptionCount> files_;

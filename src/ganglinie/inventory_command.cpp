@@ -25,6 +25,7 @@
 #include "platform/program_text.h"
 #include "text/escape.h"
 #include "writers/html_report.h"
+#include "writers/xlsx_workbook.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +33,7 @@ namespace {
 
 const char* const kOverviewCsv = "uebersicht.csv";
 const char* const kRankingCsv = "rangliste.csv";
+const char* const kOverviewXlsx = "uebersicht.xlsx";
 const char* const kOverviewSvg = "uebersicht.svg";
 const char* const kOverviewGeoJson = "uebersicht.geojson";
 const char* const kReport = "bericht.html";
@@ -161,7 +163,7 @@ private:
 
     // The overview files of this run, in the order they are committed.
     std::vector<const char*> OverviewNames() const {
-        std::vector<const char*> names = {kOverviewCsv, kRankingCsv, kOverviewSvg};
+        std::vector<const char*> names = {kOverviewCsv, kRankingCsv, kOverviewXlsx, kOverviewSvg};
         if (map_) names.push_back(kOverviewGeoJson);
         names.push_back(kReport);
         return names;
@@ -378,6 +380,7 @@ private:
         input.values = input_.cases[i].values;
         input.intervalSeconds = o_.intervalSeconds;
         input.warnings = CaseWarnings(input.values);
+        input.dam = {input_.Label(i).id, input_.Label(i).name};
         return input;
     }
 
@@ -394,11 +397,13 @@ private:
     void KeepSection(std::size_t i, const HydrographInput& input, const HydrographResult& result,
                      FinishedCase& finished) {
         if (count_ <= kReportAllInFull) {
-            finished.section = InventoryDamSection(input_, i, input, result, finished.notes);
+            finished.section = InventoryDamSection(input_, i, input, result, finished.notes,
+                                                   finished.kept.uncertainty);
         } else if (const bool noted = HasWarningOrNotice(finished.notes);
                    largest_.Wanted(i, finished.kept, noted)) {
             largest_.Offer(i, finished.kept, noted,
-                           InventoryDamSection(input_, i, input, result, finished.notes));
+                           InventoryDamSection(input_, i, input, result, finished.notes,
+                                               finished.kept.uncertainty));
         }
     }
 
@@ -491,7 +496,11 @@ private:
     }
 
     int WriteOverviewAndCommit() {
-        const InventoryOverview overview{input_, results_, RankByPeak(results_)};
+        InventoryOverview overview{input_, results_, RankByPeak(results_)};
+        // Without the date in the picture and the map layer: they stay the
+        // same bytes for the same list and options.
+        for (const Assumption& a : AssumptionsOf(Settings()))
+            if (a.name != "Datum") overview.assumptions.push_back(a);
         const std::vector<std::size_t> inFull = ReportedInFull(results_, overview.ranking);
         if (count_ > kReportAllInFull) {
             for (const std::string& section : largest_.TakeInCaseOrder()) sections_->Add(section);
@@ -507,13 +516,21 @@ private:
               [&](std::ostream& out) { WriteInventoryCsv(out, overview, format_); });
         write(kRankingCsv, "CSV-Datei",
               [&](std::ostream& out) { WriteRankingCsv(out, overview, format_); });
+        files.push_back(Create(Path(kOverviewXlsx), "Excel-Datei"));
+        if (!WriteWorkbook(*files.back(),
+                           [&](XlsxWorkbook& book) {
+                               WriteInventoryWorkbook(book, overview, Settings());
+                           }) ||
+            !files.back()->Close())
+            throw FileFailure{"Excel-Datei", files.back()->Path(), true};
         write(kOverviewSvg, "SVG-Datei",
               [&](std::ostream& out) { WriteInventorySvg(out, overview); });
         if (map_)
             write(kOverviewGeoJson, "GeoJSON-Datei",
                   [&](std::ostream& out) { WriteInventoryGeoJson(out, overview, mapCrs_); });
         write(kReport, "HTML-Datei", [&](std::ostream& out) {
-            const InventoryReport report{overview, inFull, ReportDateText(std::time(nullptr))};
+            const InventoryReport report{overview, inFull, date_, o_.reportHead,
+                                         AssumptionsOf(Settings())};
             WriteInventoryReportHead(out, report);
             sections_->CopyTo(out);
             WriteInventoryReportTail(out, report);
@@ -561,10 +578,24 @@ private:
         return kExitFile;
     }
 
+    // What the run was asked for, whose assumptions each overview file states.
+    RunSettings Settings() const {
+        RunSettings settings;
+        settings.time = time_;
+        settings.input = o_.input.u8string();
+        settings.intervalSeconds = o_.intervalSeconds;
+        settings.format = format_;
+        settings.crs = map_ ? (mapCrs_.empty() ? std::string("EPSG:4326 (WGS84)") : mapCrs_)
+                            : std::string();
+        settings.uncertainty = o_.uncertainty;
+        return settings;
+    }
+
     int NotReplaceable(const fs::path& path, OpenFailure why) {
         const fs::path extension = path.extension();
         ReportNotReplaceable(err_,
                              extension == ".csv"       ? "CSV-Datei"
+                             : extension == ".xlsx"    ? "Excel-Datei"
                              : extension == ".geojson" ? "GeoJSON-Datei"
                              : extension == ".html"    ? "HTML-Datei"
                                                        : "SVG-Datei",
@@ -596,6 +627,8 @@ private:
     InventoryResults results_;
     PendingOutputFiles pending_;
     std::unique_ptr<SectionsFile> sections_;
+    std::time_t time_ = std::time(nullptr);
+    std::string date_ = ReportDateText(time_);
     LargestSections largest_;
     RunProgress* progress_ = nullptr;  // while the cases run
 };

@@ -11,6 +11,7 @@
 #include "ensemble/uncertainty.h"
 #include "inventory/list_reader.h"
 #include "text/number_text.h"
+#include "writers/html_report.h"
 
 // An inventory run: the cases of `input` into the folder `folder`.
 struct InventoryOptions {
@@ -28,6 +29,8 @@ struct InventoryOptions {
     // With --unsicherheit: the same Monte Carlo run for every case, whose
     // P5, P50 and P95 of QBmax the overview table gains.
     std::optional<UncertaintyRequest> uncertainty;
+    // The office's head of bericht.html (--kopf, --berichtkopf ...).
+    ReportHead reportHead;
     // --nur-uebersicht: no files of the cases, only the overview's.
     bool overviewOnly = false;
 };

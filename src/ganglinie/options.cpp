@@ -171,15 +171,17 @@ const std::vector<SynopsisLine>& SynopsisLines() {
         {kOneCase,
          "Vw HD BK mD Qin",
          {},
-         {Option::Interval, Option::Csv, Option::Svg, Option::Report, Option::Format,
+         {Option::Interval, Option::Csv, Option::Svg, Option::Xlsx, Option::Report, Option::Format,
           Option::Sensitivity, Option::Uncertainty, Option::Samples, Option::Seed,
-          Option::SamplesCsv, Option::Jobs}},
+          Option::SamplesCsv, Option::Jobs, Option::DamId, Option::DamName, Option::Office,
+          Option::Project, Option::Author, Option::Checker, Option::HeadFile}},
         {kInventory,
          "",
          {Option::Input, Option::Folder},
          {Option::Interval, Option::Format, Option::Jobs, Option::Crs, Option::Sheet,
           Option::Columns, Option::Strict, Option::Uncertainty, Option::Samples, Option::Seed,
-          Option::OverviewOnly}},
+          Option::OverviewOnly, Option::Office, Option::Project, Option::Author,
+          Option::Checker, Option::HeadFile}},
     };
     return lines;
 }

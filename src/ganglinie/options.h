@@ -15,6 +15,7 @@ enum class Option {
     Interval,
     Csv,
     Svg,
+    Xlsx,
     Report,
     Format,
     Sensitivity,
@@ -26,6 +27,13 @@ enum class Option {
     Folder,
     Jobs,
     Crs,
+    DamId,
+    DamName,
+    Office,
+    Project,
+    Author,
+    Checker,
+    HeadFile,
     Columns,
     Strict,
     Sheet,
@@ -76,6 +84,10 @@ inline constexpr OptionRow kOptions[] = {
      "Ganglinie als SVG-Bild schreiben; mit --unsicherheit die\n"
      "Verteilung von QBmax",
      "SVG-Datei"},
+    {Option::Xlsx, "--xlsx", "DATEI", kOneCase,
+     "Ganglinie als Excel-Arbeitsmappe schreiben (Blaetter\n"
+     "Ganglinie und Annahmen, Zahlen als Zahlen)",
+     "Excel-Datei"},
     {Option::Report, "--bericht", "DATEI", kOneCase,
      "Bericht zum Ablegen als HTML-Datei schreiben: Eingabe,\n"
      "Ergebnis, Vergleich, Hinweise und Bild; im Browser als PDF\n"
@@ -108,14 +120,28 @@ inline constexpr OptionRow kOptions[] = {
     {Option::Folder, "--ausgabe", "ORDNER", kInventory,
      "dorthin je Fall fall-001.csv und fall-001.svg (mit ID:\n"
      "fall-001-ID.csv) sowie uebersicht.csv, rangliste.csv,\n"
-     "uebersicht.svg, bericht.html und mit Koordinaten\n"
-     "uebersicht.geojson schreiben"},
+     "uebersicht.xlsx, uebersicht.svg, bericht.html und mit\n"
+     "Koordinaten uebersicht.geojson schreiben"},
     {Option::Jobs, "--jobs", "N", kEitherMode,
      "Faelle oder Stichproben auf N Threads rechnen (Vorgabe: Zahl\n"
      "der Kerne)"},
     {Option::Crs, "--koordinaten", "EPSG:NNNN", kInventory,
      "Bezugssystem der Spalten Ost/Nord oder X/Y einer Liste\n"
      "(etwa EPSG:2056, EPSG:25832), fuer uebersicht.geojson"},
+    {Option::DamId, "--id", "ID", kOneCase,
+     "Kennung des Damms: ueber Bericht und Bild und als\n"
+     "Kommentarzeile der CSV-Tabelle (mit --eingabe aus der Liste)"},
+    {Option::DamName, "--name", "NAME", kOneCase, "Name des Damms, ebenso"},
+    {Option::Office, "--kopf", "TEXT", kEitherMode,
+     "Stelle im Kopf des Berichts und jeder gedruckten Seite\n"
+     "(\"Kanton ..., Amt ...\")"},
+    {Option::Project, "--projekt", "TEXT", kEitherMode, "Projekt im Kopf des Berichts"},
+    {Option::Author, "--bearbeiter", "NAME", kEitherMode, "wer gerechnet hat, im Kopf des Berichts"},
+    {Option::Checker, "--pruefer", "NAME", kEitherMode, "wer geprueft hat, im Kopf des Berichts"},
+    {Option::HeadFile, "--berichtkopf", "DATEI", kEitherMode,
+     "Kopf des Berichts aus einer Datei, Zeilen Schluessel = Wert\n"
+     "(kopf, projekt, bearbeiter, pruefer; UTF-8 oder ANSI); die\n"
+     "Optionen oben gehen ihr vor"},
     {Option::Columns, "--spalten", "ZUORDNUNG", kInventory,
      "weitere Namen der Kopfzeile einer Liste, etwa\n"
      "\"BK=Krone b;Qin=Q100\""},
@@ -126,8 +152,8 @@ inline constexpr OptionRow kOptions[] = {
      "das Tabellenblatt einer Arbeitsmappe (.xlsx) als Liste;\n"
      "Vorgabe: das erste"},
     {Option::OverviewOnly, "--nur-uebersicht", nullptr, kInventory,
-     "nur Uebersicht, Rangliste, Bild, Kartenebene und Bericht\n"
-     "schreiben, keine Dateien je Fall"},
+     "nur Uebersicht, Rangliste, Arbeitsmappe, Bild, Kartenebene\n"
+     "und Bericht schreiben, keine Dateien je Fall"},
     {Option::Help, "-h, --hilfe, --help", nullptr, kEitherMode, "diesen Text zeigen"},
     {Option::Version, "--version", nullptr, kEitherMode, "Programmname und Version zeigen"},
 };

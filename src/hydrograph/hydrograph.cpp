@@ -417,3 +417,8 @@ std::int64_t FormationStep(const BreachOutcome& outcome) {
     if (outcome.stepsBeforeTrapezoidal < outcome.steps) return outcome.stepsBeforeTrapezoidal;
     return outcome.endApex < 0 ? outcome.steps : -1;
 }
+
+std::string DamNameText(const DamName& dam) {
+    if (!dam.id.empty() && !dam.name.empty()) return dam.id + ", " + dam.name;
+    return dam.id + dam.name;
+}

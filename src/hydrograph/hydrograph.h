@@ -16,6 +16,15 @@
 // The model's time step [s].
 constexpr double kBreachStep = 0.01;
 
+// The dam a case is of, as its outputs head it (UTF-8); empty if not given.
+struct DamName {
+    std::string id;
+    std::string name;
+    bool Empty() const { return id.empty() && name.empty(); }
+};
+// "TS-01, Mühleweiher", "TS-01" or "Mühleweiher"; "" for none.
+std::string DamNameText(const DamName& dam);
+
 // One case and how its table is to be sampled; HydrographInput{{Vw, HD,
 // BK, mD, Qin}} for the default spacing and no warnings.
 struct HydrographInput {
@@ -26,6 +35,7 @@ struct HydrographInput {
     // Warnings about values outside their application range, as the front
     // end worded them; the summary repeats them.
     std::vector<std::string> warnings{};
+    DamName dam{};
 };
 
 // One step as an observer sees it: the level h and apex elevation z at its

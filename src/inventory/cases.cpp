@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -109,11 +111,7 @@ std::string VerdictText(const InventoryCase& c) {
     return c.HasResult() ? BandPositionText(c.figures.regressions.position) : "ohne Ergebnis";
 }
 
-std::string DamLabelText(const DamLabel& label) {
-    std::string text = label.id;
-    if (!label.id.empty() && !label.name.empty()) text += ", ";
-    return text + label.name;
-}
+std::string DamLabelText(const DamLabel& label) { return DamNameText({label.id, label.name}); }
 
 namespace {
 
@@ -171,4 +169,52 @@ InventoryCounts CountInventory(const InventoryResults& results) {
 std::string NoteCountsText(const InventoryCounts& counts) {
     return "Fälle mit Warnungen: " + std::to_string(counts.warned) +
            ", mit Hinweisen: " + std::to_string(counts.noted);
+}
+
+std::optional<double> ListNumber(const std::string& field, char decimalPoint) {
+    if (field.empty()) return std::nullopt;
+    std::string text = field;
+    const std::size_t sign = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    bool digit = false;
+    int points = 0;
+    for (std::size_t k = sign; k < text.size(); ++k) {
+        if (text[k] >= '0' && text[k] <= '9') {
+            digit = true;
+        } else if (text[k] == decimalPoint && ++points == 1) {
+            text[k] = '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digit) return std::nullopt;
+    double value = 0;
+    // from_chars takes a minus but no plus.
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    const auto result = std::from_chars(first, text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+char ListDecimalPoint(const InventoryInput& input) {
+    return input.style ? CsvDecimalPoint(*input.style) : '.';
+}
+
+std::vector<bool> NumericColumns(const InventoryInput& input) {
+    std::vector<bool> numeric(input.extraColumns.size(), false);
+    for (std::size_t k = 0; k < numeric.size(); ++k) {
+        bool any = false;
+        bool all = true;
+        for (const DamLabel& dam : input.dams) {
+            const std::string field(dam.ExtraCells(numeric.size())[k]);
+            if (field.empty()) continue;
+            any = true;
+            if (!ListNumber(field, ListDecimalPoint(input))) {
+                all = false;
+                break;
+            }
+        }
+        numeric[k] = any && all;
+    }
+    return numeric;
 }

@@ -46,6 +46,17 @@ struct InventoryInput {
     const DamLabel& Label(std::size_t i) const;
 };
 
+// The value of a field of a list's own column if it is a number in the
+// list's notation (a sign, digits, at most one `decimalPoint`); none else.
+std::optional<double> ListNumber(const std::string& field, char decimalPoint);
+// The decimal point of the list's numbers (its style); '.' for none.
+char ListDecimalPoint(const InventoryInput& input);
+
+// Per own column of the list: true if it holds numbers, every field that
+// is not empty a ListNumber and one at least, so that the workbook and the
+// map layer give them as numbers (a year, a height), the rest as text.
+std::vector<bool> NumericColumns(const InventoryInput& input);
+
 // Reads the cases of the inventory `path`: a list if its first line is a
 // header row, otherwise the form of InputFile.txt. Each accepted value
 // outside its application range gives a warning with its line (and for a

@@ -12,12 +12,19 @@
 #include "hydrograph/hydrograph.h"
 #include "inventory/inventory.h"
 #include "text/number_text.h"
+#include "writers/assumptions.h"
+#include "writers/html_report.h"
+
+class XlsxWorkbook;
 
 // The cases of a run with what the list said of them, and their ranking.
 struct InventoryOverview {
     const InventoryInput& input;
     const InventoryResults& results;
     std::vector<std::size_t> ranking;  // RankByPeak
+    std::vector<bool> numericColumns = NumericColumns(input);
+    // Of the run, which the picture's metadata and the map layer state.
+    Assumptions assumptions{};
 };
 
 // The overview table: a header line, then one line per case in case order,
@@ -37,6 +44,12 @@ bool IsOverviewColumn(const std::string& header);
 
 // The same table by QBmax, largest first, with the rank in front.
 void WriteRankingCsv(std::ostream& out, const InventoryOverview& overview, NumberFormat format);
+
+// The workbook uebersicht.xlsx: the sheets "Übersicht" (the overview
+// table, numbers as numbers, the verdict in the colour of the pictures),
+// "Rangliste" (by QBmax) and "Annahmen" (those of the run).
+void WriteInventoryWorkbook(XlsxWorkbook& book, const InventoryOverview& overview,
+                            const RunSettings& settings);
 
 // The overview picture: the largest QBmax against the span of their
 // regressions, ranked and named, and all cases as points of QBmax against
@@ -104,9 +117,11 @@ private:
 // The section of dam i of the inventory, from its run (with its series, for
 // the picture) and its notes: "Fall 007: TA-12 Mühlbach", the list's ID,
 // name, coordinates and own columns, and the section id "fall-007".
+// With --unsicherheit, `uncertainty` gives P5, P50 and P95 of QBmax.
 std::string InventoryDamSection(const InventoryInput& input, std::size_t i,
                                 const HydrographInput& run, const HydrographResult& result,
-                                const std::vector<HydrographNote>& notes);
+                                const std::vector<HydrographNote>& notes,
+                                const CaseUncertainty& uncertainty);
 
 // The head of the report with its date (ReportDateText), and its tail;
 // `inFull`: ReportedInFull.
@@ -114,6 +129,8 @@ struct InventoryReport {
     const InventoryOverview& overview;
     const std::vector<std::size_t>& inFull;
     std::string date;
+    ReportHead head{};
+    Assumptions assumptions{};  // of the run, once in the head
 };
 void WriteInventoryReportHead(std::ostream& out, const InventoryReport& report);
 void WriteInventoryReportTail(std::ostream& out, const InventoryReport& report);

@@ -25,8 +25,12 @@ const double kScatterHeight = 460;
 
 const char* const kNoteColour = "#7a1f1f";
 // Below all three regressions is the case to look at first.
-const char* const kPositionColours[] = {palette::kPeak, palette::kOutflow, palette::kLevel};
+const char* const kPositionColours[] = {PositionColour(BandPosition::Below),
+                                        PositionColour(BandPosition::Inside),
+                                        PositionColour(BandPosition::Above)};
 const char* const kQBmaxColour = "#555555";
+// The range of QBmax over the samples: the colour of QBmax's curve.
+const char* const kSpreadColour = palette::kOutflow;
 
 // Up to this many cases the scatter draws each as a point of its own that
 // names the case when the pointer rests on it; beyond, the points that
@@ -67,6 +71,14 @@ LogAxis AxisOver(const std::vector<double>& values, double from, double to) {
     return axis;
 }
 
+// The metadata names the program already.
+Assumptions Without(const Assumptions& all, const std::string& name) {
+    Assumptions kept;
+    for (const Assumption& a : all)
+        if (a.name != name) kept.push_back(a);
+    return kept;
+}
+
 class OverviewWriter {
 public:
     OverviewWriter(std::ostream& out, const InventoryOverview& overview)
@@ -76,7 +88,9 @@ public:
             ranked_.push_back(i);
         }
         rowHeight_ = ranked_.size() <= 25 ? 20 : 16;
-        rankTop_ = 180;
+        spreads_ = results_.Size() > 0 && results_[0].uncertainty.requested;
+        // A fourth row of the legend for the samples' range.
+        rankTop_ = spreads_ ? 202 : 180;
         rankBottom_ =
             rankTop_ + rowHeight_ * static_cast<double>(std::max<std::size_t>(1, ranked_.size()));
         scatterTop_ = rankBottom_ + 110;
@@ -86,7 +100,8 @@ public:
     void Write() {
         const double height = std::ceil(scatterBottom_ + 96);
         WriteSvgStart(out_, height,
-                      "QUARVENIK Übersicht: QBmax, Breschenanteil und Spannweite der Regressionen");
+                      "QUARVENIK Übersicht: QBmax, Breschenanteil und Spannweite der Regressionen",
+                      XmlText(AssumptionsLine(Without(o_.assumptions, "Programm"))));
         out_ << "<text x=\"20\" y=\"26\" font-size=\"17\" font-weight=\"bold\">QUARVENIK "
                 "Übersicht: QBmax, Breschenanteil und die Spannweite der Regressionen</text>\n";
         out_ << "<text x=\"20\" y=\"46\" fill=\"#444444\">" << Counts() << "</text>\n";
@@ -138,6 +153,12 @@ private:
              << "\">QBmax mit dem Zufluss Qi zur Zeit des Maximums</text>\n"
              << "<text x=\"470\" y=\"" << y + 4 << "\" fill=\"" << kNoteColour << "\">! "
              << NoteCountsText(CountInventory(results_)) << " (in uebersicht.csv)</text>\n";
+        if (spreads_) {
+            y += 22;
+            out_ << "<line x1=\"20\" y1=\"" << y << "\" x2=\"48\" y2=\"" << y << "\" stroke=\""
+                 << kSpreadColour << "\" stroke-width=\"2\"/>\n<text x=\"54\" y=\"" << y + 4
+                 << "\">QBmax von P5 bis P95 der Stichproben (--unsicherheit), Strich bei P50</text>\n";
+        }
         out_ << "</g>\n";
     }
 
@@ -212,6 +233,8 @@ private:
             const IntervalPosition v = VerdictInterval(c.figures);
             values.insert(values.end(),
                           {c.figures.QBmax, g.peakCompared, g.bandLow, g.bandHigh, v.low, v.high});
+            if (c.uncertainty.computed)
+                values.insert(values.end(), {c.uncertainty.p5, c.uncertainty.p95});
         }
         const LogAxis axis = AxisOver(values, kRankPlotLeft, kRankPlotRight);
         out_ << "<g id=\"rangliste\">\n";
@@ -282,6 +305,18 @@ private:
         }
         out_ << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(middle) << "\" r=\""
              << PixelText(radius) << "\" fill=\"" << kPositionColours[p] << "\"/>\n";
+        if (c.uncertainty.computed) {
+            // P5 to P95 of QBmax under the row's middle, P50 as a tick.
+            const CaseUncertainty& u = c.uncertainty;
+            const std::string y = PixelText(middle + bar / 2);
+            const double x50 = axis.At(u.p50);
+            out_ << "<g class=\"spanne\" stroke=\"" << kSpreadColour << "\" stroke-width=\"2\">"
+                 << "<line x1=\"" << PixelText(axis.At(u.p5)) << "\" y1=\"" << y << "\" x2=\""
+                 << PixelText(std::max(axis.At(u.p95), axis.At(u.p5) + 1)) << "\" y2=\"" << y
+                 << "\"/><line x1=\"" << PixelText(x50) << "\" y1=\"" << PixelText(middle + bar / 2 - 3)
+                 << "\" x2=\"" << PixelText(x50) << "\" y2=\"" << PixelText(middle + bar / 2 + 3)
+                 << "\"/></g>\n";
+        }
         out_ << "<text x=\"" << kRankPlotRight + 10 << "\" y=\"" << baseline << "\" fill=\""
              << kPositionColours[p] << "\">" << FourDigits(g.peakCompared) << " / "
              << FourDigits(c.figures.QBmax) << "</text>\n";
@@ -440,6 +475,7 @@ private:
     const InventoryOverview& o_;
     const InventoryResults& results_;
     std::vector<std::size_t> ranked_;
+    bool spreads_ = false;  // with --unsicherheit
     double rowHeight_ = 20;
     double rankTop_ = 0;
     double rankBottom_ = 0;

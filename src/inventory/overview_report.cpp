@@ -37,6 +37,15 @@ std::string CaseLink(const InventoryReport& r, std::size_t i) {
 
 std::string Figure(bool present, double x) { return present ? FourDigits(x) : "–"; }
 
+// "104.0 – 133.6" (P5 to P95 of QBmax), "–" where the samples gave none.
+std::string SpreadRange(const CaseUncertainty& u) {
+    return u.computed ? FourDigits(u.p5) + " – " + FourDigits(u.p95) : "–";
+}
+
+bool WithUncertainty(const InventoryResults& results) {
+    return results.Size() > 0 && results[0].uncertainty.requested;
+}
+
 // A table of cases, one row each: number (linked), ID, name, QBmax, breach
 // share, BB, the verdict and the count of notes; `rank` puts the rank in
 // front.
@@ -48,9 +57,10 @@ public:
              << "<th>Fall</th>";
         if (o_.input.hasIds) out_ << "<th>ID</th>";
         if (o_.input.hasNames) out_ << "<th>Name</th>";
-        out_ << "<th class=\"wert\">QBmax [m³/s]</th><th class=\"wert\">Breschenanteil "
-                "[m³/s]</th><th class=\"wert\">BB [m]</th><th>Lage</th><th>Warnungen, "
-                "Hinweise</th></tr></thead>\n<tbody>\n";
+        out_ << "<th class=\"wert\">QBmax [m³/s]</th>";
+        if (WithUncertainty(o_.results)) out_ << "<th class=\"wert\">QBmax P5–P95 [m³/s]</th>";
+        out_ << "<th class=\"wert\">Breschenanteil [m³/s]</th><th class=\"wert\">BB [m]</th>"
+                "<th>Lage</th><th>Warnungen, Hinweise</th></tr></thead>\n<tbody>\n";
     }
     ~CaseTable() { out_ << "</tbody>\n</table>\n"; }
 
@@ -62,8 +72,10 @@ public:
         out_ << "<td class=\"kennung\">" << CaseLink(r_, i) << "</td>";
         if (o_.input.hasIds) out_ << "<td class=\"kennung\">" << HtmlText(label.id) << "</td>";
         if (o_.input.hasNames) out_ << "<td>" << HtmlText(label.name) << "</td>";
-        out_ << "<td class=\"wert\">" << Figure(c.HasResult(), c.figures.QBmax)
-             << "</td><td class=\"wert\">" << Figure(c.HasResult(), c.figures.regressions.breachShare)
+        out_ << "<td class=\"wert\">" << Figure(c.HasResult(), c.figures.QBmax) << "</td>";
+        if (WithUncertainty(o_.results))
+            out_ << "<td class=\"wert\">" << SpreadRange(c.uncertainty) << "</td>";
+        out_ << "<td class=\"wert\">" << Figure(c.HasResult(), c.figures.regressions.breachShare)
              << "</td><td class=\"wert\">" << Figure(c.HasResult(), c.figures.BB) << "</td><td>"
              << HtmlText(VerdictText(c)) << "</td><td>";
         const std::size_t warnings = o_.results.CountNotes(i, NoteKind::Warning);
@@ -150,7 +162,8 @@ std::vector<std::string> LargestSections::TakeInCaseOrder() {
 
 std::string InventoryDamSection(const InventoryInput& in, std::size_t i,
                                 const HydrographInput& input, const HydrographResult& result,
-                                const std::vector<HydrographNote>& notes) {
+                                const std::vector<HydrographNote>& notes,
+                                const CaseUncertainty& uncertainty) {
     const std::size_t count = in.cases.size();
     const DamLabel& label = in.Label(i);
     DamReportSection dam;
@@ -165,6 +178,13 @@ std::string InventoryDamSection(const InventoryInput& in, std::size_t i,
     const std::vector<std::string_view> extra = label.ExtraCells(in.extraColumns.size());
     for (std::size_t k = 0; k < extra.size(); ++k)
         dam.facts.push_back({in.extraColumns[k], std::string(extra[k])});
+    if (uncertainty.requested)
+        dam.facts.push_back(
+            {"QBmax P5 / P50 / P95 (" + std::to_string(uncertainty.samples) + " Stichproben)",
+             uncertainty.computed ? FourDigits(uncertainty.p5) + " / " +
+                                        FourDigits(uncertainty.p50) + " / " +
+                                        FourDigits(uncertainty.p95) + " m³/s"
+                                  : "–"});
     dam.input = input;
     dam.notes = notes;
     if (const std::string* reason = in.Refusal(i)) dam.notComputed = *reason;
@@ -185,9 +205,17 @@ std::string InventoryDamSection(const InventoryInput& in, std::size_t i,
 void WriteInventoryReportHead(std::ostream& out, const InventoryReport& r) {
     const InventoryOverview& o = r.overview;
     const std::size_t count = o.results.Size();
-    WriteReportStart(
-        out, {"QUARVENIK Inventar: " + std::to_string(count) + (count == 1 ? " Damm" : " Dämme"),
-              r.date});
+    ReportPage page;
+    page.title = "QUARVENIK Inventar: " + std::to_string(count) + (count == 1 ? " Damm" : " Dämme");
+    page.date = r.date;
+    page.head = r.head;
+    page.running = page.title;
+    for (const Assumption& a : r.assumptions)
+        if (a.name != "Programm" && a.name != "Datum") page.assumptions.push_back({a.name, a.value});
+    // Every page of a dam carries its number, ID and name in its head.
+    for (const std::size_t i : r.inFull)
+        page.sections.push_back({CaseId(i + 1, count), Heading(i + 1, count, o.input.Label(i))});
+    WriteReportStart(out, page);
     const InventoryCounts counts = CountInventory(o.results);
     out << "<section class=\"block\">\n<h2>Übersicht</h2>\n<p>" << counts.cases
         << (counts.cases == 1 ? " Fall" : " Fälle") << ": Breschenanteil " << counts.positions[0]

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 // How an operation on a file that another program may hold open went.
 enum class FileAccess {
@@ -27,6 +28,11 @@ bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b
 // access rights a file newly created by this program gets. Returns the
 // path, or an empty path if no file could be created there.
 std::filesystem::path CreateUniqueFile(const std::filesystem::path& prefix);
+
+// `path` as a C library's fopen takes it from this program: the system's
+// own bytes on POSIX; UTF-8 on Windows, where the libraries built for this
+// program open names through the wide-character calls (libxlsxwriter).
+std::string CLibraryFileName(const std::filesystem::path& path);
 
 // Whether the existing file `path` may be written, without changing it.
 FileAccess ProbeWriteAccess(const std::filesystem::path& path);

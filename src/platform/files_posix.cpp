@@ -13,6 +13,8 @@ namespace fs = std::filesystem;
 
 bool SameFileName(const fs::path& a, const fs::path& b) { return a.native() == b.native(); }
 
+std::string CLibraryFileName(const fs::path& path) { return path.native(); }
+
 namespace {
 
 // The umask can only be read by setting it. Read once: two threads that

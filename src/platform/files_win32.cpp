@@ -57,6 +57,10 @@ bool SameFileName(const fs::path& a, const fs::path& b) {
 
 // CREATE_NEW fails if the name exists, so a name is taken only once. The
 // new file gets the access rights that the folder gives its new files.
+std::string CLibraryFileName(const fs::path& path) {
+    return path.u8string();  // C++17: UTF-8 in a std::string
+}
+
 fs::path CreateUniqueFile(const fs::path& prefix) {
     // The inventory run of the hydrograph tool makes files on several threads.
     static std::atomic<std::uint32_t> counter{0};

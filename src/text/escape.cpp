@@ -89,7 +89,7 @@ struct Folding {
 const Folding kFoldings[] = {
     {"ä", "ae"},   {"ö", "oe"}, {"ü", "ue"},     {"Ä", "Ae"}, {"Ö", "Oe"},
     {"Ü", "Ue"},   {"ß", "ss"}, {"³", "3"},      {"²", "2"},  {"°", " Grad"},
-    {"β", "beta"}, {"−", "-"},  {"\u00A0", " "},  // no-break space
+    {"β", "beta"}, {"−", "-"},  {"±", "+-"},     {"\u00A0", " "},  // no-break space
 };
 
 // U+00C0 to U+00FF without their accents; the umlauts and the sharp s are

@@ -136,3 +136,11 @@ void AppendCsvNumber(std::string& line, double x, NumberFormat format) {
     if (format == NumberFormat::Comma) std::replace(buffer, end, '.', ',');
     line.append(buffer, end);
 }
+
+std::string WithDecimalPoint(const std::string& text, char point) {
+    std::string out = text;
+    const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    for (std::size_t k = 1; k + 1 < out.size(); ++k)
+        if (out[k] == '.' && digit(out[k - 1]) && digit(out[k + 1])) out[k] = point;
+    return out;
+}

@@ -16,6 +16,11 @@ enum class NumberFormat {
 char CsvSeparator(NumberFormat format);
 char CsvDecimalPoint(NumberFormat format);
 
+// `text` with the decimal point of each number in it (a point between two
+// digits: "bis 2.017 m") as `point`, so that a German reader of a table in
+// `--format de` does not take 2.017 m for 2017 m.
+std::string WithDecimalPoint(const std::string& text, char point);
+
 // Shortest decimal text that reads back as the same double.
 std::string RoundTripText(double x);
 

@@ -31,8 +31,7 @@ namespace {
 // and its picture on the next, where it can take the page's width: beside
 // the tables it would shrink its labels below legibility. Sizes in pt and
 // mm, so that the printed page looks as planned whatever the screen.
-const char kStyle[] = R"(@page { size: A4; margin: 12mm 13mm 14mm; }
-html {
+const char kStyle[] = R"(html {
   font-family: "DejaVu Sans", Arial, Helvetica, sans-serif;
   font-size: 9pt;
   color: #111;
@@ -44,6 +43,14 @@ h2 { font-size: 11pt; margin: 0 0 1.5mm; padding-bottom: 1mm; border-bottom: 0.5
 h3 { font-size: 9.5pt; margin: 3mm 0 1mm; break-after: avoid; }
 header { margin-bottom: 3mm; }
 header p { margin: 0; color: #444; }
+table.kopf { border-collapse: collapse; margin: 1.5mm 0 0; }
+table.kopf th, table.kopf td {
+  text-align: left;
+  font-weight: normal;
+  vertical-align: top;
+  padding: 0.2mm 3mm 0.2mm 0;
+}
+table.kopf th { color: #555; white-space: nowrap; }
 section.damm { break-before: page; }
 header + section.damm { break-before: auto; }
 section.damm + section.damm { border-top: 0.5pt solid #888; margin-top: 8mm; padding-top: 2mm; }
@@ -91,6 +98,85 @@ figure svg { display: block; margin: 0 auto; width: 100%; height: auto; max-heig
   section.damm + section.damm { border-top: none; margin-top: 0; padding-top: 0; }
 }
 )";
+
+// `text` as a CSS string in double quotes: a line break as \A, and < > &
+// as escapes, so that no text can end the style element and the page stays
+// well-formed XML.
+std::string CssString(const std::string& text) {
+    std::string css = "\"";
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char ch = text[k];
+        // DEL and the C1 controls (C2 80 to C2 9F), which HTML forbids.
+        if (ch == '\x7F') {
+            css += ' ';
+            continue;
+        }
+        if (ch == '\xC2' && k + 1 < text.size() &&
+            static_cast<unsigned char>(text[k + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[k + 1]) <= 0x9F) {
+            css += ' ';
+            ++k;
+            continue;
+        }
+        if (ch == '"' || ch == '\\') {
+            css += '\\';
+            css += ch;
+        } else if (ch == '\n') {
+            css += "\\A ";
+        } else if (ch == '<' || ch == '>' || ch == '&') {
+            // Hexadecimal, ended by a blank.
+            css += ch == '<' ? "\\3C " : ch == '>' ? "\\3E " : "\\26 ";
+        } else if (static_cast<unsigned char>(ch) < 0x20) {
+            css += ' ';
+        } else {
+            css += ch;
+        }
+    }
+    return css + "\"";
+}
+
+// A text of several lines (a cell of a list with line breaks), as lines.
+std::string LinesHtml(const std::string& text) {
+    std::string html;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos
+                                                                         : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        html += HtmlText(line);
+        if (end == std::string::npos) return html;
+        html += "<br/>";
+        start = end + 1;
+    }
+}
+
+// The printed pages: A4, their margin boxes with the running head, the
+// project, the program and date, and the page number; a section with a
+// running head of its own on pages named after it.
+void WritePageRules(std::ostream& out, const ReportPage& page) {
+    const ReportHead& head = page.head;
+    const std::string own = page.running.empty() ? page.title : page.running;
+    const std::string running = head.office.empty() ? own : head.office + " · " + own;
+    out << "@page {\n  size: A4;\n  margin: 13mm 13mm 12mm;\n"
+           "  @top-left { content: "
+        << CssString(running)
+        << "; font-size: 7.5pt; color: #444; vertical-align: bottom; }\n";
+    if (!head.project.empty())
+        out << "  @top-right { content: " << CssString(head.project)
+            << "; font-size: 7.5pt; color: #444; vertical-align: bottom; }\n";
+    out << "  @bottom-left { content: "
+        << CssString("quarvenik-ganglinie " QUARVENIK_VERSION ", " + page.date)
+        << "; font-size: 7.5pt; color: #444; vertical-align: top; }\n"
+           "  @bottom-right { content: \"Seite \" counter(page) \" von \" counter(pages); "
+           "font-size: 7.5pt; color: #444; vertical-align: top; }\n}\n";
+    for (const SectionRunningHead& section : page.sections) {
+        const std::string text =
+            head.office.empty() ? section.text : head.office + " · " + section.text;
+        out << "@page " << section.id << " { @top-left { content: " << CssString(text)
+            << "; } }\n#" << section.id << " { page: " << section.id << "; }\n";
+    }
+}
 
 // A formula with its powers raised: "Vw^0.295" as Vw<sup>0.295</sup>.
 std::string FormulaHtml(const std::string& formula) {
@@ -224,18 +310,24 @@ void WriteAssumptions(std::ostream& out, const HydrographResult& r) {
            "Zufluss liegt.</figcaption>\n";
 }
 
-// The picture inline: without its XML declaration, which HTML does not
-// take, and its ids prefixed with the section's, so that they stay unique
-// in a report of many dams.
+// The picture with its caption on a page of its own.
 void WritePicture(std::ostream& out, const std::string& picture, const std::string& prefix,
                   const HydrographResult& r) {
+    out << "<figure>\n";
+    WriteInlineSvg(out, picture, prefix);
+    WriteAssumptions(out, r);
+    out << "</figure>\n";
+}
+
+}  // namespace
+
+void WriteInlineSvg(std::ostream& out, const std::string& picture, const std::string& prefix) {
     std::size_t from = 0;
     if (picture.compare(0, 5, "<?xml") == 0) {
         from = picture.find("?>");
         from = from == std::string::npos ? picture.size() : from + 2;
         while (from < picture.size() && (picture[from] == '\n' || picture[from] == '\r')) ++from;
     }
-    out << "<figure>\n";
     const std::string id = " id=\"";
     for (std::size_t at; (at = picture.find(id, from)) != std::string::npos && !prefix.empty();) {
         out.write(picture.data() + from, static_cast<std::streamsize>(at + id.size() - from));
@@ -243,11 +335,7 @@ void WritePicture(std::ostream& out, const std::string& picture, const std::stri
         from = at + id.size();
     }
     out.write(picture.data() + from, static_cast<std::streamsize>(picture.size() - from));
-    WriteAssumptions(out, r);
-    out << "</figure>\n";
 }
-
-}  // namespace
 
 // Numbers reach the stream as text only, so that the stream's locale does
 // not matter and is not changed: a stream imbued after it began to write
@@ -257,12 +345,37 @@ void WriteReportStart(std::ostream& out, const ReportPage& page) {
     out << "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\"/>\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
            "<meta name=\"generator\" content=\"quarvenik-ganglinie " QUARVENIK_VERSION
-           "\"/>\n"
-           "<title>"
-        << HtmlText(page.title) << "</title>\n<style>\n"
-        << kStyle << "</style>\n</head>\n<body>\n<header>\n<h1>" << HtmlText(page.title)
-        << "</h1>\n<p>Erstellt mit quarvenik-ganglinie " QUARVENIK_VERSION " am "
-        << HtmlText(page.date) << "</p>\n</header>\n";
+           "\"/>\n";
+    const ReportHead& head = page.head;
+    if (!head.author.empty()) out << "<meta name=\"author\" content=\"" << HtmlText(head.author) << "\"/>\n";
+    out << "<title>" << HtmlText(page.title) << "</title>\n<style>\n";
+    WritePageRules(out, page);
+    out << kStyle << "</style>\n</head>\n<body>\n<header>\n<h1>" << HtmlText(page.title)
+        << "</h1>\n<table class=\"kopf\">\n";
+    // The title block two by two: who and for whom, then when and with what.
+    std::vector<std::pair<std::string, std::string>> cells;
+    const std::pair<const char*, const std::string&> rows[] = {
+        {"Stelle", head.office}, {"Projekt", head.project}, {"Bearbeitet", head.author},
+        {"Geprüft", head.checker}};
+    for (const auto& [label, value] : rows)
+        if (!value.empty()) cells.push_back({label, LinesHtml(value)});
+    cells.push_back({"Erstellt", "mit quarvenik-ganglinie " QUARVENIK_VERSION " am " +
+                                     HtmlText(page.date)});
+    for (std::size_t k = 0; k < cells.size(); k += 2) {
+        out << "<tr><th>" << cells[k].first << "</th><td>" << cells[k].second << "</td>";
+        if (k + 1 < cells.size())
+            out << "<th>" << cells[k + 1].first << "</th><td>" << cells[k + 1].second << "</td>";
+        out << "</tr>\n";
+    }
+    out << "</table>\n";
+    if (!page.assumptions.empty()) {
+        out << "<p class=\"klein annahmen\">Annahmen: ";
+        for (std::size_t k = 0; k < page.assumptions.size(); ++k)
+            out << (k == 0 ? "" : "; ") << HtmlText(page.assumptions[k].first) << ": "
+                << HtmlText(page.assumptions[k].second);
+        out << ".</p>\n";
+    }
+    out << "</header>\n";
 }
 
 void WriteReportEnd(std::ostream& out) {
@@ -274,7 +387,10 @@ void WriteReportEnd(std::ostream& out) {
 
 DamReportSection DamSectionOf(const HydrographInput& input, const HydrographResult& result) {
     DamReportSection dam;
-    dam.heading = "Fall: " + CaseValuesText(input.values);
+    const std::string named = DamNameText(input.dam);
+    dam.heading = named.empty() ? "Fall: " + CaseValuesText(input.values) : named;
+    if (!input.dam.id.empty()) dam.facts.push_back({"ID", input.dam.id});
+    if (!input.dam.name.empty()) dam.facts.push_back({"Name", input.dam.name});
     dam.input = input;
     dam.result = result;
     dam.result.plot = {};
@@ -295,7 +411,7 @@ void WriteDamSection(std::ostream& out, const DamReportSection& dam) {
     if (!dam.facts.empty()) {
         out << "<table class=\"zahlen\">\n";
         for (const ReportFact& fact : dam.facts)
-            out << "<tr><th>" << HtmlText(fact.label) << "</th><td>" << HtmlText(fact.value)
+            out << "<tr><th>" << HtmlText(fact.label) << "</th><td>" << LinesHtml(fact.value)
                 << "</td></tr>\n";
         out << "</table>\n";
     }

@@ -26,6 +26,7 @@
 #include <ctime>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hydrograph/hydrograph.h"
@@ -36,14 +37,38 @@
 // "unbekannt" if the clock gives none.
 std::string ReportDateText(std::time_t now);
 
+// What an office puts on every report it files (--kopf, --projekt,
+// --bearbeiter, --pruefer, or --berichtkopf), UTF-8; empty: not shown.
+struct ReportHead {
+    std::string office;   // "Kanton Bern, Amt für Wasser und Abfall"
+    std::string project;  // "Talsperrenaufsicht 2027"
+    std::string author;   // who computed it
+    std::string checker;  // who checked it
+};
+
+// The running head of the printed pages of one section (a dam), in place
+// of the document's: the pages of `id` carry `text`.
+struct SectionRunningHead {
+    std::string id;  // the section's id (DamReportSection::id)
+    std::string text;
+};
+
 // The head of the page, UTF-8.
 struct ReportPage {
     std::string title;  // the document's title and its first heading
     std::string date;   // shown after the program and its version
+    ReportHead head{};
+    std::string running{};  // the running head after the office; empty: the title
+    // The run's assumptions, in the title block (AssumptionsOf).
+    std::vector<std::pair<std::string, std::string>> assumptions{};
+    std::vector<SectionRunningHead> sections{};
 };
 
-// The document up to its first block: the style sheet, the title, the
-// program's name and version, the date.
+// The document up to its first block: the style sheet with the printed
+// pages' margin boxes (the running head: the office and the title, or a
+// dam's own head; the project; the program, its version and the date;
+// "Seite 3 von 103"), the title, the title block with the office, project,
+// author, checker, date, version and the assumptions.
 void WriteReportStart(std::ostream& out, const ReportPage& page);
 
 // Closes the document.
@@ -81,6 +106,11 @@ struct DamReportSection {
 // series, HydrographNotes and, if it has a result, its picture. Heading
 // "Fall: " and CaseValuesText, no id, no facts.
 DamReportSection DamSectionOf(const HydrographInput& input, const HydrographResult& result);
+
+// An SVG picture inline: without its XML declaration, which HTML does not
+// take, and its ids prefixed with `prefix` and '-' (none if empty), so
+// that they stay unique in a report of many dams.
+void WriteInlineSvg(std::ostream& out, const std::string& picture, const std::string& prefix);
 
 // Writes one dam's section: its heading and facts, the inputs with their
 // application ranges, the model's results, the comparison with the

@@ -80,25 +80,6 @@ ValueAxis LevelAxis(double need, int divisions) {
     }
 }
 
-// The unit of a time axis by the duration it shows.
-struct TimeUnit {
-    double seconds;
-    const char* name;
-};
-
-TimeUnit UnitFor(double duration) {
-    if (duration > 3 * 3600) return {3600, "h"};
-    if (duration > 600) return {60, "min"};
-    return {1, "s"};
-}
-
-// The time of a step in the unit of an axis: exact in s, else to four
-// digits.
-std::string TimeText(std::int64_t step, const TimeUnit& unit) {
-    if (unit.seconds == 1) return StepTimeText(step) + " s";
-    return FourDigits(static_cast<double>(step) * kBreachStep / unit.seconds) + " " + unit.name;
-}
-
 double Count(const std::string& text) { return static_cast<double>(CharacterCount(text)); }
 
 // A box in pixels.
@@ -183,7 +164,7 @@ public:
 
     void Panel(const struct Panel& p) {
         const double duration = std::max(1.0, static_cast<double>(p.endStep)) * kBreachStep;
-        const TimeUnit unit = UnitFor(duration);
+        const TimeUnit unit = TimeUnitFor(duration);
         const double span = duration / unit.seconds;
         const double tStep = NiceTickStep(span, 8);
         const double tTop = std::ceil(span / tStep - 1e-9) * tStep;
@@ -398,12 +379,15 @@ private:
     // The peak: its dot, the breach share below it where the inflow makes
     // them differ, and a label of two lines at the first corner of the dot
     // where no curve and no other label runs.
+    // The peak's time in seconds, as the texts give it, and in the unit of
+    // the panel's axis beside it where that is not seconds.
     void Peak(const std::string& suffix, const TimeUnit& unit) {
         const RegressionFigures& g = r_.figures.regressions;
         const double x = X(static_cast<double>(r_.figures.peakStep) * kBreachStep);
         const double y = Y(r_.figures.QBmax, q_);
         const std::string lines[] = {
-            "QBmax = " + FourDigits(r_.figures.QBmax) + " m³/s bei t = " + TimeText(r_.figures.peakStep, unit),
+            "QBmax = " + FourDigits(r_.figures.QBmax) + " m³/s bei t = " +
+                TimeWithAxisUnit(r_.figures.peakStep, unit),
             std::string(ComparedName(r_.figures, RegressionQuantity::Peak)) + " " +
                 FourDigits(g.peakCompared) + " m³/s: " + ShortVerdictText(g.position)};
         const double width = kLabelCharWidth * std::max(Count(lines[0]), Count(lines[1]));
@@ -532,7 +516,7 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
     const std::int64_t lastStep = result.plot.empty() ? 0 : result.plot.back().step;
     // The breach phase gets its own panel only where it is a part of the
     // run worth enlarging.
-    const bool phasePanel = result.breachPhaseEnd * 10 < lastStep * 7;
+    const bool phasePanel = HasPhasePanel(result);
     // The notes of the run, then where the regressions come from.
     std::vector<HydrographNote> runNotes = HydrographNotes(input, result.figures);
     runNotes.push_back(
@@ -552,9 +536,13 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
     const double height = std::ceil(panelsEnd + 18 * noteLines + 4 * notes.size() + 16);
 
     const std::string caseText = CaseValuesText(input.values);
-    WriteSvgStart(out, height, "Breschenganglinie QUARVENIK: " + caseText);
+    // The dam heads the picture, so that a printed page of it says which.
+    const std::string dam = XmlText(DamNameText(input.dam));
+    const std::string heading = "Breschenganglinie QUARVENIK" + (dam.empty() ? "" : ": " + dam);
+    WriteSvgStart(out, height, heading + (dam.empty() ? ": " : ", ") + caseText,
+                  dam.empty() ? "" : "Damm: " + dam);
     out << "<text x=\"" << kLeft << "\" y=\"26\" font-size=\"17\" font-weight=\"bold\">"
-        << "Breschenganglinie QUARVENIK</text>\n";
+        << heading << "</text>\n";
     out << "<text x=\"" << kLeft << "\" y=\"46\" fill=\"#444444\">" << caseText << "</text>\n";
     out << legend.str();
 

@@ -3,18 +3,13 @@
 #include <ostream>
 
 #include "model/breach_case.h"
+#include "text/escape.h"
 #include "text/number_text.h"
 
 std::string HydrographCsvHeader(NumberFormat format) {
-    const char* const names[] = {"Zeit t [s]",
-                                 "Zufluss Qi [m3/s]",
-                                 "Abfluss Q [m3/s]",
-                                 "Wasserstand h [m]",
-                                 "Hoehe der Breschensohle z [m]",
-                                 "Breschensohlbreite [m]"};
     const char separator = CsvSeparator(format);
     std::string header;
-    for (const char* name : names) {
+    for (const char* name : kHydrographColumns) {
         if (!header.empty()) header += separator;
         header += name;
     }
@@ -31,8 +26,18 @@ void AppendHydrographCsvLine(std::string& line, const HydrographRow& row, Number
     }
 }
 
+std::string HydrographCsvComment(const DamName& dam) {
+    if (dam.Empty()) return "";
+    std::string text = AsciiText(DamNameText(dam));
+    // A line break of a list's cell would end the comment line.
+    for (char& ch : text)
+        if (ch == '\r' || ch == '\n') ch = ' ';
+    return "# Damm: " + text;
+}
+
 void HydrographCsvWriter::Start(std::int64_t) {
     out_ = &Begin();
+    if (!comment_.empty()) *out_ << comment_ << '\n';
     *out_ << HydrographCsvHeader(format_) << '\n';
 }
 

@@ -186,12 +186,42 @@ std::vector<SummaryFigure> RegressionRows(const RunFigures& run, RegressionQuant
 
 }  // namespace
 
+TimeUnit TimeUnitFor(double duration) {
+    if (duration > 3 * 3600) return {3600, "h"};
+    if (duration > 600) return {60, "min"};
+    return {1, "s"};
+}
+
+namespace {
+
+// The last step that the run's series hold.
+std::int64_t LastStep(const HydrographResult& r) {
+    return r.figures.steps > 0 ? r.figures.steps - 1 : 0;
+}
+
+}  // namespace
+
+bool HasPhasePanel(const HydrographResult& r) { return r.breachPhaseEnd * 10 < LastStep(r) * 7; }
+
+TimeUnit PeakAxisUnit(const HydrographResult& r) {
+    const std::int64_t end = HasPhasePanel(r) ? r.breachPhaseEnd : LastStep(r);
+    return TimeUnitFor(static_cast<double>(end) * kBreachStep);
+}
+
+std::string TimeWithAxisUnit(std::int64_t step, const TimeUnit& unit) {
+    const std::string seconds = StepTimeText(step) + " s";
+    if (unit.seconds == 1) return seconds;
+    return seconds + " (" + FourDigits(static_cast<double>(step) * kBreachStep / unit.seconds) +
+           " " + unit.name + ")";
+}
+
 SummaryFigures HydrographFigures(const HydrographResult& r) {
+    const std::string peakTime = TimeWithAxisUnit(r.figures.peakStep, PeakAxisUnit(r));
     const RegressionFigures& g = r.figures.regressions;
     SummaryFigures f;
     f.model = {
         {"Maximaler Breschenabfluss QBmax", FourDigits(r.figures.QBmax) + " m³/s"},
-        {"Zeitpunkt des Maximums (Beginn des Zeitschritts)", StepTimeText(r.figures.peakStep) + " s"},
+        {"Zeitpunkt des Maximums (Beginn des Zeitschritts)", peakTime},
         {"Breschenbreite an der Basis BB", FourDigits(r.figures.BB) + " m"},
         {"Breschentiefe am Ende hb = HD − max(z, 0)", FourDigits(g.hb) + " m"},
         {"Höchster Wasserstand",
@@ -234,7 +264,7 @@ SummaryFigures HydrographFigures(const HydrographResult& r) {
          "bis die Breschenbreite an der Basis 90 % ihres Endwerts erreicht; mit den "
          "Regressionen vergleichbar"},
         {"des Modells bis 50 % der endgültigen BB", growth(r.figures.halfWidthStep)},
-        {"Zeitpunkt des Maximums im Modell", StepTimeText(r.figures.peakStep) + " s"},
+        {"Zeitpunkt des Maximums im Modell", peakTime},
     });
     return f;
 }

@@ -32,6 +32,24 @@ struct SummaryFigures {
 };
 SummaryFigures HydrographFigures(const HydrographResult& result);
 
+// A unit of the time axes of the hydrograph picture: s, min or h by the
+// duration the axis spans [s].
+struct TimeUnit {
+    double seconds;
+    const char* name;
+};
+TimeUnit TimeUnitFor(double duration);
+// Whether the picture gives the breach phase a panel of its own (where it
+// is a part of the run worth enlarging).
+bool HasPhasePanel(const HydrographResult& result);
+// The unit of the axis on which the picture shows the peak best: that of
+// the breach phase's panel, else that of the whole run's.
+TimeUnit PeakAxisUnit(const HydrographResult& result);
+// A time in seconds and, beside it, in the unit of its axis, so that a
+// text and its picture give one figure: "249.62 s (4.160 min)"; "49.62 s"
+// where the axis is in seconds.
+std::string TimeWithAxisUnit(std::int64_t step, const TimeUnit& unit);
+
 // The inputs as the texts name them: "Vw = 10'000 m³, HD = 5 m, BK = 3 m,
 // mD = 2, Qin = 10 m³/s", UTF-8.
 std::string CaseValuesText(const BreachCase& values);

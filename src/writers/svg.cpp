@@ -28,12 +28,19 @@ double NiceTickStep(double maxValue, int divisions) {
     return nice * magnitude;
 }
 
-void WriteSvgStart(std::ostream& out, double height, const std::string& title) {
+void WriteSvgStart(std::ostream& out, double height, const std::string& title,
+                   const std::string& about) {
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kPictureWidth << "\" height=\""
         << height << "\" viewBox=\"0 0 " << kPictureWidth << " " << height << "\" font-family=\""
         << kPictureFont << "\" font-size=\"13\">\n";
-    out << "<title>" << title << "</title>\n" << kSvgMetadata;
+    out << "<title>" << title << "</title>\n";
+    if (about.empty()) {
+        out << kSvgMetadata;
+    } else {
+        out << "<metadata>Erzeugt von quarvenik-ganglinie " QUARVENIK_VERSION "; " << about
+            << "</metadata>\n";
+    }
     out << "<rect width=\"" << kPictureWidth << "\" height=\"" << height
         << "\" fill=\"#ffffff\"/>\n";
 }
@@ -76,4 +83,13 @@ double WriteLegend(std::ostream& out, const std::vector<LegendEntry>& entries, d
     }
     out << "</g>\n";
     return y;
+}
+
+const char* PositionColour(BandPosition position) {
+    switch (position) {
+        case BandPosition::Below: return palette::kPeak;
+        case BandPosition::Inside: return palette::kOutflow;
+        case BandPosition::Above: return palette::kLevel;
+    }
+    return palette::kMark;
 }

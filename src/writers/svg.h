@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "hydrograph/regressions.h"
+
 // Every picture is this wide [px]; a report shows them at one scale.
 inline constexpr double kPictureWidth = 960;
 inline constexpr const char* kPictureFont = "DejaVu Sans, Arial, Helvetica, sans-serif";
@@ -23,14 +25,21 @@ inline constexpr const char* kSole = "#6d4c41";     // the breach bottom
 inline constexpr const char* kMark = "#444444";     // secondary text and marks
 }  // namespace palette
 
+// The colour of a breach share below, inside or above the span of the
+// regressions, in every picture and the workbook.
+const char* PositionColour(BandPosition position);
+
 // The metadata element of every picture of the tool: the program and the
 // release that drew it, with its line end.
 extern const char kSvgMetadata[];
 
 // The document up to its first drawing: the XML declaration, the svg
 // element kPictureWidth wide and `height` high, the title (already
-// escaped), the metadata and the white ground.
-void WriteSvgStart(std::ostream& out, double height, const std::string& title);
+// escaped), the metadata and the white ground. `about` (already escaped),
+// if not empty, follows the program in the metadata: the dam, the run's
+// assumptions.
+void WriteSvgStart(std::ostream& out, double height, const std::string& title,
+                   const std::string& about = "");
 
 // A step of 1, 2 or 5 times a power of ten that divides [0, maxValue] into
 // about `divisions` parts (1 for a maxValue that is not positive).

@@ -19,9 +19,10 @@ std::string PadTo(std::size_t used, std::size_t width) {
 }
 
 // A summary line as the hydrograph summary writes them: the label padded
-// to a common width, then the value.
+// to a common width, then the value; in ASCII.
 void Line(std::ostream& out, const std::string& label, const std::string& value) {
-    out << "  " << label << PadTo(label.size(), 48) << " " << value << '\n';
+    const std::string ascii = AsciiText(label);
+    out << "  " << ascii << PadTo(ascii.size(), 48) << " " << AsciiText(value) << '\n';
 }
 
 // Inputs in the stream's default notation (six significant digits), as
@@ -37,7 +38,7 @@ std::string SignedPercent(double change) {
 
 std::string UnitSuffix(Quantity q) {
     const std::string unit = RulesOf(q).unit;
-    return unit == "-" ? " [-]" : " " + unit;
+    return unit == "-" ? " [-]" : " " + WithUmlauts(unit);
 }
 
 std::string Samples(std::size_t n) {
@@ -77,66 +78,50 @@ void WriteOneSided(std::ostream& out, const SensitivityResult& r) {
             if (s.difference && values == &s.down) continue;
             const double x = ValueOf(*values, s.quantity);
             if (!OutsideWarningRange(s.quantity, x)) continue;
-            out << "Warnung: Die Rechnung mit " << (s.difference ? "Qin = 1" : change) << " "
-                << RulesOf(s.quantity).symbol << " (" << RulesOf(s.quantity).symbol << " = "
-                << Value(x) << UnitSuffix(s.quantity)
-                << ") liegt ausserhalb der Anwendungsgrenzen.\n";
+            const std::string symbol = RulesOf(s.quantity).symbol;
+            out << AsciiText("Warnung: Die Rechnung mit " +
+                             std::string(s.difference ? "Qin = 1" : change) + " " + symbol +
+                             " (" + symbol + " = " + Value(x) + UnitSuffix(s.quantity) +
+                             ") liegt ausserhalb der Anwendungsgrenzen.")
+                << "\n";
         }
     }
 }
 
 }  // namespace
 
-void WriteSensitivitySection(std::ostream& out, const SensitivityResult& r) {
-    out.imbue(std::locale::classic());
-    out << "\nEmpfindlichkeit: jeder Wert einzeln 10 % kleiner und 10 % groesser, die anderen\n"
-           "fest. Elastizitaet = (Y(+10 %) - Y(-10 %)) / Y / 0.2: die relative Aenderung des\n"
-           "Ergebnisses Y je relative Aenderung des Werts; nach ihrer Groesse fuer QBmax\n"
-           "geordnet:\n";
-    const auto row = [&](const std::string& label, const std::string(&cells)[3]) {
-        out << "  " << label << PadTo(label.size(), 28) << cells[0] << PadTo(cells[0].size(), 12)
-            << cells[1] << PadTo(cells[1].size(), 12) << cells[2] << '\n';
-    };
-    row("Wert", {"QBmax", "BB", "Zeitpunkt des Maximums"});
-    bool undetermined = false;
+SensitivityTexts SensitivityTextsOf(const SensitivityResult& r) {
+    SensitivityTexts t;
     for (const SensitivityRow& s : r.rows) {
-        if (s.difference) {
-            out << "  Qin = 0, daher statt der Elastizitaet die Aenderung bei Qin = "
-                << RoundTripText(kInflowStepFromZero) << " m3/s, je m3/s:\n";
-        }
-        const char* const units[] = {" m3/s", " m", " s"};
-        std::string cells[3];
+        SensitivityRowText row;
+        if (s.difference)
+            row.before = "Qin = 0, daher statt der Elastizität die Änderung bei Qin = " +
+                         RoundTripText(kInflowStepFromZero) + " m³/s, je m³/s:";
+        const char* const units[] = {" m³/s", " m", " s"};
         for (std::size_t f = 0; f < kSensitivityFigures; ++f) {
             if (!s.valid[f]) {
-                cells[f] = "-";
-                undetermined = true;
+                row.cells[f] = "-";
+                t.undetermined = true;
                 continue;
             }
-            cells[f] = Signed(s.effect[f]) + (s.difference ? units[f] : "");
+            row.cells[f] = Signed(s.effect[f]) + (s.difference ? units[f] : "");
         }
-        row(RulesOf(s.quantity).name, cells);
+        row.name = WithUmlauts(RulesOf(s.quantity).name);
+        t.rows.push_back(row);
     }
-    if (undetermined)
-        out << "  -: nicht bestimmt (der Wert des Falls ist 0, oder eine Rechnung blieb ohne\n"
-               "  Ergebnis).\n";
-    WriteOneSided(out, r);
     const SensitivityRow& first = r.rows.front();
-    if (first.difference || !first.valid[0]) {
-        out << "Fuer QBmax ist keine Elastizitaet bestimmt.\n";
-        return;
-    }
+    if (first.difference || !first.valid[0]) return t;
     const std::string symbol = RulesOf(first.quantity).symbol;
-    out << "Am staerksten wirkt " << RulesOf(first.quantity).name << ":\n  QBmax aendert sich um "
-        << SignedPercent(first.QBmaxUp) << " bei +10 % " << symbol << " und um "
-        << SignedPercent(first.QBmaxDown) << " bei -10 % " << symbol << ".\n";
+    t.strongest = "Am stärksten wirkt " + WithUmlauts(RulesOf(first.quantity).name) + ":";
+    t.change = "QBmax ändert sich um " + SignedPercent(first.QBmaxUp) + " bei +10 % " + symbol +
+               " und um " + SignedPercent(first.QBmaxDown) + " bei -10 % " + symbol + ".";
+    return t;
 }
 
-void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
-    out.imbue(std::locale::classic());
-    const std::size_t n = r.samples.size();
-    out << "\nUnsicherheit: jeder genannte Wert gleichverteilt in seinem Bereich, die anderen\n"
-           "fest; "
-        << Samples(n) << " (Latin Hypercube, Startwert " << r.request.seed << "):\n";
+UncertaintyTexts UncertaintyTextsOf(const UncertaintyResult& r) {
+    UncertaintyTexts t;
+    t.samples = r.samples.size();
+    t.computed = r.computed;
     for (const Quantity q : kCaseQuantities) {
         const InputSpread& spread = r.request.spreads.Of(q);
         const double value = ValueOf(r.base, q);
@@ -147,17 +132,17 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
             text = "fest, " + Value(value) + UnitSuffix(q);
             if (spread.varied)
                 text += spread.relative && value == 0 ? " (" + amount + " von 0)"
-                                                      : " (+- " + amount + ")";
+                                                      : " (± " + amount + ")";
         } else {
             const double low = q == Quantity::Qin && value - half < 0 ? 0 : value - half;
             text = Value(low) + " bis " + Value(value + half) + UnitSuffix(q) + " (" +
-                   Value(value) + " +- " + amount + ")";
+                   Value(value) + " ± " + amount + ")";
         }
-        Line(out, RulesOf(q).symbol, text);
+        t.ranges.push_back({RulesOf(q).symbol, text});
     }
     if (InflowTruncated(r.request.spreads, r.base))
-        out << "  Qin: die Spanne reicht unter 0; gleichverteilt von 0 bis zum oberen Ende, bei 0\n"
-               "  abgeschnitten (keine Stichprobe wird auf 0 gesetzt).\n";
+        t.truncation = "Qin: die Spanne reicht unter 0; gleichverteilt von 0 bis zum oberen Ende, bei 0 "
+                       "abgeschnitten (keine Stichprobe wird auf 0 gesetzt).";
     std::string outside = Samples(r.outsideRange);
     if (r.outsideRange > 0) {
         std::string which;
@@ -168,8 +153,8 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
         }
         outside += " (" + which + "), gerechnet wie alle anderen";
     }
-    Line(out, "Ausserhalb der Anwendungsgrenzen", outside);
-    std::string missing = Samples(n - r.computed);
+    t.counts.push_back({"Außerhalb der Anwendungsgrenzen", outside});
+    std::string missing = Samples(t.samples - r.computed);
     std::string reasons;
     for (std::size_t status = 0; status < r.withoutResult.size(); ++status) {
         if (r.withoutResult[status] == 0) continue;
@@ -177,19 +162,9 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
                    NoResultReason(static_cast<BreachStatus>(status));
     }
     if (!reasons.empty()) missing += ": " + reasons;
-    Line(out, "Ohne Ergebnis", missing);
-    if (r.computed == 0) {
-        out << "Keine Stichprobe hat ein Ergebnis.\n";
-        return;
-    }
+    t.counts.push_back({"Ohne Ergebnis", missing});
+    if (r.computed == 0) return t;
 
-    out << "Ergebnisse der " << Samples(r.computed) << " mit Ergebnis:\n";
-    const auto row = [&](const std::string& label, const std::string(&cells)[4]) {
-        out << "  " << label << PadTo(label.size(), 48) << " " << cells[0];
-        for (std::size_t k = 1; k < 4; ++k) out << PadTo(cells[k - 1].size(), 11) << cells[k];
-        out << '\n';
-    };
-    row("", {"P5", "P50", "P95", "Fall selbst"});
     const BreachOutcome& own = r.baseResult.outcome;
     const bool ownResult = own.status == BreachStatus::Computed;
     const struct {
@@ -197,22 +172,82 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
         const Percentiles& p;
         double self;
     } rows[] = {
-        {"Maximaler Breschenabfluss QBmax [m3/s]", r.QBmax, own.QBmax},
+        {"Maximaler Breschenabfluss QBmax [m³/s]", r.QBmax, own.QBmax},
         {"Breschenbreite an der Basis BB [m]", r.BB, own.BB},
         {"Zeitpunkt des Maximums [s]", r.peakTime, static_cast<double>(own.peakStep) * kBreachStep},
     };
     for (const auto& line : rows)
-        row(line.label, {FourDigits(line.p.p5), FourDigits(line.p.p50), FourDigits(line.p.p95),
-                         ownResult ? FourDigits(line.self) : "-"});
+        t.percentiles.push_back({line.label,
+                                 {FourDigits(line.p.p5), FourDigits(line.p.p50),
+                                  FourDigits(line.p.p95), ownResult ? FourDigits(line.self) : "-"}});
+    for (const BandPosition position :
+         {BandPosition::Below, BandPosition::Inside, BandPosition::Above}) {
+        const std::size_t count = r.byPosition[static_cast<std::size_t>(position)];
+        t.positions.push_back(
+            {BandPositionText(position), Samples(count) + " = " + Percent(count, r.computed)});
+    }
+    return t;
+}
+
+void WriteSensitivitySection(std::ostream& out, const SensitivityResult& r) {
+    out.imbue(std::locale::classic());
+    out << "\nEmpfindlichkeit: jeder Wert einzeln 10 % kleiner und 10 % groesser, die anderen\n"
+           "fest. Elastizitaet = (Y(+10 %) - Y(-10 %)) / Y / 0.2: die relative Aenderung des\n"
+           "Ergebnisses Y je relative Aenderung des Werts; nach ihrer Groesse fuer QBmax\n"
+           "geordnet:\n";
+    const auto row = [&](const std::string& label, const std::array<std::string, 3>& utf8) {
+        std::array<std::string, 3> cells;
+        for (std::size_t k = 0; k < 3; ++k) cells[k] = AsciiText(utf8[k]);
+        const std::string ascii = AsciiText(label);
+        out << "  " << ascii << PadTo(ascii.size(), 28) << cells[0] << PadTo(cells[0].size(), 12)
+            << cells[1] << PadTo(cells[1].size(), 12) << cells[2] << '\n';
+    };
+    row("Wert", {"QBmax", "BB", "Zeitpunkt des Maximums"});
+    const SensitivityTexts t = SensitivityTextsOf(r);
+    for (const SensitivityRowText& s : t.rows) {
+        if (!s.before.empty()) out << "  " << AsciiText(s.before) << "\n";
+        row(s.name, s.cells);
+    }
+    if (t.undetermined)
+        out << "  -: nicht bestimmt (der Wert des Falls ist 0, oder eine Rechnung blieb ohne\n"
+               "  Ergebnis).\n";
+    WriteOneSided(out, r);
+    if (t.strongest.empty()) {
+        out << "Fuer QBmax ist keine Elastizitaet bestimmt.\n";
+        return;
+    }
+    out << AsciiText(t.strongest) << "\n  " << AsciiText(t.change) << "\n";
+}
+
+void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
+    out.imbue(std::locale::classic());
+    const UncertaintyTexts t = UncertaintyTextsOf(r);
+    out << "\nUnsicherheit: jeder genannte Wert gleichverteilt in seinem Bereich, die anderen\n"
+           "fest; "
+        << Samples(t.samples) << " (Latin Hypercube, Startwert " << r.request.seed << "):\n";
+    for (const SectionLine& line : t.ranges) Line(out, line.label, line.value);
+    if (!t.truncation.empty())
+        out << "  Qin: die Spanne reicht unter 0; gleichverteilt von 0 bis zum oberen Ende, bei 0\n"
+               "  abgeschnitten (keine Stichprobe wird auf 0 gesetzt).\n";
+    for (const SectionLine& line : t.counts) Line(out, line.label, line.value);
+    if (t.percentiles.empty()) {
+        out << "Keine Stichprobe hat ein Ergebnis.\n";
+        return;
+    }
+    out << "Ergebnisse der " << Samples(t.computed) << " mit Ergebnis:\n";
+    const auto row = [&](const std::string& utf8, const std::array<std::string, 4>& cells) {
+        const std::string label = AsciiText(utf8);
+        out << "  " << label << PadTo(label.size(), 48) << " " << cells[0];
+        for (std::size_t k = 1; k < 4; ++k) out << PadTo(cells[k - 1].size(), 11) << cells[k];
+        out << '\n';
+    };
+    row("", {"P5", "P50", "P95", "Fall selbst"});
+    for (const auto& line : t.percentiles) row(line.label, line.cells);
     out << "  Perzentile nach R-7 (Hyndman und Fan): linear zwischen den sortierten Werten\n"
            "  interpoliert, wie QUANTIL.INKL in Excel.\n"
            "  P5 bis P95 deckt nur die Unsicherheit der genannten Werte ab, nicht den Fehler\n"
            "  des Modells selbst: P95 ist keine obere Schranke des Abflusses.\n";
     out << "Breschenanteil QBmax - Qi zum weitesten Prognoseintervall, bei den Werten jeder\n"
            "Stichprobe:\n";
-    for (const BandPosition position :
-         {BandPosition::Below, BandPosition::Inside, BandPosition::Above}) {
-        const std::size_t count = r.byPosition[static_cast<std::size_t>(position)];
-        Line(out, BandPositionText(position), Samples(count) + " = " + Percent(count, r.computed));
-    }
+    for (const SectionLine& line : t.positions) Line(out, line.label, line.value);
 }
