@@ -59,7 +59,7 @@ void WriteInventoryGeoJson(std::ostream& out, const InventoryOverview& overview,
     // The list's own columns after the program's, under their own names
     // unless one is the program's (then with " (Liste)").
     const char* const ours[] = {"Fall", "ID", "Name", "Vw", "HD", "BK", "mD", "Qin", "QBmax",
-                                "BB", "Breschenanteil", "Lage", "QBmax_P5", "QBmax_P50",
+                                "BB", "Breschenanteil", "Lage", "Perzentil", "QBmax_P5", "QBmax_P50",
                                 "QBmax_P95", "Anzahl_Warnungen", "Anzahl_Hinweise", "Hinweise"};
     std::vector<std::string> own;
     for (const std::string& name : in.extraColumns) {
@@ -78,6 +78,10 @@ void WriteInventoryGeoJson(std::ostream& out, const InventoryOverview& overview,
         out << ", \"QBmax\": " << JsonNumber(r, c.figures.QBmax) << ", \"BB\": " << JsonNumber(r, c.figures.BB)
             << ", \"Breschenanteil\": " << JsonNumber(r, c.figures.regressions.breachShare)
             << ", \"Lage\": " << JsonString(VerdictText(c));
+        // Where the breach share lies in the widest interval, as the
+        // non-exceedance probability of its error [%].
+        const IntervalPosition v = VerdictInterval(c.figures);
+        out << ", \"Perzentil\": " << JsonNumber(r && v.given && v.compared, v.percentile);
         if (spreads) {
             const CaseUncertainty& u = c.uncertainty;
             out << ", \"QBmax_P5\": " << JsonNumber(u.computed, u.p5)
