@@ -1,6 +1,6 @@
 #include "ganglinie/case_files.h"
 
-#include <optional>
+#include <utility>
 
 #include "writers/hydrograph_picture.h"
 #include "writers/hydrograph_table.h"
@@ -30,21 +30,31 @@ private:
 
 }  // namespace
 
+CaseFileRun::CaseFileRun(NumberFormat format, AtomicOutputFile* csv, AtomicOutputFile* svg)
+    : csv_(csv), svg_(svg) {
+    if (csv != nullptr) table_ = std::make_unique<CsvFileWriter>(*csv, format);
+}
+
+CaseFileRun::~CaseFileRun() = default;
+
+CaseOutputs CaseFileRun::Finish(const HydrographInput& input, HydrographResult result) {
+    CaseOutputs outputs;
+    outputs.result = std::move(result);
+    if (!outputs.result.HasResult()) return outputs;
+    if (csv_ != nullptr && !csv_->Close()) {
+        outputs.failed = csv_;
+        return outputs;
+    }
+    if (svg_ != nullptr) {
+        WriteHydrographSvg(svg_->Stream(), input, outputs.result);
+        if (!svg_->Close()) outputs.failed = svg_;
+    }
+    return outputs;
+}
+
 CaseOutputs ComputeIntoFiles(const HydrographInput& input, NumberFormat format,
                              AtomicOutputFile* csv, AtomicOutputFile* svg,
                              const HydrographRunOptions& options) {
-    CaseOutputs outputs;
-    std::optional<CsvFileWriter> table;
-    if (csv != nullptr) table.emplace(*csv, format);
-    outputs.result = ComputeHydrograph(input, table ? &*table : nullptr, options);
-    if (!outputs.result.HasResult()) return outputs;
-    if (csv != nullptr && !csv->Close()) {
-        outputs.failed = csv;
-        return outputs;
-    }
-    if (svg != nullptr) {
-        WriteHydrographSvg(svg->Stream(), input, outputs.result);
-        if (!svg->Close()) outputs.failed = svg;
-    }
-    return outputs;
+    CaseFileRun files(format, csv, svg);
+    return files.Finish(input, ComputeHydrograph(input, files.Table(), options));
 }

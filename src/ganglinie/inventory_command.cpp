@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -322,8 +323,12 @@ private:
                 const std::uint64_t samples = o_.uncertainty ? o_.uncertainty->samples : 0;
                 RunProgress progress(out_, err_, RunSize{count_, samples * count_});
                 progress_ = &progress;
-                RunInCaseOrder(
-                    count_, o_.jobs, [&](std::size_t i) { Compute(i); },
+                RunInCaseOrderHeld(
+                    count_, o_.jobs,
+                    [&](HeldCases& held) {
+                        WorkerDams dams(*this, held);
+                        ComputeHydrographs(dams, DamsPerWorker());
+                    },
                     [&](std::size_t i) { Report(i); });
                 progress_ = nullptr;
             }
@@ -356,19 +361,40 @@ private:
         progress_->Poll();
     }
 
-    void Compute(std::size_t i) {
-        Poll();
-        const HydrographInput input = RunInput(i);
-        const BreachCase& values = input.values;
+    // A dam on its worker while its run goes: its input, its files and the
+    // sink of its table.
+    struct RunningDam {
+        HydrographInput input;
         FinishedCase finished;
+        std::unique_ptr<CaseFileRun> files;
+    };
+
+    // The start of case i's run: its files, and its job for the lockstep run.
+    std::unique_ptr<RunningDam> Begin(std::size_t i, HydrographJob& job) {
+        Poll();
+        auto dam = std::make_unique<RunningDam>();
+        dam->input = RunInput(i);
+        FinishedCase& finished = dam->finished;
         if (!o_.overviewOnly) {
             finished.csv = Create(CasePath(i + 1, ".csv"), "CSV-Datei");
             finished.svg = Create(CasePath(i + 1, ".svg"), "SVG-Datei");
         }
-        HydrographRunOptions options = InterruptibleRun();
-        options.poll = [this] { Poll(); };
-        const CaseOutputs outputs = ComputeIntoFiles(input, o_.format, finished.csv.get(),
-                                                     finished.svg.get(), options);
+        dam->files = std::make_unique<CaseFileRun>(o_.format, finished.csv.get(),
+                                                   finished.svg.get());
+        job.id = i;
+        job.input = dam->input;
+        job.table = dam->files->Table();
+        job.options = InterruptibleRun();
+        job.options.poll = [this] { Poll(); };
+        return dam;
+    }
+
+    // The end of case i's run: its picture, notes, samples and section.
+    void End(std::size_t i, RunningDam& dam, HydrographResult& result) {
+        const HydrographInput& input = dam.input;
+        const BreachCase& values = input.values;
+        FinishedCase& finished = dam.finished;
+        const CaseOutputs outputs = dam.files->Finish(input, std::move(result));
         if (outputs.failed != nullptr)
             throw FileFailure{outputs.failed == finished.csv.get() ? "CSV-Datei" : "SVG-Datei",
                               outputs.failed->Path(), true};
@@ -395,6 +421,49 @@ private:
         const std::lock_guard<std::mutex> lock(finishedMutex_);
         finished_.emplace(i, std::move(finished));
         progress_->DamDone();
+    }
+
+    // The dams that one worker runs together in lockstep, taken from the
+    // run in case order.
+    class WorkerDams : public HydrographJobs {
+    public:
+        WorkerDams(InventoryRun& run, HeldCases& held) : run_(run), held_(held) {}
+
+        bool Next(HydrographJob& job) override {
+            std::size_t i;
+            while (held_.Take(i)) {
+                try {
+                    dams_[i] = run_.Begin(i, job);
+                    return true;
+                } catch (...) {
+                    dams_.erase(i);
+                    held_.Fail(i, std::current_exception());
+                }
+            }
+            return false;
+        }
+        void Done(std::size_t id, HydrographResult& result) override {
+            run_.End(id, *dams_.at(id), result);
+            dams_.erase(id);
+            held_.Finish(id);
+        }
+        void Failed(std::size_t id, std::exception_ptr error) override {
+            dams_.erase(id);
+            held_.Fail(id, std::move(error));
+        }
+
+    private:
+        InventoryRun& run_;
+        HeldCases& held_;
+        std::map<std::size_t, std::unique_ptr<RunningDam>> dams_;
+    };
+
+    // Dams a worker runs together: the kernel's slots, fewer where the
+    // dams would not go round the workers otherwise.
+    int DamsPerWorker() const {
+        const std::size_t jobs = std::max<std::size_t>(o_.jobs, 1);
+        return static_cast<int>(
+            std::clamp<std::size_t>(count_ / jobs, 1, static_cast<std::size_t>(kBreachBatchSlots)));
     }
 
     // The Monte Carlo run of a case, on its worker. The threads are shared
