@@ -12,8 +12,9 @@ endif()
 set(root "${WORK}/${FOLDER}")
 file(GLOB_RECURSE found RELATIVE "${root}" "${root}/*")
 list(SORT found)
-set(expected InputFile.txt Inventar.txt LIESMICH.txt LIZENZEN/gcc-laufzeitbibliotheken.txt
-    LIZENZEN/mingw-w64.txt LIZENZEN/newlib.txt LIZENZEN/quarvenik.txt Talsperren.csv
+set(expected InputFile.txt Inventar.txt LIESMICH.txt LIZENZEN/expat.txt
+    LIZENZEN/gcc-laufzeitbibliotheken.txt LIZENZEN/mingw-w64.txt LIZENZEN/minizip.txt
+    LIZENZEN/newlib.txt LIZENZEN/quarvenik.txt LIZENZEN/zlib.txt Talsperren.csv
     quarvenik-ganglinie.exe quarvenik.exe)
 if(NOT found STREQUAL expected)
   message(FATAL_ERROR "the zip holds ${found}, not ${expected}")

@@ -3,7 +3,8 @@
 # the licence notices of what is linked into them. Text files get CR LF line
 # ends, for every Windows editor.
 #   cmake -DFILES=... -DSTRIP=... -DOUTPUT=x.zip -DFOLDER=... -DSOURCE_DIR=...
-#         -DNEWLIB_SRC=... -DNEWLIB_FILES=... -DSTAGE=... -P package-dist.cmake
+#         -DNEWLIB_SRC=... -DNEWLIB_FILES=... -DMINIZIP_SOURCE=... -DEXPAT_SOURCE=...
+#         -DSTAGE=... -P package-dist.cmake
 set(folder "${FOLDER}")
 set(root "${STAGE}/${folder}")
 file(REMOVE_RECURSE "${STAGE}")
@@ -55,7 +56,8 @@ endforeach()
 write_windows_text("${root}/LIZENZEN/newlib.txt" "${notice}")
 
 # The run-time libraries that -static links in, with Debian's notices.
-foreach(pair "mingw-w64-x86-64-dev;mingw-w64.txt" "gcc-mingw-w64-base;gcc-laufzeitbibliotheken.txt")
+foreach(pair "mingw-w64-x86-64-dev;mingw-w64.txt" "gcc-mingw-w64-base;gcc-laufzeitbibliotheken.txt"
+             "libz-mingw-w64-dev;zlib.txt")
   list(GET pair 0 package)
   list(GET pair 1 name)
   set(copyright "/usr/share/doc/${package}/copyright")
@@ -66,6 +68,19 @@ foreach(pair "mingw-w64-x86-64-dev;mingw-w64.txt" "gcc-mingw-w64-base;gcc-laufze
   file(READ "${copyright}" content)
   write_windows_text("${root}/LIZENZEN/${name}"
                      "Notice of Debian's package ${package}, parts of which are linked into the programs:\n\n${content}")
+endforeach()
+
+# minizip and expat, built from Debian's source packages: their notices.
+foreach(pair "${MINIZIP_SOURCE};minizip" "${EXPAT_SOURCE};expat")
+  list(GET pair 0 source)
+  list(GET pair 1 name)
+  if(NOT EXISTS "${source}/debian/copyright")
+    message(FATAL_ERROR "${source}/debian/copyright is missing: the licence notice of ${name} "
+            "must ship with the programs")
+  endif()
+  file(READ "${source}/debian/copyright" content)
+  write_windows_text("${root}/LIZENZEN/${name}.txt"
+                     "Notice of Debian's source package ${name}, which is built into the programs (.xlsx lists):\n\n${content}")
 endforeach()
 
 file(REMOVE "${OUTPUT}")

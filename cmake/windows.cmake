@@ -211,7 +211,8 @@ function(quarvenik_windows_checks_and_package)
     OUTPUT "${_zip}"
     COMMAND ${CMAKE_COMMAND} "-DFILES=${_files}" -DSTRIP=${CMAKE_STRIP} -DOUTPUT=${_zip}
             -DFOLDER=${_folder} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DNEWLIB_SRC=${_newlib_src}
-            "-DNEWLIB_FILES=${_newlib_files}" -DSTAGE=${CMAKE_BINARY_DIR}/dist/stage
+            "-DNEWLIB_FILES=${_newlib_files}" -DMINIZIP_SOURCE=${QUARVENIK_MINIZIP_SOURCE}
+            -DEXPAT_SOURCE=${QUARVENIK_EXPAT_SOURCE} -DSTAGE=${CMAKE_BINARY_DIR}/dist/stage
             -P ${CMAKE_SOURCE_DIR}/cmake/package-dist.cmake
     DEPENDS ${_programs} ${CMAKE_SOURCE_DIR}/dist/LIESMICH.txt
             ${CMAKE_SOURCE_DIR}/examples/InputFile.txt ${CMAKE_SOURCE_DIR}/examples/Inventar.txt

@@ -3,9 +3,11 @@
 // its own encoding, the ranking, and the map layer as GDAL reads it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,15 +24,20 @@ using namespace ganglinie;
 // own and one dam without coordinates.
 const std::string kList =
     "ID;Name;Gemeinde;Vw [m3];HD [m];BK [m];mD;Qin [m3/s];Ost;Nord\r\n"
-    "TA-01;M\xfc" "hlbach;Bern;10000;5;3;2;0;2600000,5;1200000\r\n"
-    "TA-02;\"Weiher \"\"Alt\"\"; S\xfc" "d\";K\xf6" "niz;20000;4;2;2;10;2601000;1201000\r\n"
-    "TA-03;Stau\xdf" "ee;Z;300000;5;3;2;0;;\r\n";
+    "TA-01;M\xfc"
+    "hlbach;Bern;10000;5;3;2;0;2600000,5;1200000\r\n"
+    "TA-02;\"Weiher \"\"Alt\"\"; S\xfc"
+    "d\";K\xf6"
+    "niz;20000;4;2;2;10;2601000;1201000\r\n"
+    "TA-03;Stau\xdf"
+    "ee;Z;300000;5;3;2;0;;\r\n";
 
 class InventoryList : public Ganglinie {
 protected:
-    ProgramRun RunList(const std::string& list, const std::vector<std::string>& more) {
-        WriteFile(Path("liste.csv"), list);
-        return Run(Args({"--eingabe", "liste.csv", "--ausgabe", "aus"}, more));
+    ProgramRun RunList(const std::string& list, const std::vector<std::string>& more,
+                       const std::string& name = "liste.csv") {
+        WriteFile(Path(name), list);
+        return Run(Args({"--eingabe", name, "--ausgabe", "aus"}, more));
     }
     std::map<std::string, std::string> Contents() const {
         std::map<std::string, std::string> contents;
@@ -94,11 +101,14 @@ TEST_F(InventoryList, NamedDamsJoinBackToTheList) {
     // first, in Windows-1252 as the list was; a field with the separator
     // quoted as Excel quotes it.
     const std::string overview = ReadFile(Path("aus/uebersicht.csv"));
-    EXPECT_EQ((std::vector<std::string>{
-                  "Fall;ID;Name;Ost;Nord;Gemeinde;Vw [m3]",
-                  "1;TA-01;M\xfc" "hlbach;2600000,5;1200000;Bern;10000",
-                  "2;TA-02;\"Weiher \"\"Alt\"\"; S\xfc" "d\";2601000;1201000;K\xf6" "niz;20000",
-                  "3;TA-03;Stau\xdf" "ee;;;Z;300000"}),
+    EXPECT_EQ((std::vector<std::string>{"Fall;ID;Name;Ost;Nord;Gemeinde;Vw [m3]",
+                                        "1;TA-01;M\xfc"
+                                        "hlbach;2600000,5;1200000;Bern;10000",
+                                        "2;TA-02;\"Weiher \"\"Alt\"\"; S\xfc"
+                                        "d\";2601000;1201000;K\xf6"
+                                        "niz;20000",
+                                        "3;TA-03;Stau\xdf"
+                                        "ee;;;Z;300000"}),
               Heads(overview, 7, ';'));
     // The ranking: by QBmax, largest first, with the rank in front.
     EXPECT_EQ((std::vector<std::string>{"Rang;Fall;ID", "1;3;TA-03", "2;2;TA-02", "3;1;TA-01"}),
@@ -118,17 +128,20 @@ TEST_F(InventoryList, NamedDamsJoinBackToTheList) {
 
 // A list saved as "CSV UTF-8" gets its tables in UTF-8 with the mark.
 TEST_F(InventoryList, TablesKeepTheListsEncoding) {
-    const ProgramRun run = RunList(
-        "\xEF\xBB\xBFName,Vw,HD,BK,mD,Qin\nGrünsee,10000,5,3,2,0\n", {});
+    const ProgramRun run = RunList("\xEF\xBB\xBFName,Vw,HD,BK,mD,Qin\nGrünsee,10000,5,3,2,0\n", {});
     ASSERT_EQ(0, run.exitCode) << run.err;
-    EXPECT_EQ("", run.err);
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Hinweis: Die Liste hat keine Spalte ID (erkannt werden ID, Nr., "
+        "Anlage-Nr., Anlagenummer, Objekt-Nr., Kennung); die Dateien der Faelle heissen nach "
+        "ihrer Reihenfolge fall-001, fall-002 ...\n",
+        run.err);
     for (const auto& [table, row] : {std::pair{"aus/uebersicht.csv", "\n1,Grünsee,10000,5,"},
-                                      std::pair{"aus/rangliste.csv", "\n1,1,Grünsee,10000,5,"}}) {
+                                     std::pair{"aus/rangliste.csv", "\n1,1,Grünsee,10000,5,"}}) {
         const std::string text = ReadFile(Path(table));
         EXPECT_EQ(0u, text.find("\xEF\xBB\xBF")) << table;
         EXPECT_TRUE(Contains(text, row)) << text;
     }
-    // Without IDs the files keep their numbers, and nothing is said.
+    // Without IDs the files keep their numbers.
     EXPECT_EQ(1u, Files("aus").count("fall-001.csv"));
 }
 
@@ -140,21 +153,67 @@ TEST_F(InventoryList, UnsafeIdsKeepTheNumbersAndSayWhy) {
         "\"A 1\" in Zeile 2 enthaelt andere Zeichen als Buchstaben (A-Z, a-z), Ziffern, Punkt, "
         "Unterstrich und Bindestrich.\n",
         run.err);
-    EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv",
-                                     "fall-002.svg", "rangliste.csv", "uebersicht.csv",
-                                     "uebersicht.svg", "bericht.html"}),
+    EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv", "fall-002.svg",
+                                     "rangliste.csv", "uebersicht.csv", "uebersicht.svg",
+                                     "bericht.html"}),
               Files("aus"));
 }
 
-TEST_F(InventoryList, ABadValueNamesRowAndColumnAndWritesNothing) {
-    const ProgramRun run = RunList("ID;Vw;HD;BK;mD;Qin\nA;10000;5;3;2;0\nB;500;1;0;1;0\n", {});
-    EXPECT_EQ(2, run.exitCode);
+// A bad row is listed with its reason and every other dam is computed;
+// --streng ends the run at it and writes nothing.
+TEST_F(InventoryList, ABadRowStopsNothingUnlessStrict) {
+    const std::string list =
+        "ID;Vw;HD;BK;mD;Qin;Ost;Nord\nA;10000;5;3;2;0;1;2\nB;500;1;0;1;0;3;4\n";
+    const ProgramRun run = RunList(list, {"--koordinaten", "EPSG:2056", "--format", "de"});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Eingabedatei \"liste.csv\", Zeile 3, Spalte D (BK): Wert \"0\" "
+        "(Dammkronenbreite BK) abgelehnt: Eine Dammkronenbreite BK von 0.0 m macht keinen Sinn! "
+        "Der Damm wird nicht berechnet.\n",
+        run.err);
+    const std::vector<std::string> out = Lines(run.out);
+    ASSERT_EQ(3u, out.size()) << run.out;
+    EXPECT_EQ(
+        "Fall 002 (B): nicht berechnet: Zeile 3, Spalte D (BK): Wert \"0\" (Dammkronenbreite "
+        "BK) abgelehnt: Eine Dammkronenbreite BK von 0.0 m macht keinen Sinn!",
+        out[1]);
+    EXPECT_EQ(0u, out[2].find("2 Faelle, davon 1 ohne Ergebnis (1 nicht berechnet); Faelle mit "
+                              "Warnungen: 0, mit Hinweisen: 0. Geschrieben in"))
+        << out[2];
+    const std::string reason =
+        "Ohne Ergebnis: Zeile 3, Spalte D (BK): Wert \"\"0\"\" (Dammkronenbreite BK) abgelehnt: "
+        "Eine Dammkronenbreite BK von 0.0 m macht keinen Sinn!";
+    EXPECT_EQ("2;B;3;4;;;;;;;;;;;;;;;;;;;ohne Ergebnis;\"" + reason + "\"",
+              Lines(ReadFile(Path("aus/uebersicht.csv"))).at(2));
+    // Last in the ranking, without a rank.
+    EXPECT_EQ(";2;B;3;4;;;;;;;;;;;;;;;;;;;ohne Ergebnis;\"" + reason + "\"",
+              Lines(ReadFile(Path("aus/rangliste.csv"))).at(2));
+    const std::string map = ReadFile(Path("aus/uebersicht.geojson"));
+    EXPECT_TRUE(Contains(map,
+                         "\"Fall\": 2, \"ID\": \"B\", \"Name\": \"\", \"QBmax\": null, "
+                         "\"BB\": null, \"Lage\": \"ohne Ergebnis\""))
+        << map;
+    EXPECT_TRUE(Contains(map, "[3, 4]")) << map;
+    const std::string report = ReadFile(Path("aus/bericht.html"));
+    EXPECT_TRUE(Contains(report,
+                         "<h3>Ohne Ergebnis: nicht berechnet</h3>\n<p>Zeile 3, Spalte D "
+                         "(BK): Wert &quot;0&quot; (Dammkronenbreite BK) abgelehnt: Eine "
+                         "Dammkronenbreite BK von 0.0 m macht keinen Sinn!</p>\n</section>"))
+        << report;
+    EXPECT_EQ((std::set<std::string>{"fall-001-A.csv", "fall-001-A.svg", "rangliste.csv",
+                                     "uebersicht.csv", "uebersicht.geojson", "uebersicht.svg",
+                                     "bericht.html"}),
+              Files("aus"));
+
+    StartAfresh();
+    const ProgramRun strict = RunList(list, {"--streng"});
+    EXPECT_EQ(2, strict.exitCode);
     EXPECT_EQ(
         "quarvenik-ganglinie: Eingabedatei \"liste.csv\", Zeile 3, Spalte D (BK): Wert \"0\" "
         "(Dammkronenbreite BK) abgelehnt: Eine Dammkronenbreite BK von 0.0 m macht keinen Sinn! "
         "Es wurde nichts geschrieben.\n",
-        run.err);
-    EXPECT_EQ("", run.out);
+        strict.err);
+    EXPECT_EQ("", strict.out);
     EXPECT_EQ(std::set<std::string>{"liste.csv"}, Files());
 }
 
@@ -167,11 +226,15 @@ TEST_F(InventoryList, CoordinateSystemMustFitTheColumns) {
         std::vector<std::string> args;
         std::string message;  // after the prefix
     } cases[] = {
-        {"WGS84 columns with a projected system", wgs84, {"--koordinaten", "EPSG:2056"},
+        {"WGS84 columns with a projected system",
+         wgs84,
+         {"--koordinaten", "EPSG:2056"},
          "Die Spalten Laenge und Breite sind Koordinaten nach WGS84 (EPSG:4326), --koordinaten "
          "nennt EPSG:2056. Fuer projizierte Koordinaten heissen die Spalten Ost und Nord oder X "
          "und Y. Es wurde nichts geschrieben.\n"},
-        {"projected columns as WGS84", projected, {"--koordinaten", "epsg:4326"},
+        {"projected columns as WGS84",
+         projected,
+         {"--koordinaten", "epsg:4326"},
          "Die Spalten X und Y sind projizierte Koordinaten, EPSG:4326 ist WGS84; fuer Laengen "
          "und Breiten heissen die Spalten Laenge und Breite. Es wurde nichts geschrieben.\n"},
     };
@@ -204,10 +267,12 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
         const char* what;
         std::string list;
         std::vector<std::string> args;
-        std::string crs;       // a line of ogrinfo's reference system
-        std::string feature;   // the lines of the second dam
+        std::string crs;      // a line of ogrinfo's reference system
+        std::string feature;  // the lines of the second dam
     } cases[] = {
-        {"projected, with the CRS given", kList, {"--koordinaten", "EPSG:2056"},
+        {"projected, with the CRS given",
+         kList,
+         {"--koordinaten", "EPSG:2056"},
          "PROJCRS[\"CH1903+ / LV95\",",
          "  Fall (Integer) = 2\n"
          "  ID (String) = TA-02\n"
@@ -220,7 +285,8 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
         {"WGS84 longitude and latitude",
          "Name;Vw;HD;BK;mD;Qin;Laenge;Breite\r\nOben;10000;5;3;2;0;7,25;46,5\r\n"
          "Unten;300;5;3;2;0;-0,5;51,25\r\n",
-         {}, "GEOGCRS[\"WGS 84\",",
+         {},
+         "GEOGCRS[\"WGS 84\",",
          "  Fall (Integer) = 2\n"
          "  ID (String) = \n"
          "  Name (String) = Unten\n"
@@ -245,18 +311,368 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
         if (!gdal) continue;
         const ProgramRun summary = info({"-so", "uebersicht.geojson"});
         ASSERT_EQ(0, summary.exitCode) << summary.err;
-        EXPECT_TRUE(Contains(summary.out, "\nFeature Count: " +
-                                              std::to_string(Lines(c.list).size() - 1) + "\n"))
+        EXPECT_TRUE(Contains(summary.out,
+                             "\nFeature Count: " + std::to_string(Lines(c.list).size() - 1) + "\n"))
             << summary.out;
         EXPECT_TRUE(Contains(summary.out, "\n" + c.crs + "\n")) << summary.out;
         const ProgramRun second = info({"-fid", "1", "uebersicht.geojson"});
         ASSERT_EQ(0, second.exitCode) << second.err;
-        EXPECT_TRUE(Contains(second.out, "OGRFeature(uebersicht):1\n" + c.feature))
-            << second.out;
+        EXPECT_TRUE(Contains(second.out, "OGRFeature(uebersicht):1\n" + c.feature)) << second.out;
     }
     if (!gdal)
         GTEST_SKIP() << (posix.empty() ? "ogrinfo (Debian's gdal-bin) is not installed" : posix)
                      << ": the map layer was written but not read by GDAL";
+}
+
+// The list of 50 dams as an office keeps it: a title row, the headers as
+// people write them, one dam without its crest width, an empty row at the
+// end; in each of the forms Excel saves.
+struct OfficeStyle {
+    const char* what;
+    char separator;
+    char decimal;
+    bool grouping;     // Swiss thousands separators
+    const char* mark;  // before the text
+    bool windows1252;
+};
+const OfficeStyle kOfficeStyles[] = {
+    {"German CSV", ';', ',', false, "", true},
+    {"Swiss CSV", ';', '.', true, "", true},
+    {"CSV UTF-8", ';', ',', false, "\xEF\xBB\xBF", false},
+    {"comma CSV", ',', '.', false, "", false},
+};
+
+// The few letters of the headers in Windows-1252.
+std::string Windows1252(std::string text) {
+    for (const auto& [utf8, byte] : {std::pair{"³", "\xb3"}, std::pair{"ö", "\xf6"}})
+        for (std::size_t at = text.find(utf8); at != std::string::npos; at = text.find(utf8))
+            text.replace(at, std::strlen(utf8), byte);
+    return text;
+}
+
+std::string OfficeList(const OfficeStyle& style) {
+    const std::string s(1, style.separator);
+    const auto number = [&](double x) {
+        std::ostringstream written;
+        written.precision(12);
+        written << x;
+        std::string text = written.str();
+        if (style.grouping && text.find('.') == std::string::npos)
+            for (std::size_t at = text.size(); at > 3; at -= 3) text.insert(at - 3, "'");
+        for (char& ch : text)
+            if (ch == '.') ch = style.decimal;
+        return text.find(style.separator) == std::string::npos ? text : "\"" + text + "\"";
+    };
+    std::string list = std::string(style.mark) + "Inventar Stauanlagen, Stand 2027" +
+                       std::string(8, style.separator) + "\r\n";
+    std::string header =
+        "Anlage-Nr.;Bezeichnung;Stauvolumen [m³];Dammhöhe [m];Kronenbreite [m];"
+        "Böschungsneigung 1:m;Zufluss HQ100 [m³/s];E (LV95);N (LV95)";
+    if (style.windows1252) header = Windows1252(header);
+    for (char& ch : header)
+        if (ch == ';') ch = style.separator;
+    list += header + "\r\n";
+    for (int k = 1; k <= 50; ++k) {
+        const std::string id = (k < 10 ? "A-0" : "A-") + std::to_string(k);
+        list += id + s + "Weiher " + id + s + number(2000 + 3917 * k) + s +
+                number(2 + (k % 8) * 0.5) + s + (k == 17 ? "" : number(2 + k % 3)) + s +
+                number(1.5 + (k % 4) * 0.5) + s + number((k % 5) * 2.5) + s +
+                number(2600000 + 100 * k) + s + number(1200000 + 50 * k) + "\r\n";
+    }
+    return list + std::string(8, style.separator) + "\r\n";
+}
+
+// The same dams, the same figures and the same tables from every form,
+// the bad row listed and the others computed.
+// The same list as workbooks, written by openpyxl and by LibreOffice
+// (tests/data/make_workbooks.py): a merged title row, shared and inline
+// strings, an empty row, a number stored as text, a formula with its saved
+// value, a second sheet.
+std::string Workbook(const std::string& name) {
+    return ReadFile(std::string(QUARVENIK_TEST_DATA) + "/" + name);
+}
+
+TEST_F(InventoryList, FiftyDamsAsOfficesSaveThem) {
+    struct Form {
+        std::string what;
+        std::string content;
+        std::string name;
+    };
+    std::vector<Form> forms;
+    for (const OfficeStyle& style : kOfficeStyles)
+        forms.push_back({style.what, OfficeList(style), "liste.csv"});
+    for (const char* book : {"liste-openpyxl.xlsx", "liste-libreoffice.xlsx"})
+        forms.push_back({book, Workbook(book), "liste.xlsx"});
+    std::string firstOut;
+    std::string firstTable;
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.what);
+        StartAfresh();
+        const ProgramRun run =
+            RunList(form.content, {"--format", "ch", "--koordinaten", "EPSG:2056"}, form.name);
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        EXPECT_EQ("quarvenik-ganglinie: Eingabedatei \"" + form.name +
+                      "\", Zeile 19, Spalte E (Kronenbreite [m]): Der Wert Dammkronenbreite BK "
+                      "fehlt. Der Damm wird nicht berechnet.\n",
+                  run.err);
+        const std::vector<std::string> out = Lines(run.out);
+        ASSERT_EQ(51u, out.size());
+        EXPECT_EQ(
+            "Fall 017 (A-17, Weiher A-17): nicht berechnet: Zeile 19, Spalte E "
+            "(Kronenbreite [m]): Der Wert Dammkronenbreite BK fehlt.",
+            out[16]);
+        EXPECT_EQ(0u, out[50].find("50 Faelle, davon 1 ohne Ergebnis (1 nicht berechnet); "))
+            << out[50];
+        EXPECT_TRUE(Contains(out[50],
+                             ". Kopfzeile der Liste: Zeile 2, die Zeile darueber "
+                             "uebersprungen. Geschrieben in \"aus\": "))
+            << out[50];
+        std::string table = ReadFile(Path("aus/uebersicht.csv"));
+        if (table.compare(0, 3, "\xEF\xBB\xBF") == 0) table.erase(0, 3);
+        EXPECT_EQ(0u, table.find("Fall;ID;Name;Ost;Nord;Vw [m3];")) << table.substr(0, 100);
+        EXPECT_TRUE(Contains(table, "\n2;A-02;Weiher A-02;2600200;1200100;9834;3;4;2.5;5;"))
+            << table.substr(0, 800);
+        // Two files for each of the 49 dams with a result, and the overview's five.
+        EXPECT_EQ(2 * 49u + 5, Files("aus").size());
+        if (firstOut.empty()) {
+            firstOut = run.out;
+            firstTable = table;
+        }
+        EXPECT_EQ(firstOut, run.out);
+        EXPECT_TRUE(firstTable == table);
+    }
+}
+
+// The overview in the list's own style, opened as Excel would with the
+// settings of its country: LibreOffice with the locale, cells read back by
+// openpyxl; every figure a number, none a text.
+TEST_F(InventoryList, TheOverviewOpensWithNumbersInItsCountry) {
+    const char* const soffice = "/usr/bin/soffice";
+    const char* const python = "/usr/bin/python3";
+    const std::string posix = PosixUnavailable();
+    const bool openpyxl =
+        posix.empty() && RunProgram(python, {"-c", "import openpyxl"}, "", Path(".")).exitCode == 0;
+    if (!posix.empty() || !fs::exists(soffice) || !openpyxl)
+        GTEST_SKIP() << (!posix.empty() ? posix
+                                        : "soffice (Debian's libreoffice-calc-nogui) or "
+                                          "python3-openpyxl is not installed")
+                     << ": the overview was not opened as a spreadsheet";
+    const struct {
+        const OfficeStyle& style;
+        const char* locale;
+    } cases[] = {{kOfficeStyles[0], "1031"}, {kOfficeStyles[1], "2055"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style.what);
+        StartAfresh();
+        const ProgramRun run = RunList(OfficeList(c.style), {"--koordinaten", "EPSG:2056"});
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        const ProgramRun convert = RunProgram(
+            soffice,
+            {"--headless", "-env:UserInstallation=file://" + Path("lo"), "--convert-to", "xlsx",
+             std::string("--infilter=CSV:59,34,1,1,,") + c.locale, "uebersicht.csv"},
+            "", Path("aus"));
+        ASSERT_EQ(0, convert.exitCode) << convert.err;
+        // The columns of figures: Fall, Ost, Nord, Vw ... Qin, QBmax ... the
+        // breach share; the dam without result has them empty.
+        const ProgramRun cells =
+            RunProgram(python,
+                       {"-c",
+                        "import openpyxl\n"
+                        "ws = openpyxl.load_workbook('uebersicht.xlsx').active\n"
+                        "rows = list(ws.iter_rows(min_row=2, values_only=True))\n"
+                        "numbers = [0, 3, 4] + list(range(5, 23))\n"
+                        "texts = [(r[0], k) for r in rows for k in numbers\n"
+                        "         if r[k] is not None and not isinstance(r[k], (int, float))]\n"
+                        "print(len(rows), sum(r[10] is None for r in rows), texts[:3])\n"},
+                       "", Path("aus"));
+        ASSERT_EQ(0, cells.exitCode) << cells.err;
+        EXPECT_EQ("50 1 []\n", cells.out);
+    }
+}
+
+TEST_F(InventoryList, CoordinatesAskedForButNotInTheList) {
+    const ProgramRun run =
+        RunList("ID;Vw;HD;BK;mD;Qin\nA;10000;5;3;2;0\n", {"--koordinaten", "EPSG:2056"});
+    EXPECT_EQ(2, run.exitCode);
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Die Eingabedatei hat keine Spalten fuer Koordinaten; gesucht "
+        "wurden Ost/Nord, E/N, Rechtswert/Hochwert, X/Y, X-Koordinate/Y-Koordinate, "
+        "Laenge/Breite, lon/lat. Ohne sie gibt es keine Karte fuer --koordinaten. Es wurde "
+        "nichts geschrieben.\n",
+        run.err);
+    EXPECT_EQ(std::set<std::string>{"liste.csv"}, Files());
+}
+
+// A spread that leaves a dam's values drops that dam only; an absolute
+// spread far below the value asks for a lost percent sign once.
+TEST_F(InventoryList, SpreadsThatFailOneDamAndALostPercentSign) {
+    const ProgramRun run = RunList("ID;Vw;HD;BK;mD;Qin\nB;100000;0,5;3;2;0\nA;61870;5;3;2;0\n",
+                                   {"--unsicherheit", "Vw=20 HD=0.6", "--stichproben", "20"});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Eingabedatei \"liste.csv\", Zeile 2, Spalte C (HD): Warnung: "
+        "Dammhoehe HD ausserhalb der vorgesehenen Anwendungsgrenzen (1 < HD < 10 m). Es wird "
+        "trotzdem gerechnet.\n"
+        "quarvenik-ganglinie: Fall 001 (Zeile 2): Hinweis: Die Spanne Vw=20 ist absolut und "
+        "kleiner als 1 % von Vw = 100000 m3. Ist ein Prozentzeichen verloren gegangen (Vw=20%)? "
+        "In einer .bat-Datei wird das Prozentzeichen als %% geschrieben.\n"
+        "quarvenik-ganglinie: Fall 001 (Zeile 2): Die Spanne HD +- 0.6 m reicht bei HD = 0.5 m "
+        "bis -0.09999999999999998 m; Dammhoehe HD muss groesser als 0 bleiben. Der Fall wird "
+        "nicht berechnet.\n",
+        run.err);
+    EXPECT_TRUE(Contains(run.out, "Fall 001 (B): nicht berechnet: Zeile 2: Die Spanne HD"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "2 Faelle, davon 1 ohne Ergebnis (1 nicht berechnet);"))
+        << run.out;
+    // The first dam is not computed, and the table keeps the columns of the
+    // Monte Carlo run, empty for it.
+    const std::vector<std::string> table = Lines(ReadFile(Path("aus/rangliste.csv")));
+    ASSERT_EQ(3u, table.size());
+    EXPECT_TRUE(Contains(table[0], ";QBmax P5 [m3/s];QBmax P50 [m3/s];QBmax P95 [m3/s]"))
+        << table[0];
+    const auto fields = [](const std::string& line) {
+        std::size_t n = 0;
+        bool quoted = false;
+        for (const char ch : line) {
+            quoted = quoted != (ch == '"');
+            n += !quoted && ch == ';';
+        }
+        return n;
+    };
+    EXPECT_EQ(fields(table[0]), fields(table[1]));
+    EXPECT_EQ(fields(table[0]), fields(table[2]));
+    EXPECT_EQ(0u, table[2].find(";1;B;;;;;;")) << table[2];
+    // --streng: the run ends before anything is computed.
+    StartAfresh();
+    const ProgramRun strict =
+        RunList("ID;Vw;HD;BK;mD;Qin\nB;10000;1,5;3;2;0\n", {"--unsicherheit", "HD=2", "--streng"});
+    EXPECT_EQ(2, strict.exitCode);
+    EXPECT_TRUE(Contains(strict.err,
+                         "Dammhoehe HD muss groesser als 0 bleiben. Es wurde nichts "
+                         "geschrieben.\n"))
+        << strict.err;
+}
+
+// Columns named like the tables' own get a prefix, said once; the console
+// repeats 20 warnings of a kind and then counts them.
+TEST_F(InventoryList, ClashingColumnsAndManyWarnings) {
+    std::string list = "ID;Fall;QBmax [m3/s];Gemeinde;gemeinde;Vw;HD;BK;mD;Qin\n";
+    for (int k = 1; k <= 23; ++k) list += "A" + std::to_string(k) + ";7;35,5;x;y;300;5;3;2;0\n";
+    const ProgramRun run = RunList(list, {"--jobs", "2"});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    const std::vector<std::string> err = Lines(run.err);
+    ASSERT_EQ(22u, err.size()) << run.err;
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Eingabedatei \"liste.csv\", Zeile 21, Spalte F (Vw): Warnung: "
+        "Stauvolumen Vw ausserhalb der vorgesehenen Anwendungsgrenzen (500 < Vw < 200'000 m3). "
+        "Es wird trotzdem gerechnet.",
+        err[19]);
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Eingabedatei \"liste.csv\": Warnung: 3 weitere Werte ausserhalb "
+        "der vorgesehenen Anwendungsgrenzen; die Tabellen nennen sie je Fall. Es wird trotzdem "
+        "gerechnet.",
+        err[20]);
+    EXPECT_EQ(
+        "quarvenik-ganglinie: Hinweis: 3 Spalten der Liste heissen wie eine Spalte der Tabellen "
+        "oder wie eine andere; in den Tabellen heissen sie \"Liste: Fall\", \"Liste: QBmax "
+        "[m3/s]\", \"gemeinde (2)\".",
+        err[21]);
+    for (const char* table : {"aus/uebersicht.csv", "aus/rangliste.csv"}) {
+        const std::string header = Lines(ReadFile(Path(table))).at(0);
+        EXPECT_TRUE(Contains(header,
+                             "Fall;ID;Liste: Fall;Liste: QBmax [m3/s];Gemeinde;gemeinde "
+                             "(2);Vw [m3];"))
+            << header;
+    }
+}
+
+// A workbook's own: the sheet named by --blatt, dates, booleans, numbers
+// of a passed-through column in the tables' decimal sign, a formula without
+// its saved value.
+TEST_F(InventoryList, WhatAWorkbookHolds) {
+    const std::string book = Workbook("merkmale.xlsx");
+    for (const auto& [format, row] :
+         {std::pair{"de", "1;M1;Mit Datum;2027-03-31;1954,5;WAHR;10000;5;3;2;0;35,58"},
+          std::pair{"ch", "1;M1;Mit Datum;2027-03-31;1954.5;WAHR;10000;5;3;2;0;35.58"}}) {
+        SCOPED_TRACE(format);
+        StartAfresh();
+        const ProgramRun run =
+            RunList(book, {"--blatt", "Daemme", "--format", format}, "liste.xlsx");
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        EXPECT_EQ(
+            "quarvenik-ganglinie: Eingabedatei \"liste.xlsx\", Zeile 3, Spalte C (Vw): Die Zelle "
+            "fuer Stauvolumen Vw hat eine Formel ohne gespeicherten Wert; oeffnen und speichern "
+            "Sie die Arbeitsmappe in Excel, damit ihr Ergebnis darin steht. Der Damm wird nicht "
+            "berechnet.\n",
+            run.err);
+        const std::string table = ReadFile(Path("aus/uebersicht.csv"));
+        EXPECT_EQ(0u, table.find("\xEF\xBB\xBF"
+                                 "Fall;ID;Name;Stand;Baujahr;Geprueft;Vw [m3];"))
+            << table.substr(0, 100);
+        EXPECT_TRUE(Contains(table, std::string("\n") + row)) << table;
+    }
+}
+
+TEST_F(InventoryList, WorkbooksThatCannotBeRead) {
+    const std::string head = "quarvenik-ganglinie: Eingabedatei \"liste.xlsx\"";
+    const std::string nothing = " Es wurde nichts geschrieben.\n";
+    const std::string office = Workbook("liste-openpyxl.xlsx");
+    const struct {
+        const char* what;
+        std::string content;
+        std::vector<std::string> args;
+        std::string message;  // after the head
+    } cases[] = {
+        {"the first sheet holds no list",
+         Workbook("merkmale.xlsx"),
+         {},
+         ": Die Kopfzeile wurde nicht gefunden: keine der ersten 50 Zeilen nennt eine Spalte der "
+         "Liste. Erkannt werden fuer Vw: Vw, Stauvolumen, Speichervolumen, Volumen, Stauinhalt; "
+         "fuer HD: HD, Dammhoehe, Hoehe, Stauhoehe; fuer BK: BK, Dammkronenbreite, Kronenbreite, "
+         "Kronenbreite Damm; fuer mD: mD, Dammboeschungsneigung, Boeschungsneigung, Neigung, "
+         "Boeschung; fuer Qin: Qin, Hochwasserzufluss, Zufluss, HQ, HQ100, HQ1000, "
+         "Bemessungshochwasser; dazu wahlweise ID, Name und Koordinaten. Andere Namen ordnet "
+         "--spalten zu. Gelesen wurde das Blatt \"Deckblatt\"; die Arbeitsmappe hat auch "
+         "\"Daemme\" (--blatt NAME)."},
+        {"no such sheet",
+         office,
+         {"--blatt", "Daten"},
+         ": Die Arbeitsmappe hat kein Blatt \"Daten\" (--blatt); ihre Tabellenblaetter: "
+         "\"Inventar\", \"Notizen\"."},
+        {"a ZIP archive",
+         Workbook("archiv.zip"),
+         {},
+         " ist ein ZIP-Archiv, aber keine Excel-Arbeitsmappe (.xlsx): ihr fehlt "
+         "xl/workbook.xml."},
+        {"OpenDocument",
+         Workbook("tabelle.ods"),
+         {},
+         " ist eine OpenDocument-Tabelle (.ods); gelesen werden Excel-Arbeitsmappen (.xlsx) und "
+         "CSV. Speichern Sie sie als .xlsx oder CSV."},
+        {"cut short",
+         office.substr(0, office.size() / 2),
+         {},
+         ": Die Arbeitsmappe ist beschaedigt oder unvollstaendig (das ZIP-Archiv ist nicht "
+         "lesbar). Oeffnen Sie sie in Excel und speichern Sie sie neu."},
+        {"Excel 97-2003 or a password",
+         std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'),
+         {},
+         " ist eine Arbeitsmappe von Excel 97-2003 (.xls) oder eine mit Kennwort geschuetzte; "
+         "gelesen werden .xlsx ohne Kennwort und CSV. Speichern Sie sie in Excel als .xlsx oder "
+         "CSV."},
+        {"a sheet named for a CSV list",
+         "Vw;HD;BK;mD;Qin\n10000;5;3;2;0\n",
+         {"--blatt", "A"},
+         " ist keine Excel-Arbeitsmappe (.xlsx); --blatt gilt nur fuer eine."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartAfresh();
+        const ProgramRun run = RunList(c.content, c.args, "liste.xlsx");
+        EXPECT_EQ(2, run.exitCode);
+        EXPECT_EQ(head + c.message + nothing, run.err);
+        EXPECT_EQ(std::set<std::string>{"liste.xlsx"}, Files());
+    }
 }
 
 }  // namespace

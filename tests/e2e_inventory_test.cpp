@@ -488,8 +488,10 @@ TEST_F(Inventory, ShortOfMemoryItEndsCleanlyWithCode5) {
     WriteFile(Path("faelle.txt"), kInventory);
     // Threads may not even start under these limits; the folder that a
     // failed run created goes again.
+    // The program loads from about 10 MB of address space on (the readers of
+    // .xlsx lists linked in); the limits run on beyond that.
     const int short_ = RunsShortOfMemory(
-        5000, 9000, 250, {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "8"},
+        5000, 12000, 250, {"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "8"},
         {"faelle.txt"}, [&](const ProgramRun&) { EXPECT_EQ(20u, Files("aus").size()); });
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }

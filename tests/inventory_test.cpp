@@ -25,15 +25,16 @@ protected:
     }
     void TearDown() override { RemoveTree(dir_); }
 
-    bool Read(const std::string& content) {
+    bool Read(const std::string& content, const ListOptions& options = {}) {
         WriteFile(path_, content);
         err_.str("");
         values_.clear();
         const std::optional<InventoryInput> read =
-            ReadInventory(path_, "quarvenik-ganglinie: ", err_);
+            ReadInventory(path_, "quarvenik-ganglinie: ", err_, options);
         if (!read) return false;
         for (const InputCase& c : read->cases)
-            for (const double v : {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
+            for (const double v :
+                 {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
                 values_.push_back(v);
         leftOver_ = read->leftOver;
         return true;
@@ -81,8 +82,9 @@ TEST_F(InventoryReader, ProblemsEndTheReadingWithLineAndRule) {
 }
 
 TEST_F(InventoryReader, MissingFile) {
-    const std::string message =
-        kHead + dir_ + "/fehlt.txt\" kann nicht geoeffnet werden (Datei nicht gefunden)." + kNothing;
+    const std::string message = kHead + dir_ +
+                                "/fehlt.txt\" kann nicht geoeffnet werden (Datei nicht gefunden)." +
+                                kNothing;
     EXPECT_FALSE(ReadInventory(dir_ + "/fehlt.txt", "quarvenik-ganglinie: ", err_));
     EXPECT_EQ(message, err_.str());
     // Shown by Explorer as fehlt.txt.
@@ -109,7 +111,11 @@ TEST_F(InventoryReader, SavedWithAByteOrderMark) {
               err_.str());
     // Excel's "Unicode-Text": Excel cannot save UTF-8 without a mark, so
     // the line names its CSV types too.
-    EXPECT_FALSE(Read(std::string("\xFF\xFE" "1\0" "0\0", 6)));
+    EXPECT_FALSE(
+        Read(std::string("\xFF\xFE"
+                         "1\0"
+                         "0\0",
+                         6)));
     EXPECT_EQ(0u, err_.str().find(Head() + ", Zeile 1: Wert 1 (Stauvolumen Vw)")) << err_.str();
     EXPECT_NE(std::string::npos,
               err_.str().find(kNothing +
@@ -172,26 +178,49 @@ TEST_F(InventoryReader, ListsAsExcelWritesThem) {
     } cases[] = {
         {"CSV (Trennzeichen-getrennt)",
          "ID;Name;Vw [m3];HD [m];BK [m];mD [-];Qin [m3/s]\r\n"
-         "TA-1;M\xfc" "hlbach;10000;5,5;3;2;0\r\n"
-         "TA-2;Stau\xdf" "ee \x80;20000;4;2;1,5;10,25\r\n",
-         ListEncoding::Windows1252, {"TA-1", "TA-2"}, {"Mühlbach", "Staußee €"},
-         {10000, 5.5, 3, 2, 0, 20000, 4, 2, 1.5, 10.25}, {}, {}, CoordinateColumns::None},
+         "TA-1;M\xfc"
+         "hlbach;10000;5,5;3;2;0\r\n"
+         "TA-2;Stau\xdf"
+         "ee \x80;20000;4;2;1,5;10,25\r\n",
+         ListEncoding::Windows1252,
+         {"TA-1", "TA-2"},
+         {"Mühlbach", "Staußee €"},
+         {10000, 5.5, 3, 2, 0, 20000, 4, 2, 1.5, 10.25},
+         {},
+         {},
+         CoordinateColumns::None},
         {"CSV UTF-8 with coordinates and a column of its own",
          "\xEF\xBB\xBFName;Gemeinde;Vw;HD;BK;mD;Qin;Ost;Nord\n"
          "Grünsee;Köniz;500;1;0,5;1;0;2600000,5;1200000\n",
-         ListEncoding::Utf8WithMark, {""}, {"Grünsee"}, {500, 1, 0.5, 1, 0}, {"Gemeinde"},
-         {"Köniz"}, CoordinateColumns::EastNorth},
+         ListEncoding::Utf8WithMark,
+         {""},
+         {"Grünsee"},
+         {500, 1, 0.5, 1, 0},
+         {"Gemeinde"},
+         {"Köniz"},
+         CoordinateColumns::EastNorth},
         {"comma-separated, decimal points, quotes with separators and doubled quotes",
          "id,NAME,vw,hd,bk,md,qin,Laenge,Breite\n"
          "A.1,\"Weiher \"\"Alt\"\", oben\",10000,5,3,2,0,7.25,46.5\n"
          "A.2,\"Zwei\nZeilen\",10000,5,3,2,0,,\n",
-         ListEncoding::Utf8, {"A.1", "A.2"}, {"Weiher \"Alt\", oben", "Zwei\nZeilen"},
-         {10000, 5, 3, 2, 0, 10000, 5, 3, 2, 0}, {}, {}, CoordinateColumns::LongitudeLatitude},
+         ListEncoding::Utf8,
+         {"A.1", "A.2"},
+         {"Weiher \"Alt\", oben", "Zwei\nZeilen"},
+         {10000, 5, 3, 2, 0, 10000, 5, 3, 2, 0},
+         {},
+         {},
+         CoordinateColumns::LongitudeLatitude},
         {"German names of the columns in another order, blank rows and trailing separators",
          "Dammhöhe [m];Stauvolumen;Dammkronenbreite;Böschungsneigung;Zufluss;X;Y;;\n"
          ";;;;;;;;\n"
          "5;10000;3;2;0;1;2;;\n",
-         ListEncoding::Utf8, {""}, {""}, {10000, 5, 3, 2, 0}, {}, {}, CoordinateColumns::XY},
+         ListEncoding::Utf8,
+         {""},
+         {""},
+         {10000, 5, 3, 2, 0},
+         {},
+         {},
+         CoordinateColumns::XY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,7 +238,8 @@ TEST_F(InventoryReader, ListsAsExcelWritesThem) {
         for (const DamLabel& dam : read->dams) {
             ids.push_back(dam.id);
             names.push_back(dam.name);
-            extra.insert(extra.end(), dam.extra.begin(), dam.extra.end());
+            for (const std::string_view cell : dam.ExtraCells(read->extraColumns.size()))
+                extra.emplace_back(cell);
         }
         for (const InputCase& dam : read->cases)
             for (const double v :
@@ -231,69 +261,243 @@ TEST_F(InventoryReader, ListsAsExcelWritesThem) {
 }
 
 // A fault of a list names its row (as Excel numbers them) and its column
-// (letter and header) and the rule; nothing is read.
+// (letter and header) and the rule. A fault of the whole list ends the
+// reading; a fault of a row refuses that row only, or under --streng ends
+// the reading too.
 TEST_F(InventoryReader, ListProblemsNameRowColumnAndRule) {
     const std::string header = "ID;Name;Vw;HD;BK;mD;Qin\n";
+    const std::string longName(kMaxCellCharacters + 1, 'x');
+    std::string wide = "Vw;HD;BK;mD;Qin";
+    for (std::size_t k = 5; k < kMaxListColumns + 1; ++k) wide += ";S" + std::to_string(k);
     const struct {
         const char* what;
         std::string file;
+        bool ofARow;
         std::string message;  // after the head
     } cases[] = {
-        {"missing column", "ID;Name;Vw;HD;BK;mD\nA;a;10000;5;3;2\n",
-         ": Die Kopfzeile hat keine Spalte Zufluss Qin; erwartet werden die Spalten "
-         "Vw, HD, BK, mD und Qin, dazu wahlweise ID, Name und Ost/Nord, X/Y oder Laenge/Breite."},
-        {"duplicate column", "ID;Vw;HD;Dammhoehe;BK;mD;Qin\n",
+        {"missing columns, all at once", "ID;Name;Vw;HD;mD\nA;a;10000;5;2\n", false,
+         ": Die Kopfzeile (Zeile 1) hat keine Spalte fuer Dammkronenbreite BK und Zufluss Qin. "
+         "Erkannt werden fuer BK: BK, Dammkronenbreite, Kronenbreite, Kronenbreite Damm; fuer "
+         "Qin: Qin, Hochwasserzufluss, Zufluss, HQ, HQ100, HQ1000, Bemessungshochwasser. Andere "
+         "Namen ordnet --spalten zu, etwa --spalten \"BK=Name der Spalte\"."},
+        {"no header among title rows", "Inventar 2027;;;\n;Stand Mai;;\n1;2;3;4\n", false,
+         ": Die Kopfzeile wurde nicht gefunden: keine der ersten 50 Zeilen nennt eine Spalte der "
+         "Liste. Erkannt werden fuer Vw: Vw, Stauvolumen, Speichervolumen, Volumen, Stauinhalt; "
+         "fuer HD: HD, Dammhoehe, Hoehe, Stauhoehe; fuer BK: BK, Dammkronenbreite, Kronenbreite, "
+         "Kronenbreite Damm; fuer mD: mD, Dammboeschungsneigung, Boeschungsneigung, Neigung, "
+         "Boeschung; fuer Qin: Qin, Hochwasserzufluss, Zufluss, HQ, HQ100, HQ1000, "
+         "Bemessungshochwasser; dazu wahlweise ID, Name und Koordinaten. Andere Namen ordnet "
+         "--spalten zu."},
+        {"duplicate column", "ID;Vw;HD;Dammhoehe;BK;mD;Qin\n", false,
          ", Zeile 1: Die Spalte C (HD) und die Spalte D (Dammhoehe) nennen dieselbe Spalte; jede "
          "darf nur einmal vorkommen."},
-        {"two pairs of coordinates", "Vw;HD;BK;mD;Qin;Ost;Nord;X;Y\n",
+        {"two pairs of coordinates", "Vw;HD;BK;mD;Qin;Ost;Nord;X;Y\n", false,
          ", Zeile 1: Die Spalte G (Nord) und die Spalte H (X) gehoeren zu verschiedenen "
          "Koordinatenpaaren; erlaubt ist eines (Ost/Nord, X/Y oder Laenge/Breite)."},
-        {"one coordinate column", "Vw;HD;BK;mD;Qin;Ost\n",
-         ": Zur Spalte F (Ost) fehlt in der Kopfzeile die Spalte der anderen Koordinate (Ost und "
-         "Nord, X und Y oder Laenge und Breite)."},
-        {"bad value", header + "A;a;10000;5;3;2;0\nB;b;10000;5;drei;2;0\n",
-         ", Zeile 3, Spalte E (BK): Wert \"drei\" (Dammkronenbreite BK) abgelehnt: Negative "
-         "Zahlen, Buchstaben oder Zeichen sind nicht erlaubt!"},
-        {"zero", header + "A;a;10000;0;3;2;0\n",
-         ", Zeile 2, Spalte D (HD): Wert \"0\" (Dammhoehe HD) abgelehnt: Eine Dammhoehe HD von "
-         "0.0 m macht keinen Sinn!"},
-        {"two decimal commas", header + "A;a;10000;5;3;2,5,1;0\n",
-         ", Zeile 2, Spalte F (mD): Wert \"2,5,1\" (Dammboeschungsneigung mD) abgelehnt: Bitte "
-         "nur ein Dezimaltrennzeichen (,) verwenden."},
-        {"thousands point", header + "A;a;10.000;5;3;2;0\n",
-         ", Zeile 2, Spalte C (Vw): Wert \"10.000\" abgelehnt: In einer Liste mit Semikolon ist "
-         "das Komma das Dezimaltrennzeichen; ein Punkt (etwa als Tausendertrennung) ist nicht "
-         "erlaubt."},
-        {"decimal comma in a comma list", "Vw,HD,BK,mD,Qin\n10000,\"5,5\",3,2,0\n",
-         ", Zeile 2, Spalte B (HD): Wert \"5,5\" (Dammhoehe HD) abgelehnt: Bitte einen Punkt (.) "
-         "als Dezimaltrennzeichen verwenden."},
-        {"empty value", header + "A;a;10000;5;;2;0\n",
-         ", Zeile 2, Spalte E (BK): Der Wert Dammkronenbreite BK fehlt."},
-        {"unclosed quote", header + "A;\"a;10000;5;3;2;0\n",
+        {"one coordinate column", "Vw;HD;BK;mD;Qin;Ost\n", false,
+         ": Zur Spalte F (Ost) fehlt in der Kopfzeile die Spalte der anderen Koordinate "
+         "(Ost/Nord, E/N, Rechtswert/Hochwert, X/Y, X-Koordinate/Y-Koordinate, Laenge/Breite, "
+         "lon/lat)."},
+        {"too many columns", wide + "\n", false,
+         ", Zeile 1: Die Kopfzeile hat 1001 Spalten; eine Liste hat hoechstens 1000."},
+        {"a name too long", header + "A;" + longName + ";10000;5;3;2;0\n", false,
+         ", Zeile 2, Spalte B (Name): Das Feld ist laenger als 1000 Zeichen; so lang sind Namen, "
+         "IDs und Felder einer Liste nicht."},
+        {"decimal comma and point mixed", header + "A;a;10000;5,5;3;2;0\nB;b;10.000;5;3;2;0\n",
+         false,
+         ": Die Liste mischt Dezimalkomma und Dezimalpunkt: Zeile 2, Spalte D (HD) \"5,5\" und "
+         "Zeile 3, Spalte C (Vw) \"10.000\". Alle Zahlen einer Liste haben dasselbe "
+         "Dezimaltrennzeichen; Tausender werden ohne Trennzeichen oder mit ' geschrieben."},
+        {"comma and point in one number", header + "A;a;10.000,5;5;3;2;0\n", false,
+         ", Zeile 2, Spalte C (Vw): Wert \"10.000,5\" abgelehnt: Punkt und Komma in einer Zahl; "
+         "Tausender werden ohne Trennzeichen oder mit ' geschrieben."},
+        {"unclosed quote", header + "A;\"a;10000;5;3;2;0\n", false,
          ", Zeile 2, Spalte B (Name): Das Anfuehrungszeichen des Feldes wird bis zum Ende der "
          "Datei nicht geschlossen."},
-        {"text after a quote", header + "A;\"a\"b;10000;5;3;2;0\n",
+        {"unclosed quote in the header", "ID;\"Name;Vw;HD;BK;mD;Qin\nA;a;10000;5;3;2;0\n", false,
+         ", Zeile 1, Spalte B: Das Anfuehrungszeichen des Feldes wird bis zum Ende der Datei "
+         "nicht geschlossen."},
+        {"text after a quote", header + "A;\"a\"b;10000;5;3;2;0\n", false,
          ", Zeile 2, Spalte B (Name): Nach dem schliessenden Anfuehrungszeichen des Feldes folgt "
          "weiterer Text; ein Anfuehrungszeichen im Feld wird verdoppelt (\"\")."},
-        {"field beyond the header", header + "A;a;10000;5;3;2;0;\x1b[2J\n",
-         ", Zeile 2, Spalte H: Der Wert \"\\x1B[2J\" steht ausserhalb der Spalten der "
-         "Kopfzeile."},
-        {"one coordinate of two", "Vw;HD;BK;mD;Qin;Laenge;Breite\n10000;5;3;2;0;7,5;\n",
-         ", Zeile 2, Spalte G (Breite): Die Koordinate fehlt; ein Damm hat beide Koordinaten "
-         "oder keine."},
-        {"latitude beyond 90", "Vw;HD;BK;mD;Qin;Laenge;Breite\n10000;5;3;2;0;7,5;91\n",
-         ", Zeile 2, Spalte G (Breite): Koordinate \"91\" abgelehnt: Eine Laenge nach WGS84 "
-         "liegt zwischen -180 und 180 Grad, eine Breite zwischen -90 und 90 Grad."},
-        {"no dam", header + ";;;;;;\n", " hat eine Kopfzeile, aber keinen Damm."},
-        {"rows ended by CR alone", "ID;Name;Vw;HD;BK;mD;Qin\rA;a;10000;5;3;2;0\r",
+        {"no dam", header + ";;;;;;\n", false, " hat eine Kopfzeile, aber keinen Damm."},
+        {"rows ended by CR alone", "ID;Name;Vw;HD;BK;mD;Qin\rA;a;10000;5;3;2;0\r", false,
          ": Die Zeilen enden mit CR allein, wie Excel fuer Mac sie als \"CSV (Macintosh)\" "
          "schreibt. Speichern Sie die Liste als \"CSV UTF-8\"."},
+        {"rows ended by CR alone, a quoted header", "\"ID\";Name;Vw;HD;BK;mD;Qin\rA;a;1;5;3;2;0\r",
+         false,
+         ": Die Zeilen enden mit CR allein, wie Excel fuer Mac sie als \"CSV (Macintosh)\" "
+         "schreibt. Speichern Sie die Liste als \"CSV UTF-8\"."},
+        {"bad value", header + "A;a;10000;5;3;2;0\nB;b;10000;5;drei;2;0\n", true,
+         ", Zeile 3, Spalte E (BK): Wert \"drei\" (Dammkronenbreite BK) abgelehnt: Negative "
+         "Zahlen, Buchstaben oder Zeichen sind nicht erlaubt!"},
+        {"zero", header + "A;a;10000;0;3;2;0\n", true,
+         ", Zeile 2, Spalte D (HD): Wert \"0\" (Dammhoehe HD) abgelehnt: Eine Dammhoehe HD von "
+         "0.0 m macht keinen Sinn!"},
+        {"two decimal commas", header + "A;a;10000;5;3;2,5,1;0\n", true,
+         ", Zeile 2, Spalte F (mD): Wert \"2,5,1\" (Dammboeschungsneigung mD) abgelehnt: Bitte "
+         "nur ein Dezimaltrennzeichen (,) verwenden."},
+        {"decimal comma in a comma list", "Vw,HD,BK,mD,Qin\n10000,\"5,5\",3,2,0\n", true,
+         ", Zeile 2, Spalte B (HD): Wert \"5,5\" (Dammhoehe HD) abgelehnt: Bitte einen Punkt (.) "
+         "als Dezimaltrennzeichen verwenden."},
+        {"empty value", header + "A;a;10000;5;;2;0\n", true,
+         ", Zeile 2, Spalte E (BK): Der Wert Dammkronenbreite BK fehlt."},
+        {"field beyond the header", header + "A;a;10000;5;3;2;0;\x1b[2J\n", true,
+         ", Zeile 2, Spalte H: Der Wert \"\\x1B[2J\" steht ausserhalb der Spalten der "
+         "Kopfzeile."},
+        {"one coordinate of two", "Vw;HD;BK;mD;Qin;Laenge;Breite\n10000;5;3;2;0;7,5;\n", true,
+         ", Zeile 2, Spalte G (Breite): Die Koordinate fehlt; ein Damm hat beide Koordinaten "
+         "oder keine."},
+        {"latitude beyond 90", "Vw;HD;BK;mD;Qin;Laenge;Breite\n10000;5;3;2;0;7,5;91\n", true,
+         ", Zeile 2, Spalte G (Breite): Koordinate \"91\" abgelehnt: Eine Laenge nach WGS84 "
+         "liegt zwischen -180 und 180 Grad, eine Breite zwischen -90 und 90 Grad."},
+        // CR LF rows and a lone CR after a quote: the CR ends its row, as
+        // Excel reads it, and the next row is a dam of its own.
+        {"a lone CR after a quote", header + "A;\"a\"\rB;b;10000;5;3;2;0\r\n", true,
+         ", Zeile 2, Spalte C (Vw): Der Wert Stauvolumen Vw fehlt."},
+    };
+    ListOptions strict;
+    strict.strict = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Read(c.file, strict));
+        EXPECT_EQ(Head() + c.message + kNothing, err_.str());
+        if (!c.ofARow) continue;
+        EXPECT_TRUE(Read(c.file));
+        EXPECT_EQ(Head() + c.message + " Der Damm wird nicht berechnet.\n", err_.str());
+    }
+}
+
+// Title rows, Excel's "sep=" line and a second byte-order mark are passed
+// over; the header row is the first that names the five values.
+TEST_F(InventoryReader, TheHeaderBelowTitleRows) {
+    const std::string dams = "A1;1;10000;5;3;2;0\r\nA2;2;20000;4;2;2;10\r\n";
+    const struct {
+        const char* what;
+        std::string file;
+        LineNumber headerRow;
+        std::string message;
+    } cases[] = {
+        {"a title row",
+         "Inventar Stauanlagen, Stand 2027;;;;;;\r\nID;Name;Vw;HD;BK;mD;Qin\r\n" + dams, 2, ""},
+        {"two title rows and a blank one",
+         "Inventar;;\r\n;Stand 2027\r\n;;\r\nNr.;Anlage;Vw;HD;BK;mD;Qin\r\n" + dams, 4, ""},
+        {"Excel's sep line", "sep=;\r\nID;Name;Vw;HD;BK;mD;Qin\r\n" + dams, 1, ""},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBFID;Name;Vw;HD;BK;mD;Qin\r\n" + dams, 1,
+         "quarvenik-ganglinie: Hinweis: Die Eingabedatei beginnt mit zwei Markierungen fuer "
+         "UTF-8 (BOM), wie sie entstehen, wenn zwei Programme nacheinander eine speichern; die "
+         "zweite wird uebergangen.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(Read(c.file));
-        EXPECT_EQ(Head() + c.message + kNothing, err_.str());
+        WriteFile(path_, c.file);
+        err_.str("");
+        const std::optional<InventoryInput> read =
+            ReadInventory(path_, "quarvenik-ganglinie: ", err_);
+        ASSERT_TRUE(read) << err_.str();
+        EXPECT_EQ(c.message, err_.str());
+        EXPECT_EQ(c.headerRow, read->headerRow);
+        EXPECT_TRUE(read->hasIds);
+        ASSERT_EQ(2u, read->dams.size());
+        EXPECT_EQ("A2", read->dams[1].id);
+        EXPECT_EQ(20000, read->cases[1].values.Vw);
     }
+}
+
+ListOptions ColumnNamesOf(std::vector<std::pair<std::string, std::string>> names) {
+    ListOptions options;
+    options.names = std::move(names);
+    return options;
+}
+
+// Headers as offices write them, each matched to its column, and the
+// decimal sign of the list from its numbers: Swiss Excel's point and
+// apostrophes, German Excel's comma.
+TEST_F(InventoryReader, HeadersAndNumbersAsOfficesWriteThem) {
+    const struct {
+        const char* what;
+        std::string file;
+        ListOptions options;
+        std::vector<double> values;
+        CoordinateColumns coordinates;
+        NumberFormat style;
+    } cases[] = {
+        {"Swiss Excel",
+         "Anlage-Nr.;Bezeichnung;Stauvolumen [m\xb3];Dammh\xf6he [m];Kronenbreite [m];"
+         "B\xf6schungsneigung 1:m;Zufluss HQ100 [m\xb3/s];E (LV95);N (LV95)\r\n"
+         "A1;Weiher;12'720;4.5;3;2;0;2'600'000.5;1'200'000\r\n"
+         "A2;Teich;1\x92"
+         "500;3;2.5;2;1.5;2600100;1200100\r\n",
+         {},
+         {12720, 4.5, 3, 2, 0, 1500, 3, 2.5, 2, 1.5},
+         CoordinateColumns::EastNorth,
+         NumberFormat::Swiss},
+        {"German Excel",
+         "Objekt-Nr.;Objekt;Speichervolumen;Stauh\xf6he;Kronenbreite Damm;Neigung;HQ1000;"
+         "Rechtswert;Hochwert\r\nB1;See;10000;5,5;3;2;0,25;2600000;1200000\r\n",
+         {},
+         {10000, 5.5, 3, 2, 0.25},
+         CoordinateColumns::EastNorth,
+         NumberFormat::Comma},
+        {"names given by --spalten, CSV UTF-8 with commas",
+         "\xEF\xBB\xBFKennung,Krone b,Volumen,H\xc3\xb6he,B\xc3\xb6schung,Q100,X-Koordinate,"
+         "Y-Koordinate\nC1,3,10000,5,2,0.5,1,2\n",
+         ColumnNamesOf({{"BK", "krone B"}, {"Qin", "Q100"}}),
+         {10000, 5, 3, 2, 0.5},
+         CoordinateColumns::XY,
+         NumberFormat::Point},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(path_, c.file);
+        err_.str("");
+        const std::optional<InventoryInput> read = ReadInventory(path_, "q: ", err_, c.options);
+        ASSERT_TRUE(read) << err_.str();
+        EXPECT_EQ("", err_.str());
+        EXPECT_TRUE(read->hasIds);
+        EXPECT_EQ(c.coordinates, read->coordinates);
+        EXPECT_TRUE(read->extraColumns.empty());
+        EXPECT_EQ(c.style, read->style);
+        std::vector<double> values;
+        for (const InputCase& dam : read->cases)
+            for (const double v :
+                 {dam.values.Vw, dam.values.HD, dam.values.BK, dam.values.mD, dam.values.Qin})
+                values.push_back(v);
+        EXPECT_EQ(c.values, values);
+    }
+    // --spalten naming a header that the list does not have.
+    ListOptions options;
+    ASSERT_EQ("", ParseColumnNames("BK=Krone b", options));
+    EXPECT_FALSE(Read("Vw;HD;Kronenbreite;mD;Qin\n10000;5;3;2;0\n", options));
+    EXPECT_EQ(Head() +
+                  ", Zeile 1: Die Kopfzeile hat keine Spalte \"Krone b\", die --spalten der Spalte "
+                  "BK zuordnet." +
+                  kNothing,
+              err_.str());
+}
+
+TEST(ColumnNames, TheMessagesOfSpalten) {
+    const struct {
+        const char* text;
+        std::string message;
+    } cases[] = {
+        {"BK",
+         "Ungueltige Zuordnung \"BK\" in --spalten: erwartet wird SPALTE=Name der "
+         "Kopfzeile, mehrere durch Semikolon getrennt, etwa \"BK=Krone b;Qin=Q100\"."},
+        {"Breite Krone=b",
+         "Unbekannte Spalte \"Breite Krone\" in --spalten: erlaubt sind ID, "
+         "Name, Vw, HD, BK, mD, Qin, Ost, Nord, X, Y, Laenge und Breite."},
+        {"BK=a; bk=b", "Die Spalte BK ist in --spalten mehrfach zugeordnet."},
+    };
+    for (const auto& c : cases) {
+        ListOptions options;
+        EXPECT_EQ(c.message, ParseColumnNames(c.text, options)) << c.text;
+    }
+    ListOptions options;
+    EXPECT_EQ("", ParseColumnNames("BK=Krone b;;Qin = Q100 ", options));
+    EXPECT_EQ(
+        (std::vector<std::pair<std::string, std::string>>{{"BK", "Krone b"}, {"Qin", "Q100"}}),
+        options.names);
 }
 
 TEST_F(InventoryReader, ListWarningsNameRowAndColumn) {
@@ -333,10 +537,12 @@ TEST(CaseNaming, SafeAndUniqueIdsOnly) {
     } unsafe[] = {
         {{"A", ""}, "der Damm in Zeile 3 hat keine ID"},
         {{"A", "B", "A"}, "die ID \"A\" in Zeile 4 kommt mehrfach vor"},
-        {{"Mühle"}, "die ID \"Muehle\" in Zeile 2 enthaelt andere Zeichen als Buchstaben (A-Z, "
-                    "a-z), Ziffern, Punkt, Unterstrich und Bindestrich"},
-        {{"a/b"}, "die ID \"a/b\" in Zeile 2 enthaelt andere Zeichen als Buchstaben (A-Z, a-z), "
-                  "Ziffern, Punkt, Unterstrich und Bindestrich"},
+        {{"Mühle"},
+         "die ID \"Muehle\" in Zeile 2 enthaelt andere Zeichen als Buchstaben (A-Z, "
+         "a-z), Ziffern, Punkt, Unterstrich und Bindestrich"},
+        {{"a/b"},
+         "die ID \"a/b\" in Zeile 2 enthaelt andere Zeichen als Buchstaben (A-Z, a-z), "
+         "Ziffern, Punkt, Unterstrich und Bindestrich"},
         {{std::string(41, 'x')},
          "die ID \"" + std::string(41, 'x') + "\" in Zeile 2 ist laenger als 40 Zeichen"},
     };

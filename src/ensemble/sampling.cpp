@@ -113,6 +113,25 @@ std::string SpreadProblem(const InputSpreads& spreads, const BreachCase& values)
     return "";
 }
 
+std::string LostPercentHint(const InputSpreads& spreads, const BreachCase& values) {
+    for (const Quantity q : kCaseQuantities) {
+        const InputSpread& spread = spreads.Of(q);
+        const double value = ValueOf(values, q);
+        if (q == Quantity::Qin || !spread.varied || spread.relative || spread.amount == 0 ||
+            !(spread.amount < value / 100))
+            continue;
+        const std::string unit = RulesOf(q).unit;
+        const std::string inUnit = unit == "-" ? "" : " " + unit;
+        const std::string amount = RoundTripText(spread.amount);
+        return std::string("Hinweis: Die Spanne ") + QuantitySymbol(q) + "=" + amount +
+               " ist absolut und kleiner als 1 % von " + QuantitySymbol(q) + " = " +
+               RoundTripText(value) + inUnit + ". Ist ein Prozentzeichen verloren gegangen (" +
+               QuantitySymbol(q) + "=" + amount +
+               "%)? In einer .bat-Datei wird das Prozentzeichen als %% geschrieben.";
+    }
+    return "";
+}
+
 std::string SpreadText(const InputSpreads& spreads) {
     std::string text;
     for (const Quantity q : kCaseQuantities) {

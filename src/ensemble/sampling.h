@@ -44,6 +44,12 @@ double HalfWidth(const InputSpread& spread, double value);
 // zero or below (Vw, HD, BK, mD; Qin is clipped at 0 instead).
 std::string SpreadProblem(const InputSpreads& spreads, const BreachCase& values);
 
+// A spread of Vw, HD, BK or mD that is absolute and below 1 % of its value
+// ("Vw=20" for Vw = 61870) is most likely a relative one whose percent
+// sign was lost, as cmd does with "%" in a .bat file: the German notice
+// that asks, for the first such quantity; "" if none.
+std::string LostPercentHint(const InputSpreads& spreads, const BreachCase& values);
+
 // The amount of `spread` as the texts show it: "20 %", "0.2 m", "0.5" (mD).
 std::string AmountText(const InputSpread& spread, Quantity q);
 

@@ -153,12 +153,12 @@ public:
             err_ << kMessagePrefix << name << " Es wurde nichts geschrieben.\n";
             return kExitUsage;
         }
-        NumberFormat format = NumberFormat::Point;
+        std::optional<NumberFormat> format;
         if (const auto& name = parsed[Option::Format]) {
-            if (*name != "de")
+            if (*name != "de" && *name != "ch")
                 return UsageError("Unbekanntes Format \"" + ConsoleText(*name) +
-                                  "\": erlaubt ist nur de.");
-            format = NumberFormat::Comma;
+                                  "\": erlaubt sind de und ch.");
+            format = *name == "de" ? NumberFormat::Comma : NumberFormat::Swiss;
         }
         double interval = 0;
         const auto& intervalText = parsed[Option::Interval];
@@ -183,6 +183,9 @@ public:
         input.intervalSeconds = interval;
         if (!ReadValues(parsed.values, input)) return kExitUsage;
         if (runs.uncertainty) {
+            if (const std::string hint = LostPercentHint(runs.uncertainty->spreads, input.values);
+                !hint.empty())
+                err_ << kMessagePrefix << hint << "\n";
             if (const std::string spread = SpreadProblem(runs.uncertainty->spreads, input.values);
                 !spread.empty()) {
                 err_ << kMessagePrefix << spread << " Es wurde nichts geschrieben.\n";
@@ -205,8 +208,9 @@ public:
 
         // With the Monte Carlo run the picture is the distribution of QBmax,
         // drawn once the samples are computed.
-        const CaseOutputs outputs = ComputeIntoFiles(
-            input, format, csv, runs.uncertainty ? nullptr : svg, InterruptibleRun());
+        const CaseOutputs outputs =
+            ComputeIntoFiles(input, format.value_or(NumberFormat::Point), csv,
+                             runs.uncertainty ? nullptr : svg, InterruptibleRun());
         const HydrographResult& result = outputs.result;
         if (!result.HasResult()) {
             err_ << kMessagePrefix
@@ -245,7 +249,8 @@ public:
                 if (!svg->Close()) return NotWritten(*svg, FileWhat(Option::Svg));
             }
             if (samplesCsv) {
-                WriteSamplesCsv(samplesCsv->Stream(), *uncertainty, format);
+                WriteSamplesCsv(samplesCsv->Stream(), *uncertainty,
+                                format.value_or(NumberFormat::Point));
                 if (!samplesCsv->Close())
                     return NotWritten(*samplesCsv, FileWhat(Option::SamplesCsv));
             }
@@ -276,7 +281,8 @@ public:
     }
 
 private:
-    int RunWithInventory(const Arguments& parsed, double interval, NumberFormat format) {
+    int RunWithInventory(const Arguments& parsed, double interval,
+                         std::optional<NumberFormat> format) {
         // "Zu --eingabe fehlt --ausgabe ORDNER."
         const std::vector<Option>& required = RequiredIn(kInventory);
         const auto given = std::find_if(required.begin(), required.end(),
@@ -321,6 +327,13 @@ private:
         options.format = format;
         options.jobs = runs.jobs;
         options.uncertainty = runs.uncertainty;
+        options.list.strict = parsed.Has(Option::Strict);
+        if (const auto& sheet = parsed[Option::Sheet]) options.list.sheet = *sheet;
+        if (const auto& names = parsed[Option::Columns]) {
+            if (const std::string problem = ParseColumnNames(*names, options.list);
+                !problem.empty())
+                return UsageError(problem);
+        }
         options.overviewOnly = parsed.Has(Option::OverviewOnly);
         if (const auto& crs = parsed[Option::Crs]) {
             options.crs = CrsName(*crs);

@@ -102,10 +102,13 @@ public:
         : o_(options), out_(out), err_(err) {}
 
     int Run() {
-        std::optional<InventoryInput> read = ReadInventory(o_.input, kMessagePrefix, err_);
+        ListOptions list = o_.list;
+        list.workbookDecimal = CsvDecimalPoint(o_.format.value_or(NumberFormat::Comma));
+        std::optional<InventoryInput> read = ReadInventory(o_.input, kMessagePrefix, err_, list);
         if (!read) return kExitUsage;
         input_ = std::move(*read);
         count_ = input_.cases.size();
+        format_ = o_.format.value_or(input_.style.value_or(NumberFormat::Point));
         const std::size_t leftOver = input_.leftOver;
         if (count_ == 0) {
             err_ << kMessagePrefix << "Die Eingabedatei enthaelt keinen vollstaendigen Fall (5 "
@@ -128,6 +131,11 @@ public:
             err_ << kMessagePrefix
                  << "Hinweis: Die Dateien der Faelle heissen fall-NNN ohne ID: " << naming_.why
                  << ".\n";
+        if (input_.list && !input_.hasIds)
+            err_ << kMessagePrefix << "Hinweis: Die Liste hat keine Spalte ID (erkannt werden "
+                 << IdNamesText()
+                 << "); die Dateien der Faelle heissen nach ihrer Reihenfolge fall-001, "
+                    "fall-002 ...\n";
         if (!PrepareFolder()) return kExitFile;
         if (o_.overviewOnly) NoteEarlierCaseFiles();
         int code;
@@ -161,20 +169,41 @@ private:
     }
 
     // With --unsicherheit: every case whose values the model takes keeps
-    // them positive within its ranges; else the message, before anything is
-    // computed or written.
+    // them positive within its ranges; a case whose spread would leave them
+    // is not computed, or under --streng the run ends before anything is
+    // computed or written. A spread that looks like a lost percent sign is
+    // asked about once.
     bool SpreadsHold() {
         if (!o_.uncertainty) return true;
+        bool asked = false;
         for (std::size_t k = 0; k < count_; ++k) {
+            if (input_.Refusal(k) != nullptr) continue;
             const BreachCase& v = input_.cases[k].values;
             // Unchecked values of zero or below give no result and no samples.
             if (!(v.Vw > 0 && v.HD > 0 && v.BK > 0 && v.mD > 0)) continue;
+            const std::string where = "Fall " + CaseNumberText(k + 1, count_) + " (Zeile " +
+                                      std::to_string(input_.cases[k].line) + "): ";
+            if (const std::string hint = LostPercentHint(o_.uncertainty->spreads, v);
+                !asked && !hint.empty()) {
+                err_ << kMessagePrefix << where << hint << "\n";
+                asked = true;
+            }
             const std::string problem = SpreadProblem(o_.uncertainty->spreads, v);
             if (problem.empty()) continue;
-            err_ << kMessagePrefix << "Fall " << CaseNumberText(k + 1, count_) << " (Zeile "
-                 << input_.cases[k].line << "): " << problem << " Es wurde nichts geschrieben.\n";
-            return false;
+            if (o_.list.strict) {
+                err_ << kMessagePrefix << where << problem << " Es wurde nichts geschrieben.\n";
+                return false;
+            }
+            if (refusedSpreads_++ < kShownWarnings)
+                err_ << kMessagePrefix << where << problem << " Der Fall wird nicht berechnet.\n";
+            input_.refusals.emplace_back(
+                k, "Zeile " + std::to_string(input_.cases[k].line) + ": " + problem);
         }
+        if (refusedSpreads_ > kShownWarnings)
+            err_ << kMessagePrefix << refusedSpreads_ - kShownWarnings
+                 << " weitere Faelle, deren Spanne ihre Werte verlassen wuerde, werden nicht "
+                    "berechnet.\n";
+        std::sort(input_.refusals.begin(), input_.refusals.end());
         return true;
     }
 
@@ -183,10 +212,12 @@ private:
     bool ChooseMap() {
         const CoordinateColumns columns = input_.coordinates;
         if (columns == CoordinateColumns::None) {
-            if (!o_.crs.empty())
-                err_ << kMessagePrefix << "Warnung: Die Eingabedatei hat keine Koordinaten; "
-                     << "--koordinaten bleibt ohne Wirkung.\n";
-            return true;
+            if (o_.crs.empty()) return true;
+            err_ << kMessagePrefix << "Die Eingabedatei hat keine Spalten fuer Koordinaten; "
+                 << "gesucht wurden " << CoordinateNamesText()
+                 << ". Ohne sie gibt es keine Karte fuer --koordinaten. Es wurde nichts "
+                    "geschrieben.\n";
+            return false;
         }
         if (columns == CoordinateColumns::LongitudeLatitude) {
             if (!o_.crs.empty() && o_.crs != "EPSG:4326") {
@@ -321,7 +352,9 @@ private:
                 throw FileFailure{"HTML-Datei", Path(kReport), false, OpenFailure::CannotCreate};
             {
                 const std::uint64_t samples = o_.uncertainty ? o_.uncertainty->samples : 0;
-                RunProgress progress(out_, err_, RunSize{count_, samples * count_});
+                // A dam that is not computed has no samples.
+                const std::size_t computed = count_ - input_.refusals.size();
+                RunProgress progress(out_, err_, RunSize{count_, samples * computed});
                 progress_ = &progress;
                 RunInCaseOrderHeld(
                     count_, o_.jobs,
@@ -361,6 +394,40 @@ private:
         progress_->Poll();
     }
 
+    // Up to kReportAllInFull dams each has its section in the report;
+    // beyond, those that may be among the largest are kept.
+    void KeepSection(std::size_t i, const HydrographInput& input, const HydrographResult& result,
+                     FinishedCase& finished) {
+        if (count_ <= kReportAllInFull) {
+            finished.section = InventoryDamSection(input_, i, input, result, finished.notes);
+        } else if (const bool noted = HasWarningOrNotice(finished.notes);
+                   largest_.Wanted(i, finished.kept, noted)) {
+            largest_.Offer(i, finished.kept, noted,
+                           InventoryDamSection(input_, i, input, result, finished.notes));
+        }
+    }
+
+    // A dam that the list refused has no run: false for any other. Its
+    // line and section say why.
+    bool Refused(std::size_t i) {
+        const std::string* reason = input_.Refusal(i);
+        if (reason == nullptr) return false;
+        Poll();
+        const HydrographInput input = RunInput(i);
+        FinishedCase finished;
+        finished.kept = RefusedCase();
+        // The table keeps the columns of the Monte Carlo run, empty here.
+        finished.kept.uncertainty.requested = o_.uncertainty.has_value();
+        finished.notes = {{NoteSubject::NoResult, *reason}};
+        KeepSection(i, input, HydrographResult{}, finished);
+        {
+            const std::lock_guard<std::mutex> lock(finishedMutex_);
+            finished_.emplace(i, std::move(finished));
+        }
+        progress_->DamDone();
+        return true;
+    }
+
     // A dam on its worker while its run goes: its input, its files and the
     // sink of its table.
     struct RunningDam {
@@ -379,8 +446,8 @@ private:
             finished.csv = Create(CasePath(i + 1, ".csv"), "CSV-Datei");
             finished.svg = Create(CasePath(i + 1, ".svg"), "SVG-Datei");
         }
-        dam->files = std::make_unique<CaseFileRun>(o_.format, finished.csv.get(),
-                                                   finished.svg.get());
+        dam->files =
+            std::make_unique<CaseFileRun>(format_, finished.csv.get(), finished.svg.get());
         job.id = i;
         job.input = dam->input;
         job.table = dam->files->Table();
@@ -402,16 +469,7 @@ private:
         finished.kept = InventoryCase{values, outputs.result.figures, {}};
         finished.notes = InventoryNotes(input, outputs.result.figures);
         if (o_.uncertainty) Sample(finished);
-        // Up to kReportAllInFull dams each has its section in the report;
-        // beyond, those that may be among the largest are kept.
-        if (count_ <= kReportAllInFull) {
-            finished.section =
-                InventoryDamSection(input_, i, input, outputs.result, finished.notes);
-        } else if (const bool noted = HasWarningOrNotice(finished.notes);
-                   largest_.Wanted(i, finished.kept, noted)) {
-            largest_.Offer(i, finished.kept, noted,
-                           InventoryDamSection(input_, i, input, outputs.result, finished.notes));
-        }
+        KeepSection(i, input, outputs.result, finished);
         // A case without result has no files, as a single call writes none;
         // its temporary files go now.
         if (!outputs.result.HasResult()) {
@@ -433,12 +491,16 @@ private:
             std::size_t i;
             while (held_.Take(i)) {
                 try {
-                    dams_[i] = run_.Begin(i, job);
-                    return true;
+                    if (!run_.Refused(i)) {
+                        dams_[i] = run_.Begin(i, job);
+                        return true;
+                    }
                 } catch (...) {
                     dams_.erase(i);
                     held_.Fail(i, std::current_exception());
+                    continue;
                 }
+                held_.Finish(i);
             }
             return false;
         }
@@ -474,10 +536,9 @@ private:
         u.requested = true;
         if (!finished.kept.HasResult()) return;
         const std::size_t perCase = std::max<std::size_t>(1, o_.jobs / std::min(o_.jobs, count_));
-        const UncertaintyResult run =
-            RunUncertainty(finished.kept.values, *o_.uncertainty,
-                           ParallelRun{perCase, [this] { Poll(); }, &progress_->Samples(),
-                                       FastestLaneKernel()});
+        const UncertaintyResult run = RunUncertainty(
+            finished.kept.values, *o_.uncertainty,
+            ParallelRun{perCase, [this] { Poll(); }, &progress_->Samples(), FastestLaneKernel()});
         u.samples = static_cast<std::uint32_t>(run.samples.size());
         u.samplesWithoutResult = static_cast<std::uint32_t>(run.samples.size() - run.computed);
         if (u.samplesWithoutResult > 0)
@@ -524,9 +585,9 @@ private:
             if (!files.back()->Close()) throw FileFailure{what, files.back()->Path(), true};
         };
         write(kOverviewCsv, "CSV-Datei",
-              [&](std::ostream& out) { WriteInventoryCsv(out, overview, o_.format); });
+              [&](std::ostream& out) { WriteInventoryCsv(out, overview, format_); });
         write(kRankingCsv, "CSV-Datei",
-              [&](std::ostream& out) { WriteRankingCsv(out, overview, o_.format); });
+              [&](std::ostream& out) { WriteRankingCsv(out, overview, format_); });
         write(kOverviewSvg, "SVG-Datei",
               [&](std::ostream& out) { WriteInventorySvg(out, overview); });
         if (map_)
@@ -563,8 +624,14 @@ private:
         out_ << count_ << (count_ == 1 ? " Fall" : " Faelle");
         if (counts.withoutResult > 0)
             out_ << ", davon " << counts.withoutResult << " ohne Ergebnis";
-        out_ << "; " << AsciiText(NoteCountsText(counts)) << ". Geschrieben in \""
-             << PathText(o_.folder) << "\": ";
+        if (!input_.refusals.empty()) out_ << " (" << input_.refusals.size() << " nicht berechnet)";
+        out_ << "; " << AsciiText(NoteCountsText(counts)) << ".";
+        if (const LineNumber header = input_.headerRow; header > 1)
+            out_ << " Kopfzeile der Liste: Zeile " << header
+                 << (header == 2 ? ", die Zeile"
+                                 : ", die " + std::to_string(header - 1) + " Zeilen")
+                 << " darueber uebersprungen.";
+        out_ << " Geschrieben in \"" << PathText(o_.folder) << "\": ";
         const std::vector<const char*> names = OverviewNames();
         for (std::size_t k = 0; k < names.size(); ++k) out_ << (k > 0 ? ", " : "") << names[k];
         out_ << (o_.overviewOnly ? "; keine Dateien je Fall (--nur-uebersicht)."
@@ -603,6 +670,8 @@ private:
     CaseNaming naming_;
     bool map_ = false;
     std::string mapCrs_;  // empty: WGS84
+    NumberFormat format_ = NumberFormat::Point;
+    std::size_t refusedSpreads_ = 0;
     std::mutex finishedMutex_;
     std::map<std::size_t, FinishedCase> finished_;
     InventoryResults results_;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ensemble/uncertainty.h"
+#include "inventory/list_reader.h"
 #include "text/number_text.h"
 
 // An inventory run: the cases of `input` into the folder `folder`.
@@ -16,7 +17,10 @@ struct InventoryOptions {
     std::filesystem::path input;
     std::filesystem::path folder;
     double intervalSeconds = 0;  // 0: the default spacing for every case
-    NumberFormat format = NumberFormat::Point;
+    // --format; none: a list's tables as the list was saved, else Point.
+    std::optional<NumberFormat> format;
+    // --spalten and --streng.
+    ListOptions list;
     std::size_t jobs = 1;
     // The reference system of projected coordinates of a list, "EPSG:2056";
     // empty if not given.

@@ -177,8 +177,9 @@ const std::vector<SynopsisLine>& SynopsisLines() {
         {kInventory,
          "",
          {Option::Input, Option::Folder},
-         {Option::Interval, Option::Format, Option::Jobs, Option::Crs, Option::Uncertainty,
-          Option::Samples, Option::Seed, Option::OverviewOnly}},
+         {Option::Interval, Option::Format, Option::Jobs, Option::Crs, Option::Sheet,
+          Option::Columns, Option::Strict, Option::Uncertainty, Option::Samples, Option::Seed,
+          Option::OverviewOnly}},
     };
     return lines;
 }

@@ -26,6 +26,9 @@ enum class Option {
     Folder,
     Jobs,
     Crs,
+    Columns,
+    Strict,
+    Sheet,
     OverviewOnly,
     Help,
     Version,
@@ -78,8 +81,10 @@ inline constexpr OptionRow kOptions[] = {
      "Ergebnis, Vergleich, Hinweise und Bild; im Browser als PDF\n"
      "auf A4 druckbar",
      "HTML-Datei"},
-    {Option::Format, "--format", "de", kEitherMode,
-     "CSV mit Semikolon und Dezimalkomma (Vorgabe: Komma und Punkt)"},
+    {Option::Format, "--format", "de|ch", kEitherMode,
+     "CSV mit Semikolon und Dezimalkomma (de) oder Dezimalpunkt\n"
+     "(ch, Excel in der Schweiz); Vorgabe: Komma und Punkt, mit\n"
+     "--eingabe einer Liste so, wie die Liste gespeichert ist"},
     {Option::Sensitivity, "--empfindlichkeit", nullptr, kOneCase,
      "Elastizitaet von QBmax, BB und Zeitpunkt des Maximums fuer\n"
      "jeden Wert, aus Rechnungen mit 10 % weniger und 10 % mehr"},
@@ -98,7 +103,8 @@ inline constexpr OptionRow kOptions[] = {
     {Option::Input, "--eingabe", "DATEI", kInventory,
      "alle Faelle einer Datei rechnen: im Format des InputFile.txt\n"
      "oder eine Liste mit Kopfzeile (ID;Name;Vw;HD;BK;mD;Qin ...)\n"
-     "wie Excel sie als CSV speichert"},
+     "wie Excel sie als CSV speichert, oder eine Excel-Arbeitsmappe\n"
+     "(.xlsx)"},
     {Option::Folder, "--ausgabe", "ORDNER", kInventory,
      "dorthin je Fall fall-001.csv und fall-001.svg (mit ID:\n"
      "fall-001-ID.csv) sowie uebersicht.csv, rangliste.csv,\n"
@@ -110,6 +116,15 @@ inline constexpr OptionRow kOptions[] = {
     {Option::Crs, "--koordinaten", "EPSG:NNNN", kInventory,
      "Bezugssystem der Spalten Ost/Nord oder X/Y einer Liste\n"
      "(etwa EPSG:2056, EPSG:25832), fuer uebersicht.geojson"},
+    {Option::Columns, "--spalten", "ZUORDNUNG", kInventory,
+     "weitere Namen der Kopfzeile einer Liste, etwa\n"
+     "\"BK=Krone b;Qin=Q100\""},
+    {Option::Strict, "--streng", nullptr, kInventory,
+     "eine fehlerhafte Zeile der Liste beendet den Lauf (Vorgabe:\n"
+     "sie wird mit ihrem Grund aufgefuehrt, die anderen gerechnet)"},
+    {Option::Sheet, "--blatt", "NAME", kInventory,
+     "das Tabellenblatt einer Arbeitsmappe (.xlsx) als Liste;\n"
+     "Vorgabe: das erste"},
     {Option::OverviewOnly, "--nur-uebersicht", nullptr, kInventory,
      "nur Uebersicht, Rangliste, Bild, Kartenebene und Bericht\n"
      "schreiben, keine Dateien je Fall"},

@@ -12,6 +12,13 @@ const DamLabel& InventoryInput::Label(std::size_t i) const {
     return i < dams.size() ? dams[i] : kNone;
 }
 
+const std::string* InventoryInput::Refusal(std::size_t i) const {
+    const auto found = std::lower_bound(
+        refusals.begin(), refusals.end(), i,
+        [](const std::pair<std::size_t, std::string>& r, std::size_t k) { return r.first < k; });
+    return found != refusals.end() && found->first == i ? &found->second : nullptr;
+}
+
 std::string NoResultExplanation(BreachStatus status, std::int64_t steps) {
     std::string text = WithUmlauts(NoResultReason(status));
     if (status == BreachStatus::InvalidInputs) {
@@ -35,7 +42,15 @@ HydrographNote SamplesWithoutResultNote(std::size_t withoutResult, std::size_t s
                                                    " Stichproben ohne Ergebnis."};
 }
 
+InventoryCase RefusedCase() {
+    InventoryCase c;
+    c.refused = true;
+    return c;
+}
+
 void InventoryResults::Add(const InventoryCase& kept, const std::vector<HydrographNote>& notes) {
+    if (kept.refused)
+        refusals_.emplace_back(cases_.size(), notes.empty() ? std::string() : notes.front().text);
     Kept k;
     k.kept = kept;
     for (const HydrographNote& note : notes) {
@@ -46,6 +61,7 @@ void InventoryResults::Add(const InventoryCase& kept, const std::vector<Hydrogra
 }
 
 std::vector<HydrographNote> InventoryResults::Notes(std::size_t i) const {
+    if (const std::string* reason = Refusal(i)) return {{NoteSubject::NoResult, *reason}};
     const InventoryCase& c = cases_[i].kept;
     HydrographInput input;
     input.values = c.values;
@@ -55,6 +71,14 @@ std::vector<HydrographNote> InventoryResults::Notes(std::size_t i) const {
     if (u.samplesWithoutResult > 0)
         notes.push_back(SamplesWithoutResultNote(u.samplesWithoutResult, u.samples));
     return notes;
+}
+
+const std::string* InventoryResults::Refusal(std::size_t i) const {
+    if (!cases_[i].kept.refused) return nullptr;
+    const auto found = std::lower_bound(
+        refusals_.begin(), refusals_.end(), i,
+        [](const std::pair<std::size_t, std::string>& r, std::size_t k) { return r.first < k; });
+    return &found->second;
 }
 
 std::size_t InventoryResults::CountNotes(std::size_t i, NoteKind kind) const {
@@ -111,6 +135,8 @@ std::string InventoryCaseLine(std::size_t number, std::size_t count, const DamLa
         line += "QBmax = " + FourDigits(c.figures.QBmax) + " m³/s, Breschenanteil " +
                 FourDigits(g.breachShare) + " m³/s " + BandPositionText(g.position) +
                 " der Spannweite der Regressionen";
+    } else if (const std::string* reason = results.Refusal(i)) {
+        line += "nicht berechnet: " + *reason;
     } else {
         line += "ohne Ergebnis, " + NoResultExplanation(c.figures.status, c.figures.steps);
         line.pop_back();  // the full stop: the counts may follow

@@ -10,11 +10,13 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hydrograph/hydrograph.h"
 #include "input/input_file.h"
 #include "inventory/list_reader.h"
+#include "text/number_text.h"
 #include "writers/summary.h"
 
 // An inventory as read: its cases and, from a list, what it says of each
@@ -29,6 +31,16 @@ struct InventoryInput {
     bool hasNames = false;
     CoordinateColumns coordinates = CoordinateColumns::None;
     ListEncoding encoding = ListEncoding::Utf8;
+    LineNumber headerRow = 1;  // of a list, after its title rows
+    // The number format of a list as it was saved, which its tables keep
+    // unless --format says otherwise; none for the form of InputFile.txt.
+    std::optional<NumberFormat> style;
+    // The cases that are not computed, by index, with the reason (ASCII):
+    // a refused row of a list, a spread that would leave the values' range.
+    std::vector<std::pair<std::size_t, std::string>> refusals;
+
+    // The reason case i is not computed, or null.
+    const std::string* Refusal(std::size_t i) const;
 
     // The label of case i; an empty one for a file without labels.
     const DamLabel& Label(std::size_t i) const;
@@ -41,7 +53,14 @@ struct InventoryInput {
 // after the message of the problem that ends the reading. A lack of memory
 // comes out as std::bad_alloc.
 std::optional<InventoryInput> ReadInventory(const std::filesystem::path& path,
-                                            const std::string& program, std::ostream& err);
+                                            const std::string& program, std::ostream& err,
+                                            const ListOptions& options = {});
+
+// A list read by ReadInventoryList or from a workbook, with its warnings,
+// refused rows and problem on `err`; `head` begins the messages of the
+// file ("program: Eingabedatei \"x\"").
+std::optional<InventoryInput> TakeList(ListRead read, const std::string& head,
+                                       const std::string& program, std::ostream& err);
 
 // The rule texts of the values of a case (Vw, HD, BK, mD, Qin) that lie
 // outside their application range, in that order; values from the sixth
@@ -91,6 +110,7 @@ struct InventoryCase {
     RunFigures figures;
     bool HasResult() const { return figures.HasResult(); }
     CaseUncertainty uncertainty;
+    bool refused = false;  // not computed: InventoryInput::Refusal says why
 };
 
 // The kept cases in case order with the counts of their notes. The texts
@@ -110,6 +130,8 @@ public:
     std::vector<HydrographNote> Notes(std::size_t i) const;
     // The number of its notes of `kind`.
     std::size_t CountNotes(std::size_t i, NoteKind kind) const;
+    // Why a refused case is not computed (its NoResult note), or null.
+    const std::string* Refusal(std::size_t i) const;
     // Whether it has a warning or a notice ("Hinweis").
     bool Noted(std::size_t i) const { return cases_[i].warnings + cases_[i].notices > 0; }
 
@@ -120,7 +142,11 @@ private:
         std::uint8_t notices = 0;
     };
     std::vector<Kept> cases_;
+    std::vector<std::pair<std::size_t, std::string>> refusals_;  // few: by index
 };
+
+// What is kept of a refused case: no values, no result.
+InventoryCase RefusedCase();
 
 // The case indices by QBmax, largest first; equal ones and the cases
 // without result (last) in case order.

@@ -27,6 +27,14 @@ struct InventoryOverview {
 // is in the list's encoding.
 void WriteInventoryCsv(std::ostream& out, const InventoryOverview& overview, NumberFormat format);
 
+// A header compared case- and umlaut-blind, blanks at its ends dropped:
+// "Höchster  Wasserstand [m]" is "hoechster wasserstand [m]".
+std::string HeaderKey(const std::string& header);
+
+// Whether `header` is (by HeaderKey) a column that the tables write of
+// their own, which a passed-through column of a list must not repeat.
+bool IsOverviewColumn(const std::string& header);
+
 // The same table by QBmax, largest first, with the rank in front.
 void WriteRankingCsv(std::ostream& out, const InventoryOverview& overview, NumberFormat format);
 

@@ -162,10 +162,12 @@ std::string InventoryDamSection(const InventoryInput& in, std::size_t i,
         dam.facts.push_back(
             {std::string(EastColumnName(in.coordinates)) + " / " + NorthColumnName(in.coordinates),
              RoundTripText(label.east) + " / " + RoundTripText(label.north)});
-    for (std::size_t k = 0; k < in.extraColumns.size() && k < label.extra.size(); ++k)
-        dam.facts.push_back({in.extraColumns[k], label.extra[k]});
+    const std::vector<std::string_view> extra = label.ExtraCells(in.extraColumns.size());
+    for (std::size_t k = 0; k < extra.size(); ++k)
+        dam.facts.push_back({in.extraColumns[k], std::string(extra[k])});
     dam.input = input;
     dam.notes = notes;
+    if (const std::string* reason = in.Refusal(i)) dam.notComputed = *reason;
     if (result.HasResult()) {
         std::ostringstream picture;
         WriteHydrographSvg(picture, input, result);

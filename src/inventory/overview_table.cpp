@@ -8,6 +8,27 @@
 
 namespace {
 
+// The columns of the figures of a case, after the list's, in both tables:
+// the model's, the regressions' (kRegressions), the breach share's.
+const char* const kModelFigureColumns[] = {"Vw [m3]",
+                                           "HD [m]",
+                                           "BK [m]",
+                                           "mD [-]",
+                                           "Qin [m3/s]",
+                                           "QBmax [m3/s]",
+                                           "Zeit des Maximums [s]",
+                                           "BB [m]",
+                                           "Breschentiefe hb [m]",
+                                           "Hoechster Wasserstand [m]",
+                                           "Breschenbildungszeit des Modells [s]"};
+const char* const kShareFigureColumns[] = {
+    "Zufluss zur Zeit des Maximums Qi [m3/s]", "Breschenanteil QBmax - Qi [m3/s]",
+    "Breschenanteil zur Spannweite der Regressionen", "Warnungen und Hinweise"};
+const char* const kUncertaintyColumns[] = {"QBmax P5 [m3/s]", "QBmax P50 [m3/s]",
+                                           "QBmax P95 [m3/s]"};
+const char* const kOwnColumns[] = {"Rang", "Fall", "ID", "Name",   "Ost",
+                                   "Nord", "X",    "Y",  "Laenge", "Breite"};
+
 // The notes with their kinds, in ASCII, as the summary has them.
 std::string Joined(const std::vector<HydrographNote>& notes) {
     std::string text;
@@ -51,28 +72,12 @@ public:
             Field(line, NorthColumnName(in.coordinates));
         }
         for (const std::string& name : in.extraColumns) Field(line, name);
-        for (const char* name : {"Vw [m3]",
-                                 "HD [m]",
-                                 "BK [m]",
-                                 "mD [-]",
-                                 "Qin [m3/s]",
-                                 "QBmax [m3/s]",
-                                 "Zeit des Maximums [s]",
-                                 "BB [m]",
-                                 "Breschentiefe hb [m]",
-                                 "Hoechster Wasserstand [m]",
-                                 "Breschenbildungszeit des Modells [s]"})
-            Field(line, name);
+        for (const char* name : kModelFigureColumns) Field(line, name);
         for (const Regression& row : kRegressions) Field(line, RegressionColumnName(row));
-        for (const char* name : {"Zufluss zur Zeit des Maximums Qi [m3/s]",
-                                 "Breschenanteil QBmax - Qi [m3/s]",
-                                 "Breschenanteil zur Spannweite der Regressionen",
-                                 "Warnungen und Hinweise"})
-            Field(line, name);
+        for (const char* name : kShareFigureColumns) Field(line, name);
         // With --unsicherheit, after all others.
         if (Uncertainty())
-            for (const char* name : {"QBmax P5 [m3/s]", "QBmax P50 [m3/s]", "QBmax P95 [m3/s]"})
-                Field(line, name);
+            for (const char* name : kUncertaintyColumns) Field(line, name);
     }
 
     void Row(std::string& line, std::size_t i) const {
@@ -87,16 +92,21 @@ public:
                 if (label.located) AppendCsvNumber(line, x, format_);
             }
         }
-        for (std::size_t k = 0; k < in.extraColumns.size(); ++k)
-            Field(line, k < label.extra.size() ? label.extra[k] : std::string());
+        for (const std::string_view cell : label.ExtraCells(in.extraColumns.size()))
+            Field(line, std::string(cell));
         const InventoryCase& c = o_.results[i];
         const RegressionFigures& g = c.figures.regressions;
         const auto number = [&](double x) {
             line += separator_;
             AppendCsvNumber(line, x, format_);
         };
-        for (const double x : {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
-            number(x);
+        if (c.refused) {
+            line += std::string(5, separator_);
+        } else {
+            for (const double x :
+                 {c.values.Vw, c.values.HD, c.values.BK, c.values.mD, c.values.Qin})
+                number(x);
+        }
         if (c.HasResult()) {
             number(c.figures.QBmax);
             line += separator_ + StepTimeText(c.figures.peakStep, point_);
@@ -188,4 +198,28 @@ void WriteRankingCsv(std::ostream& out, const InventoryOverview& overview, Numbe
         columns.Row(line, i);
         table.Line(line);
     }
+}
+
+std::string HeaderKey(const std::string& header) {
+    std::string key;
+    for (char ch : AsciiText(header)) {
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        if (ch == ' ' && (key.empty() || key.back() == ' ')) continue;
+        key += ch;
+    }
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    return key;
+}
+
+bool IsOverviewColumn(const std::string& header) {
+    const std::string key = HeaderKey(header);
+    const auto in = [&](const auto& names) {
+        for (const char* name : names)
+            if (HeaderKey(name) == key) return true;
+        return false;
+    };
+    for (const Regression& row : kRegressions)
+        if (HeaderKey(OverviewColumns::RegressionColumnName(row)) == key) return true;
+    return in(kModelFigureColumns) || in(kShareFigureColumns) || in(kUncertaintyColumns) ||
+           in(kOwnColumns);
 }

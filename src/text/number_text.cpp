@@ -126,7 +126,7 @@ std::string PixelText(double x) {
                  std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 2).ptr);
 }
 
-char CsvSeparator(NumberFormat format) { return format == NumberFormat::Comma ? ';' : ','; }
+char CsvSeparator(NumberFormat format) { return format == NumberFormat::Point ? ',' : ';'; }
 
 char CsvDecimalPoint(NumberFormat format) { return format == NumberFormat::Comma ? ',' : '.'; }
 

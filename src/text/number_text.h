@@ -9,6 +9,7 @@
 enum class NumberFormat {
     Point,  // comma between fields, decimal point
     Comma,  // semicolon between fields, decimal comma (German spreadsheets)
+    Swiss,  // semicolon between fields, decimal point (Swiss spreadsheets)
 };
 
 // The field separator and the decimal point of a table in `format`.

@@ -313,6 +313,11 @@ void WriteDamSection(std::ostream& out, const DamReportSection& dam) {
                 << "</td></tr>\n";
         out << "</table>\n";
     }
+    if (!dam.notComputed.empty()) {
+        out << "<h3>Ohne Ergebnis: nicht berechnet</h3>\n<p>" << HtmlText(dam.notComputed)
+            << "</p>\n</section>\n";
+        return;
+    }
     const HydrographResult& r = dam.result;
     WriteInputs(out, dam.input.values);
     if (r.HasResult()) {

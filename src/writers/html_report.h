@@ -75,6 +75,9 @@ struct DamReportSection {
     // The case's picture as WriteHydrographSvg writes it (its XML
     // declaration is left out); "" for none.
     std::string picture;
+    // Why the case was not computed (a refused row of a list); then the
+    // section has its heading, facts and this reason only.
+    std::string notComputed;
 };
 
 // The section of a case just run: its input, its result without the
