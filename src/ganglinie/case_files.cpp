@@ -1,5 +1,6 @@
 #include "ganglinie/case_files.h"
 
+#include <sstream>
 #include <utility>
 
 #include "writers/hydrograph_picture.h"
@@ -30,8 +31,9 @@ private:
 
 }  // namespace
 
-CaseFileRun::CaseFileRun(NumberFormat format, AtomicOutputFile* csv, AtomicOutputFile* svg)
-    : csv_(csv), svg_(svg) {
+CaseFileRun::CaseFileRun(NumberFormat format, AtomicOutputFile* csv, AtomicOutputFile* svg,
+                         bool keepPicture)
+    : csv_(csv), svg_(svg), keepPicture_(keepPicture) {
     if (csv != nullptr) table_ = std::make_unique<CsvFileWriter>(*csv, format);
 }
 
@@ -46,7 +48,14 @@ CaseOutputs CaseFileRun::Finish(const HydrographInput& input, HydrographResult r
         return outputs;
     }
     if (svg_ != nullptr) {
-        WriteHydrographSvg(svg_->Stream(), input, outputs.result);
+        if (keepPicture_) {
+            std::ostringstream picture;
+            WriteHydrographSvg(picture, input, outputs.result);
+            outputs.picture = picture.str();
+            svg_->Stream() << outputs.picture;
+        } else {
+            WriteHydrographSvg(svg_->Stream(), input, outputs.result);
+        }
         if (!svg_->Close()) outputs.failed = svg_;
     }
     return outputs;

@@ -16,14 +16,17 @@
 struct CaseOutputs {
     HydrographResult result;
     const AtomicOutputFile* failed = nullptr;
+    std::string picture;  // the SVG text written, if CaseFileRun was asked to keep it
 };
 
 // The same in two parts, for a case that runs with others in lockstep:
 // Table() is the sink for its run, Finish closes the table and writes the
-// picture from the run's result.
+// picture from the run's result, keeping its text in `picture` if
+// `keepPicture` (for a report that shows it too).
 class CaseFileRun {
 public:
-    CaseFileRun(NumberFormat format, AtomicOutputFile* csv, AtomicOutputFile* svg);
+    CaseFileRun(NumberFormat format, AtomicOutputFile* csv, AtomicOutputFile* svg,
+                bool keepPicture = false);
     ~CaseFileRun();
     CaseFileRun(const CaseFileRun&) = delete;
     CaseFileRun& operator=(const CaseFileRun&) = delete;
@@ -33,6 +36,7 @@ public:
 private:
     AtomicOutputFile* csv_;
     AtomicOutputFile* svg_;
+    bool keepPicture_;
     std::unique_ptr<HydrographTableSink> table_;
 };
 

@@ -396,14 +396,16 @@ private:
 
     // Up to kReportAllInFull dams each has its section in the report;
     // beyond, those that may be among the largest are kept.
+    // `picture`: the one of the case's file, if it has one.
     void KeepSection(std::size_t i, const HydrographInput& input, const HydrographResult& result,
-                     FinishedCase& finished) {
+                     FinishedCase& finished, const std::string* picture = nullptr) {
         if (count_ <= kReportAllInFull) {
-            finished.section = InventoryDamSection(input_, i, input, result, finished.notes);
+            finished.section =
+                InventoryDamSection(input_, i, input, result, finished.notes, picture);
         } else if (const bool noted = HasWarningOrNotice(finished.notes);
                    largest_.Wanted(i, finished.kept, noted)) {
             largest_.Offer(i, finished.kept, noted,
-                           InventoryDamSection(input_, i, input, result, finished.notes));
+                           InventoryDamSection(input_, i, input, result, finished.notes, picture));
         }
     }
 
@@ -446,8 +448,9 @@ private:
             finished.csv = Create(CasePath(i + 1, ".csv"), "CSV-Datei");
             finished.svg = Create(CasePath(i + 1, ".svg"), "SVG-Datei");
         }
-        dam->files =
-            std::make_unique<CaseFileRun>(format_, finished.csv.get(), finished.svg.get());
+        // The report shows the picture of the case's file: it is drawn once.
+        dam->files = std::make_unique<CaseFileRun>(format_, finished.csv.get(),
+                                                   finished.svg.get(), true);
         job.id = i;
         job.input = dam->input;
         job.table = dam->files->Table();
@@ -469,7 +472,8 @@ private:
         finished.kept = InventoryCase{values, outputs.result.figures, {}};
         finished.notes = InventoryNotes(input, outputs.result.figures);
         if (o_.uncertainty) Sample(finished);
-        KeepSection(i, input, outputs.result, finished);
+        KeepSection(i, input, outputs.result, finished,
+                    outputs.picture.empty() ? nullptr : &outputs.picture);
         // A case without result has no files, as a single call writes none;
         // its temporary files go now.
         if (!outputs.result.HasResult()) {
