@@ -119,8 +119,9 @@ TEST_F(Ganglinie, OneFileForBothOutputsIsRefusedThroughLinksToo) {
     }
 }
 
-// A name that Windows drops a blank or a dot from, or a device of Windows,
-// is refused there before anything is made: the files would go elsewhere or
+// A name that Windows drops a blank or a dot from, a device of Windows, or
+// a name with a character that Windows takes for something else, is
+// refused there before anything is made: the files would go elsewhere or
 // nowhere. Elsewhere these are ordinary names and the run writes them.
 TEST_F(Ganglinie, NamesThatWindowsWouldNotTakeAsWritten) {
     const std::string list = "Vw;HD;BK;mD;Qin\n10000;5;3;2;0\n";
@@ -150,6 +151,14 @@ TEST_F(Ganglinie, NamesThatWindowsWouldNotTakeAsWritten) {
         {Args(kGood, {"--unsicherheit", "Vw=10%", "--stichproben", "10", "--stichproben-csv",
                       "aux.csv"}),
          "das Geraet AUX,", "aux.csv"},
+        {Args(kGood, {"--csv", "NUL:"}), "\"NUL:\" ist unter Windows das Geraet NUL,", "NUL:"},
+        {Args(kGood, {"--svg", "COM\u00b9.svg"}), "das Geraet COM", "COM\u00b9.svg"},
+        {Args(kGood, {"--csv", "g.csv:x"}),
+         "Der Pfad \"g.csv:x\" von --csv geht unter Windows nicht: \"g.csv:x\" enthaelt einen "
+         "Doppelpunkt, mit dem Windows einen verborgenen Datenstrom der Datei davor benennt.",
+         "g.csv:x"},
+        {{"--eingabe", "liste.csv", "--ausgabe", "a?b"},
+         "\"a?b\" enthaelt das Zeichen \"?\", das Windows in Namen nicht zulaesst.", "a?b"},
     };
     for (const auto& n : names) {
         SCOPED_TRACE(n.why);

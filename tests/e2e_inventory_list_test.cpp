@@ -217,6 +217,25 @@ TEST_F(InventoryList, ABadRowStopsNothingUnlessStrict) {
     EXPECT_EQ(std::set<std::string>{"liste.csv"}, Files());
 }
 
+// A list larger than the memory left for it (the tool whose first large
+// allocation fails, here the one that holds the whole list) is a lack of
+// memory: never a list cut short, which read as a missing value or, cut at
+// the end of a row, as fewer dams. Its last row is bad, so that a list read
+// in full is refused too.
+TEST_F(InventoryList, AListThatDoesNotFitIsALackOfMemory) {
+    const std::string row = "A;" + std::string(200, 'x') + ";10000;5;3;2;0\n";
+    std::string list = "ID;Name;Vw;HD;BK;mD;Qin\n";
+    while (list.size() < (std::size_t{5} << 20)) list += row;
+    list += "B;y;500;1;0;1;0\n";
+    WriteFile(Path("liste.csv"), list);
+    const ProgramRun run = RunProgram(QUARVENIK_GANGLINIE_SHORT_MEMORY_BINARY,
+                                      {"--eingabe", "liste.csv", "--ausgabe", "aus"}, "", dir_);
+    EXPECT_EQ(5, run.exitCode);
+    EXPECT_EQ(kShortOfMemory, run.err);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(std::set<std::string>{"liste.csv"}, Files());
+}
+
 TEST_F(InventoryList, CoordinateSystemMustFitTheColumns) {
     const std::string wgs84 = "ID;Vw;HD;BK;mD;Qin;Laenge;Breite\nA;10000;5;3;2;0;7,5;46,9\n";
     const std::string projected = "ID;Vw;HD;BK;mD;Qin;X;Y\nA;10000;5;3;2;0;2600000;1200000\n";

@@ -204,10 +204,7 @@ TEST_F(Ganglinie, AWorkerShortOfMemoryStopsThemAll) {
         "", dir_, setup);
     EXPECT_EQ(0, run.signal);
     EXPECT_EQ(5, run.exitCode);
-    EXPECT_EQ(
-        "quarvenik-ganglinie: Der Arbeitsspeicher reicht nicht aus; das Programm wurde "
-        "abgebrochen. Nicht fertig geschriebene Dateien wurden entfernt.\n",
-        run.err);
+    EXPECT_EQ(kShortOfMemory, run.err);
     EXPECT_EQ("", run.out);
     EXPECT_EQ(std::set<std::string>{"uebersicht.csv"}, Files("aus"));
     EXPECT_EQ("alt\n", ReadFile(Path("aus/uebersicht.csv")));

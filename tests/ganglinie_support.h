@@ -109,6 +109,11 @@ inline std::string WithoutReportDate(const std::string& report) {
     return std::regex_replace(report, date, "<Datum>");
 }
 
+// What the tool says when its memory is short.
+inline const char* const kShortOfMemory =
+    "quarvenik-ganglinie: Der Arbeitsspeicher reicht nicht aus; das Programm wurde "
+    "abgebrochen. Nicht fertig geschriebene Dateien wurden entfernt.\n";
+
 inline bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -197,7 +199,7 @@ TEST(Sampling, TheSpreadsAreReadItemByItemAndEachFaultNamed) {
 }
 
 // The runs on the worker threads are those of SimulateBreachCase, bit for
-// bit, however many threads share them; the case itself runs with them.
+// bit, however many threads share them; so is the case itself.
 TEST(Uncertainty, RunsMatchTheSingleCaseAndDoNotDependOnTheThreads) {
     UncertaintyRequest request;
     request.spreads = Spreads("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=3");
@@ -227,6 +229,21 @@ TEST(Uncertainty, RunsMatchTheSingleCaseAndDoNotDependOnTheThreads) {
     EXPECT_TRUE(SameBits(PercentilesOf(flows).p95, one.QBmax.p95));
     EXPECT_EQ(below, one.byPosition[0]);
     EXPECT_EQ(37u, one.byPosition[0] + one.byPosition[1] + one.byPosition[2]);
+}
+
+// The count that the progress line shows is of the samples alone: the case
+// itself, counted with them, made it "38 von 37".
+TEST(Uncertainty, CountsTheSamplesDoneAndNothingElse) {
+    UncertaintyRequest request;
+    request.spreads = Spreads("Vw=20%");
+    request.samples = 37;
+    for (const LaneKernel kernel : {LaneKernel::Scalar, FastestLaneKernel()}) {
+        for (const std::size_t jobs : {std::size_t{1}, std::size_t{3}}) {
+            std::atomic<std::uint64_t> done{0};
+            RunUncertainty(kCase, request, ParallelRun{jobs, {}, &done, kernel});
+            EXPECT_EQ(37u, done.load()) << jobs;
+        }
+    }
 }
 
 // Under the lane kernel: the samples' results do not depend on the threads

@@ -38,19 +38,14 @@ UncertaintyResult RunUncertainty(const BreachCase& base, const UncertaintyReques
     r.samples = DrawSamples(base, request.spreads, request.samples, request.seed);
     std::vector<BreachCase> cases(r.samples.size());
     for (std::size_t i = 0; i < cases.size(); ++i) cases[i] = r.samples[i].values;
-    // The case itself as its single run gives it: with the samples on the
-    // scalar kernel, apart under a lane kernel.
-    const bool apart = parallel.kernel != LaneKernel::Scalar;
-    if (!apart) cases.push_back(base);
-    std::vector<BreachOutcome> outcomes = ComputeCases(cases, parallel);
-    if (apart) {
-        ParallelRun scalar = parallel;
-        scalar.jobs = 1;
-        scalar.kernel = LaneKernel::Scalar;
-        outcomes.push_back(ComputeCases({base}, scalar).front());
-    }
-    r.baseResult = JudgeSample(base, outcomes.back());
-    outcomes.pop_back();
+    const std::vector<BreachOutcome> outcomes = ComputeCases(cases, parallel);
+    // The case itself apart, as its single run gives it (on the scalar
+    // kernel), and uncounted, so that what `parallel` counts are the samples.
+    ParallelRun single = parallel;
+    single.jobs = 1;
+    single.kernel = LaneKernel::Scalar;
+    single.finished = nullptr;
+    r.baseResult = JudgeSample(base, ComputeCases({base}, single).front());
 
     std::vector<double> QBmax, BB, peakTime;
     r.results.resize(outcomes.size());

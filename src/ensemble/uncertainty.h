@@ -52,7 +52,7 @@ struct UncertaintyRequest {
 struct UncertaintyResult {
     UncertaintyRequest request;
     BreachCase base{};
-    SampleResult baseResult;  // of the case itself, run with the samples
+    SampleResult baseResult;  // of the case itself
     std::vector<Sample> samples;
     std::vector<SampleResult> results;  // by sample
     std::size_t computed = 0;           // samples with a result
@@ -70,6 +70,7 @@ struct UncertaintyResult {
     std::array<std::size_t, 4> withoutResult{};
 };
 
-// Draws the samples of `base` and computes them with the case itself.
+// Draws the samples of `base` and computes them and the case itself;
+// `parallel.finished` counts the samples.
 UncertaintyResult RunUncertainty(const BreachCase& base, const UncertaintyRequest& request,
                                  const ParallelRun& parallel);

@@ -256,8 +256,14 @@ std::string NameProblem(const Arguments& parsed) {
         if (found.fault == NameFault::TrailingDot)
             why = part + " endet mit einem Punkt, den Windows weglaesst.";
         if (found.fault == NameFault::Device)
-            why = part + " ist unter Windows das Geraet " + found.device +
+            why = part + " ist unter Windows das Geraet " + ConsoleText(found.device) +
                   ", keine Datei und kein Ordner.";
+        if (found.fault == NameFault::Character)
+            why = found.character == ":"
+                      ? part + " enthaelt einen Doppelpunkt, mit dem Windows einen "
+                               "verborgenen Datenstrom der Datei davor benennt."
+                      : part + " enthaelt das Zeichen \"" + ConsoleText(found.character) +
+                            "\", das Windows in Namen nicht zulaesst.";
         return "Der Pfad \"" + ConsoleText(*argument) + "\" von " + OptionName(option) +
                " geht unter Windows nicht: " + why;
     }

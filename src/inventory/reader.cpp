@@ -5,7 +5,6 @@
 #include <new>
 #include <ostream>
 #include <set>
-#include <sstream>
 #include <utility>
 
 #include "input/input_file.h"
@@ -317,13 +316,16 @@ std::optional<InventoryInput> ReadList(std::istream& file, const std::string& he
                                        std::ostream& err) {
     file.clear();
     file.seekg(0);
-    std::ostringstream content;
-    content << file.rdbuf();
+    // Into a string piece by piece: a stream that the text went into would
+    // take a lack of memory for its end and keep a list cut short.
+    std::string bytes;
+    char piece[1 << 16];
+    while (file.read(piece, sizeof piece) || file.gcount() > 0)
+        bytes.append(piece, static_cast<std::size_t>(file.gcount()));
     if (file.bad()) {
         err << head << " kann nicht gelesen werden (Lesefehler). Es wurde nichts geschrieben.\n";
         return std::nullopt;
     }
-    const std::string bytes = content.str();
     ListRead read = IsZipArchive(bytes) ? ReadInventoryWorkbook(bytes, options)
                                         : ReadInventoryList(bytes, options);
     return TakeList(std::move(read), head, program, err);
