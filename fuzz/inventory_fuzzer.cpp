@@ -1,22 +1,31 @@
 // libFuzzer target: arbitrary bytes as the inventory of quarvenik-ganglinie,
 // in the form of InputFile.txt or as a list with a header row (a CSV file
-// or an .xlsx workbook), through its reader and the overview table and map
-// layer. Bytes that begin with 'X' are the XML of a workbook's first sheet
-// and, after a NUL byte, of its shared strings, packed by minizip into a
-// workbook with a fixed rest, so that the sheet's cells and rows are
+// or an .xlsx workbook), through its reader and every overview file: both
+// tables, the picture, the map layer and the report with the first dams'
+// sections. Bytes that begin with 'X' are the XML of a workbook's first
+// sheet and, after a NUL byte, of its shared strings, packed by minizip into
+// a workbook with a fixed rest, so that the sheet's cells and rows are
 // fuzzed rather than the archive's checksums. Every input ends either in
 // cases that the value rules accept or in one message, always in plain
-// ASCII on the console and in UTF-8 in the map layer.
+// ASCII on the console; every file is well-formed whatever the list's names
+// and columns hold: the picture for an XML parser (expat), the report for
+// it too and free of what HTML5 faults, the map layer for a JSON parser
+// (nlohmann::json), the tables with one record per case and as many fields
+// in each as in the header.
+#include <expat.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
+#include "hydrograph/hydrograph.h"
 #include "inventory/inventory.h"
 #include "inventory/overview.h"
 #include "text/encoding.h"
@@ -64,6 +73,104 @@ void WriteWorkbook(const std::string& path, const std::string& sheet, const std:
     add("xl/worksheets/sheet1.xml", sheet);
     add("xl/sharedStrings.xml", strings);
     zipClose(zip, nullptr);
+}
+
+// True if `xml` parses with expat: well-formed, only characters that XML
+// allows, well-formed UTF-8.
+bool WellFormedXml(const std::string& xml) {
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    const bool ok = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return ok;
+}
+
+// False if UTF-8 `text` holds a character that a strict HTML5 parser
+// faults but XML allows: a C1 control, DEL or a noncharacter (XML rejects
+// the other controls, U+FFFE and U+FFFF itself). Decoded here on its own,
+// not by the code under test.
+bool FreeOfHtmlFaults(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        std::uint32_t cp = b;
+        std::size_t length = 1;
+        if (b >= 0xF0) {
+            length = 4, cp = b & 0x07;
+        } else if (b >= 0xE0) {
+            length = 3, cp = b & 0x0F;
+        } else if (b >= 0xC0) {
+            length = 2, cp = b & 0x1F;
+        }
+        if (i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        if ((cp >= 0x7F && cp <= 0x9F) || (cp >= 0xFDD0 && cp <= 0xFDEF) ||
+            (cp & 0xFFFE) == 0xFFFE)
+            return false;
+    }
+    return true;
+}
+
+// The number of fields of each record of a CSV table with `separator`,
+// quotes as RFC 4180 has them; empty if a quote is left open or a quote
+// stands inside a field that did not begin with one.
+std::vector<std::size_t> CsvShape(const std::string& table, char separator) {
+    std::vector<std::size_t> shape;
+    std::size_t fields = 1;
+    bool quoted = false;
+    bool fieldStart = true;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const char ch = table[i];
+        if (quoted) {
+            if (ch != '"') continue;
+            if (i + 1 < table.size() && table[i + 1] == '"') {
+                ++i;
+                continue;
+            }
+            quoted = false;
+            if (i + 1 < table.size() && table[i + 1] != separator && table[i + 1] != '\n')
+                return {};
+            continue;
+        }
+        if (ch == '"') {
+            if (!fieldStart) return {};
+            quoted = true;
+        } else if (ch == separator) {
+            ++fields;
+            fieldStart = true;
+            continue;
+        } else if (ch == '\n') {
+            shape.push_back(fields);
+            fields = 1;
+            fieldStart = true;
+            continue;
+        }
+        fieldStart = false;
+    }
+    if (quoted || !fieldStart || fields != 1) return {};
+    return shape;
+}
+
+// A table of `rows` records after its header, all as wide as the header,
+// without a control character other than tab and line breaks, and in the
+// list's encoding: UTF-8, or Windows-1252 without its five unassigned
+// bytes.
+void CheckTable(const std::string& table, std::size_t rows, ListEncoding encoding,
+                const char* what) {
+    const std::vector<std::size_t> shape = CsvShape(table, ';');
+    if (shape.size() != rows + 1) fuzz::Fail(what);
+    for (const std::size_t fields : shape)
+        if (fields != shape.front()) fuzz::Fail(what);
+    for (const char ch : table) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if ((b < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || b == 0x7F)
+            fuzz::Fail("a control character in a table");
+        if (encoding == ListEncoding::Windows1252 &&
+            (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D))
+            fuzz::Fail("an unassigned Windows-1252 byte in a table");
+    }
+    if (encoding != ListEncoding::Windows1252 && (!IsUtf8(table) || !FreeOfHtmlFaults(table)))
+        fuzz::Fail("a UTF-8 table with a character that is no text");
 }
 
 // Printable ASCII, tabs and line ends only: names from the file are shown
@@ -145,11 +252,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kept.values = read->cases[i].values;
         results.Add(kept, {});
     }
-    const InventoryOverview overview{*read, results, RankByPeak(results)};
+    const std::vector<std::size_t> ranking = RankByPeak(results);
+    const InventoryOverview overview{*read, results, ranking};
     std::ostringstream table;
     WriteInventoryCsv(table, overview, NumberFormat::Comma);
+    CheckTable(table.str(), read->cases.size(), read->encoding, "an ill-shaped overview table");
+    std::ostringstream ranked;
+    WriteRankingCsv(ranked, overview, NumberFormat::Comma);
+    CheckTable(ranked.str(), read->cases.size(), read->encoding, "an ill-shaped ranking table");
+
     std::ostringstream map;
     WriteInventoryGeoJson(map, overview, "EPSG:2056");
-    if (!IsUtf8(map.str())) fuzz::Fail("a map layer that is not UTF-8");
+    try {
+        const nlohmann::json layer = nlohmann::json::parse(map.str());
+        if (layer.at("features").size() != read->cases.size())
+            fuzz::Fail("a map layer without a feature per case");
+    } catch (const nlohmann::json::exception&) {
+        fuzz::Fail("a map layer that is not JSON");
+    }
+
+    std::ostringstream picture;
+    WriteInventorySvg(picture, overview);
+    if (!WellFormedXml(picture.str()) || !FreeOfHtmlFaults(picture.str()))
+        fuzz::Fail("an overview picture that is not well-formed");
+
+    // The report with the sections of the first dams, which carry their
+    // list's columns; uncomputed, as the overview.
+    const std::vector<std::size_t> inFull = ReportedInFull(results, ranking);
+    std::ostringstream report;
+    WriteInventoryReportHead(report, {overview, inFull, "01.01.2027, 12:00 Uhr"});
+    for (std::size_t i = 0; i < read->cases.size() && i < 3; ++i) {
+        HydrographInput run;
+        run.values = read->cases[i].values;
+        report << InventoryDamSection(*read, i, run, HydrographResult(), {});
+    }
+    WriteInventoryReportTail(report, {overview, inFull, "01.01.2027, 12:00 Uhr"});
+    const std::string doctype = "<!DOCTYPE html>\n";
+    const std::string html = report.str();
+    if (html.rfind(doctype, 0) != 0 || !WellFormedXml(html.substr(doctype.size())) ||
+        !FreeOfHtmlFaults(html))
+        fuzz::Fail("a report that is not well-formed");
     return 0;
 }

@@ -864,6 +864,43 @@ TEST_F(Ganglinie, TinyAddressSpacesNeverAbort) {
     EXPECT_GT(short_, 0) << "no limit was tight enough to test anything";
 }
 
+// Text from the command line that a message quotes has its control
+// characters as \xHH: none reaches the terminal to act on it.
+TEST_F(Ganglinie, CommandLineTextIsQuotedWithItsControlsEscaped) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--eingabe", "l.csv", "--ausgabe", "aus", "--koordinaten", "EPSG:\x1B]0;T\x07"},
+         "Ungueltiges Bezugssystem \"EPSG:\\x1B]0;T\\x07\""},
+        {Args(kGood, {"--unsicherheit", "Vw=\x1B[31m"}),
+         "Ungueltige Spanne \"Vw=\\x1B[31m\" in --unsicherheit"},
+        {Args(kGood, {"--unsicherheit", "\x1B[2J=20%"}), "Unbekannter Wert \"\\x1B[2J\""},
+        {Args(kGood, {"--unsicherheit", "HD=-\x07"}), "darf nicht negativ sein: \"HD=-\\x07\"."},
+        {Args(kGood, {"--format", "\x1B[31m"}), "Unbekanntes Format \"\\x1B[31m\""},
+        {Args(kGood, {"--intervall", "1\x07"}), "Ungueltiges Intervall \"1\\x07\""},
+        {Args(kGood, {"--\x1B[31m=1"}), "Unbekannte Option \"--\\x1B[31m=1\""},
+        {{"10000", "5\x1B[2J", "3", "2", "0"}, "Wert 2 (Dammhoehe HD) \"5\\x1B[2J\" abgelehnt"},
+#ifdef _WIN32
+        {Args(kGood, {"--jobs",
+                      "\xC2\x9B"
+                      "1"}),
+         "Ungueltige Zahl von Threads \"\\x9B1\""},
+#else
+        {Args(kGood, {"--jobs",
+                      "\xC2\x9B"
+                      "1"}),
+         "Ungueltige Zahl von Threads \"\\xC2\\x9B1\""},
+#endif
+    };
+    for (const auto& c : cases) {
+        ExpectUsageError(c.args, c.message);
+        const ProgramRun run = Run(c.args);
+        EXPECT_EQ(std::string::npos, run.err.find_first_of("\x07\x1B")) << run.err;
+        EXPECT_EQ(std::string::npos, run.err.find("\xC2\x9B")) << run.err;
+    }
+}
+
 // "--name=value" is "--name value" for every option that takes a value: the
 // same console and the same files, byte for byte.
 TEST_F(Ganglinie, TheEqualsFormIsTheSpacedForm) {

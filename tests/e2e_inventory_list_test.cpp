@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace ganglinie;
+using namespace std::string_literals;
 
 // "CSV (Trennzeichen-getrennt)" of German Excel: semicolons, decimal
 // commas, Windows-1252 (ü is FC, ß is DF), CR LF; a column of the office's
@@ -694,8 +696,6 @@ TEST_F(InventoryList, WorkbooksThatCannotBeRead) {
     }
 }
 
-}  // namespace
-
 // Cells that Excel would evaluate as formulas (tests/data/formula_list.csv:
 // a link that sends a cell away, a command through DDE, an ID "=I8") get a
 // leading apostrophe in both tables; numbers in the table's own format stay
@@ -733,3 +733,108 @@ TEST_F(InventoryList, FormulasFromTheListStayText) {
         EXPECT_EQ(ranked, Heads(ReadFile(Path("aus/rangliste.csv")), 5, format.separator));
     }
 }
+
+// What no file can carry (controls, NUL, noncharacters, the C1 controls and
+// the bytes that Windows-1252 leaves unassigned) is U+FFFD in every file
+// alike, and each file parses strictly; the console shows \xHH. Tab and line
+// breaks stay as each format allows them.
+TEST_F(InventoryList, NamesThatNoFileCanCarryAreOneSpellingInEveryFile) {
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    const struct {
+        const char* what;
+        std::string list;
+        std::vector<std::string> html;  // also in the picture and the map layer
+        std::vector<std::string> csv;  // ',' the table's separator
+        std::string console;
+    } cases[] = {
+        {"UTF-8",
+         "ID;Name;Vw;HD;BK;mD;Qin;Ost;Nord;Bemerkung\n"
+         "TA-1;Au\x07"
+         "bach;10000;5;3;2;0;2600000;1200000;a\xEF\xBF\xBE"
+         "b\n"
+         "TA-2;C1\xC2\x85\xC2\x9B"
+         "x;20000;4;2;2;10;2600100;1200100;\xEF\xB7\x90\n"
+         "TA-3;Nu\0ll;20000;4;2;2;10;2600200;1200200;\"Tab\tx\"\n"
+         "TA-4;\"Tab\tName\";20000;4;2;2;10;2600300;1200300;\n"s,
+         {"Au" + r + "bach", "C1" + r + r + "x", "Nu" + r + "ll"},
+         {"Au" + r + "bach", "a" + r + "b", "C1" + r + r + "x", "," + r + ",", "Nu" + r + "ll",
+          "Tab\tx", "Tab\tName"},
+         "Fall 001 (TA-1, Au\\x07bach)"},
+        {"Windows-1252",
+         "ID;Name;Vw;HD;BK;mD;Qin;Ost;Nord\r\n"
+         "TA-1;M\xFChl\x81"
+         "bach\x8D;10000;5;3;2;0;2600000;1200000\r\n"
+         "TA-2;\x8F\x90\x9D\xE4;20000;4;2;2;10;2600100;1200100\r\n",
+         {"Mühl" + r + "bach" + r, r + r + r + "ä"},
+         // The table keeps the list's code page, which has no U+FFFD.
+         {"M\xFChl?bach?,", "???\xE4,"},
+         "Fall 001 (TA-1, Muehl?bach?)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartAfresh();
+        const ProgramRun run = RunList(c.list, {"--koordinaten", "EPSG:2056"});
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        EXPECT_TRUE(Contains(run.out, c.console)) << run.out;
+        const std::string html = ReadFile(Path("aus/bericht.html"));
+        const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
+        const std::string map = ReadFile(Path("aus/uebersicht.geojson"));
+        const std::string csv = ReadFile(Path("aus/uebersicht.csv"));
+        for (const std::string& text : c.html) {
+            EXPECT_TRUE(Contains(html, text)) << text;
+            EXPECT_TRUE(Contains(svg, text)) << text;
+            EXPECT_TRUE(Contains(map, "\"" + text + "\"")) << text;
+        }
+        // The table keeps the list's separator: "Fall;ID" or "Fall,ID".
+        for (std::string text : c.csv) {
+            std::replace(text.begin(), text.end(), ',', csv.at(4));
+            EXPECT_TRUE(Contains(csv, text)) << text;
+        }
+        for (const std::string* file : {&html, &svg, &map, &csv})
+            for (const char ch : *file)
+                EXPECT_FALSE((static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n' &&
+                              ch != '\r') ||
+                             ch == 0x7F)
+                    << static_cast<int>(ch);
+        EXPECT_EQ("", XmlFault(svg));
+        EXPECT_EQ("", XmlFault(html.substr(html.find('\n') + 1)));
+    }
+    // JSON escapes the tab, which it cannot carry raw; the markups keep it.
+    StartAfresh();
+    ASSERT_EQ(0, RunList(cases[0].list, {"--koordinaten", "EPSG:2056"}).exitCode);
+    EXPECT_TRUE(Contains(ReadFile(Path("aus/uebersicht.geojson")), "\"Name\": \"Tab\\u0009Name\""));
+    EXPECT_TRUE(Contains(ReadFile(Path("aus/bericht.html")), "<td>Tab\tName</td>"));
+
+    // As strict readers parse them: an HTML5 parser that stops at any parse
+    // error, an XML parser, a JSON parser that refuses raw controls, a CSV
+    // reader with as many fields in every row as in the header.
+    const std::string python = "/usr/bin/python3";
+    if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (!fs::exists(python)) GTEST_SKIP() << "no " << python;
+    const char* const script = R"(
+import csv, json, sys, xml.dom.minidom
+folder = sys.argv[1]
+xml.dom.minidom.parse(folder + '/uebersicht.svg')
+features = json.load(open(folder + '/uebersicht.geojson', encoding='utf-8'))['features']
+print(ascii([f['properties']['Name'] for f in features]))
+table = open(folder + '/uebersicht.csv', encoding='utf-8', newline='').read()
+rows = list(csv.reader(table.splitlines(True), delimiter=table[4]))
+assert len(rows) == 5 and all(len(row) == len(rows[0]) for row in rows), rows
+try:
+    import html5lib
+except ImportError:
+    print('html5lib missing')
+    sys.exit(0)
+html5lib.HTMLParser(strict=True).parse(open(folder + '/bericht.html', 'rb').read())
+print('html5lib strict')
+)";
+    const ProgramRun parsed = RunProgram(python, {"-c", script, Path("aus")}, "", dir_);
+    EXPECT_EQ(0, parsed.exitCode) << parsed.err;
+    const std::string r2 = "\\ufffd";
+    EXPECT_EQ("['Au" + r2 + "bach', 'C1" + r2 + r2 + "x', 'Nu" + r2 +
+                  "ll', 'Tab\\tName']\n"
+                  "html5lib strict\n",
+              parsed.out);
+}
+
+}  // namespace

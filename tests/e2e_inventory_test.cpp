@@ -568,17 +568,34 @@ TEST_F(Inventory, TheInventoryFileIsNeverReplacedByAnOutput) {
 
 TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {
     // Through a POSIX shell, which reports the program's status: Ctrl-C and
-    // a closed terminal sent by timeout, and standard output into a pipe
-    // whose reader has gone before the first line.
+    // a closed terminal sent once the run is under way, and standard output
+    // into a pipe whose reader has gone before the first line.
     if (const std::string why = PosixUnavailable(); !why.empty()) GTEST_SKIP() << why;
-    if (!fs::exists("/usr/bin/timeout") || !fs::exists("/bin/sh"))
-        GTEST_SKIP() << "no timeout or /bin/sh here";
-    const auto timeout = [](const std::string& signal) {
-        return "/usr/bin/timeout --preserve-status -s " + signal +
-               " 0.5 \"$0\" \"$@\"; echo \"Status $?\" >&2";
+    if (!fs::exists("/bin/sh") || !fs::exists("/proc/self/status"))
+        GTEST_SKIP() << "no /bin/sh or /proc here";
+    if (RunProgram("/usr/bin/env", {"--default-signal=INT", "true"}, "", dir_).exitCode != 0)
+        GTEST_SKIP() << "no env --default-signal (coreutils 8.31) here";
+    // Under way: the program, not the shell's child before it, catches the
+    // signal (its bit in SigCgt of /proc/PID/status) and, for a run with files, one of its temporary
+    // files is in aus. Waits at most 10 s, then sends it all the same. The
+    // shell starts a program in the background with Ctrl-C ignored: env
+    // gives it back its default.
+    const auto interrupt = [](const std::string& signal, int number, bool files) {
+        return "env --default-signal=INT \"$0\" \"$@\" & pid=$!\n"
+               "caught() { [ \"$(readlink /proc/$pid/exe)\" = \"$(readlink -f \"$0\")\" ] && "
+               "mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' /proc/$pid/status); "
+               "[ -n \"$mask\" ] && [ $(( (0x$mask >> " +
+               std::to_string(number - 1) + ") & 1 )) = 1 ]; }\n" + "begun() { " +
+               (files ? "ls aus | grep -q '[.]tmp-'" : "true") +
+               "; }\n"
+               "n=0; until { caught && begun; } 2>/dev/null || [ $n = 1000 ]; do "
+               "n=$((n + 1)); sleep 0.01; done\n"
+               "kill -" +
+               signal + " $pid; wait $pid; echo \"Status $?\" >&2";
     };
     const std::string closedPipe = "{ sleep 0.2; \"$0\" \"$@\"; echo \"Status $?\" >&2; } | true";
-    // Long cases, one thread: still running after half a second.
+    // Long cases (2 s each here), one thread: still running when the signal
+    // comes.
     std::string inventory;
     for (int k = 0; k < 40; ++k) inventory += "200000 1 12 4 25\n";
     const std::vector<std::string> longCase = {"200000", "1", "12", "4", "25"};
@@ -590,19 +607,19 @@ TEST_F(Inventory, AnInterruptedRunLeavesEverythingAsItWas) {
         std::vector<std::string> args;
         int status;  // 128 + the signal: ended by it, as a calling script expects
     } cases[] = {
-        {"inventory", timeout("INT"), allCases, 128 + 2},
-        {"one case with files", timeout("INT"),
+        {"inventory", interrupt("INT", 2, true), allCases, 128 + 2},
+        {"one case with files", interrupt("INT", 2, true),
          Args(longCase, {"--csv", "aus/alt.csv", "--svg", "aus/b.svg"}), 128 + 2},
-        {"one case without files", timeout("INT"), longCase, 128 + 2},
-        {"inventory, terminal closed", timeout("HUP"), allCases, 128 + 1},
+        {"one case without files", interrupt("INT", 2, false), longCase, 128 + 2},
+        {"inventory, terminal closed", interrupt("HUP", 1, true), allCases, 128 + 1},
         {"inventory into a closed pipe", closedPipe, allCases, 128 + 13},
         {"table into a closed pipe", closedPipe,
          Args(longCase, {"--csv", "/dev/stdout", "--svg", "aus/b.svg"}), 128 + 13},
-        {"samples of one case", timeout("INT"),
+        {"samples of one case", interrupt("INT", 2, true),
          Args(longCase, {"--unsicherheit", "Vw=20%", "--stichproben", "100000", "--jobs", "2",
                          "--svg", "aus/b.svg", "--stichproben-csv", "aus/alt.csv"}),
          128 + 2},
-        {"samples of an inventory", timeout("INT"),
+        {"samples of an inventory", interrupt("INT", 2, true),
          Args(allCases, {"--unsicherheit", "Vw=20%", "--stichproben", "100000"}), 128 + 2},
     };
     for (const auto& c : cases) {

@@ -309,7 +309,7 @@ TEST(Sensitivity, ElasticitiesFromTheChangedRunsOrderedByQBmax) {
     EXPECT_TRUE(SameOutcome(base, r.baseOutcome));
     for (std::size_t k = 0; k + 1 < r.rows.size(); ++k) {
         const SensitivityRow& row = r.rows[k];
-        SCOPED_TRACE(QuantitySymbol(row.quantity));
+        SCOPED_TRACE(RulesOf(row.quantity).symbol);
         ASSERT_FALSE(row.difference);
         BreachCase down = kCase;
         BreachCase up = kCase;

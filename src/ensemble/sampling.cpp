@@ -6,29 +6,14 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/program_text.h"
 #include "text/number_text.h"
-
-const char* QuantitySymbol(Quantity quantity) {
-    switch (quantity) {
-        case Quantity::Vw:
-            return "Vw";
-        case Quantity::HD:
-            return "HD";
-        case Quantity::BK:
-            return "BK";
-        case Quantity::mD:
-            return "mD";
-        case Quantity::Qin:
-            break;
-    }
-    return "Qin";
-}
 
 namespace {
 
 std::optional<Quantity> QuantityOfSymbol(const std::string& symbol) {
     for (const Quantity q : kCaseQuantities)
-        if (symbol == QuantitySymbol(q)) return q;
+        if (symbol == RulesOf(q).symbol) return q;
     return std::nullopt;
 }
 
@@ -46,14 +31,15 @@ std::string ParseAmount(const std::string& item, const std::string& name, const 
         return "Zu " + name + " in --unsicherheit fehlt die Spanne: erwartet wird " + kExample +
                ".";
     if (number[0] == '-')
-        return "Die Spanne in --unsicherheit darf nicht negativ sein: \"" + item + "\".";
+        return "Die Spanne in --unsicherheit darf nicht negativ sein: \"" + ConsoleText(item) +
+               "\".";
     double value = 0;
     const char* first = number.data();
     const char* last = first + number.size();
     const auto result = std::from_chars(first, last, value);
     if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
-        return "Ungueltige Spanne \"" + item + "\" in --unsicherheit: erwartet wird " + kExample +
-               ".";
+        return "Ungueltige Spanne \"" + ConsoleText(item) + "\" in --unsicherheit: erwartet wird " +
+               kExample + ".";
     spread.varied = true;
     spread.amount = value;
     return "";
@@ -78,7 +64,7 @@ std::string ParseSpreads(const std::string& text, InputSpreads& spreads) {
         const std::string name = item.substr(0, equals);
         const std::optional<Quantity> q = QuantityOfSymbol(name);
         if (!q)
-            return "Unbekannter Wert \"" + name +
+            return "Unbekannter Wert \"" + ConsoleText(name) +
                    "\" in --unsicherheit: erlaubt sind Vw, HD, BK, mD und Qin.";
         InputSpread& spread = spreads.spread[static_cast<std::size_t>(*q)];
         if (spread.varied) return name + " ist in --unsicherheit mehrfach angegeben.";
@@ -105,8 +91,8 @@ std::string SpreadProblem(const InputSpreads& spreads, const BreachCase& values)
         if (low > 0) continue;
         const std::string unit = RulesOf(q).unit;
         const std::string inUnit = unit == "-" ? "" : " " + unit;
-        return std::string("Die Spanne ") + QuantitySymbol(q) + " +- " +
-               AmountText(spreads.Of(q), q) + " reicht bei " + QuantitySymbol(q) + " = " +
+        return std::string("Die Spanne ") + RulesOf(q).symbol + " +- " +
+               AmountText(spreads.Of(q), q) + " reicht bei " + RulesOf(q).symbol + " = " +
                RoundTripText(value) + inUnit + " bis " + RoundTripText(low) + inUnit + "; " +
                RulesOf(q).name + " muss groesser als 0 bleiben.";
     }
@@ -123,10 +109,10 @@ std::string LostPercentHint(const InputSpreads& spreads, const BreachCase& value
         const std::string unit = RulesOf(q).unit;
         const std::string inUnit = unit == "-" ? "" : " " + unit;
         const std::string amount = RoundTripText(spread.amount);
-        return std::string("Hinweis: Die Spanne ") + QuantitySymbol(q) + "=" + amount +
-               " ist absolut und kleiner als 1 % von " + QuantitySymbol(q) + " = " +
+        return std::string("Hinweis: Die Spanne ") + RulesOf(q).symbol + "=" + amount +
+               " ist absolut und kleiner als 1 % von " + RulesOf(q).symbol + " = " +
                RoundTripText(value) + inUnit + ". Ist ein Prozentzeichen verloren gegangen (" +
-               QuantitySymbol(q) + "=" + amount +
+               RulesOf(q).symbol + "=" + amount +
                "%)? In einer .bat-Datei wird das Prozentzeichen als %% geschrieben.";
     }
     return "";
@@ -137,7 +123,7 @@ std::string SpreadText(const InputSpreads& spreads) {
     for (const Quantity q : kCaseQuantities) {
         if (!spreads.Of(q).varied) continue;
         if (!text.empty()) text += ", ";
-        text += std::string(QuantitySymbol(q)) + " +- " + AmountText(spreads.Of(q), q);
+        text += std::string(RulesOf(q).symbol) + " +- " + AmountText(spreads.Of(q), q);
     }
     return text.empty() ? "keine" : text;
 }

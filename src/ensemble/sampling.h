@@ -13,10 +13,6 @@
 #include "input/quantity.h"
 #include "model/breach_case.h"
 
-// The symbol of a quantity as the command line and the texts name it:
-// "Vw", "HD", "BK", "mD", "Qin".
-const char* QuantitySymbol(Quantity quantity);
-
 // How far one input varies: uniformly within +- amount of its value,
 // absolute in its unit or relative to it.
 struct InputSpread {

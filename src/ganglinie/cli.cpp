@@ -338,7 +338,7 @@ private:
         if (const auto& crs = parsed[Option::Crs]) {
             options.crs = CrsName(*crs);
             if (options.crs.empty())
-                return UsageError("Ungueltiges Bezugssystem \"" + *crs +
+                return UsageError("Ungueltiges Bezugssystem \"" + ConsoleText(*crs) +
                                   "\": erwartet wird EPSG: und die Nummer, etwa EPSG:2056 oder "
                                   "EPSG:25832.");
         }

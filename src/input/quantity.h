@@ -1,6 +1,6 @@
 // The five quantities of a case and their rules in one table: the key that
-// names them in the checks, their name and unit, the application range,
-// whether zero is allowed, and the words of their messages.
+// names them in the checks, their symbol, name and unit, the application
+// range, whether zero is allowed, and the words of their messages.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +19,12 @@ constexpr Quantity kCaseQuantities[] = {Quantity::Vw, Quantity::HD, Quantity::BK
 constexpr std::size_t kCaseValues = sizeof kCaseQuantities / sizeof kCaseQuantities[0];
 
 struct QuantityRules {
-    const char* key;   // "StauV" ...: the quantity key of the value checks
-    const char* name;  // "Stauvolumen Vw" ...: in the hydrograph tool's messages
-    const char* unit;  // "m3" ...
+    const char* key;     // "StauV" ...: the quantity key of the value checks
+    const char* symbol;  // "Vw" ...: as the command line and the texts name it
+    const char* name;    // "Stauvolumen Vw" ...: in the hydrograph tool's messages
+    const char* unit;    // "m3" ...: ASCII, for the console and the CSV headers
+    // "m³" ...: UTF-8, for pictures and reports; "" for the ratio mD.
+    const char* unitText;
     // A value below `lowest` or above `highest` draws the warning; both
     // bounds are exclusive, and the inflow has no lower one.
     double lowest;
@@ -33,20 +36,22 @@ struct QuantityRules {
 };
 
 inline constexpr QuantityRules kQuantityRules[] = {
-    {"StauV", "Stauvolumen Vw", "m3", 500, 200000, false,
+    {"StauV", "Vw", "Stauvolumen Vw", "m3", "m³", 500, 200000, false,
      "Ein Stauvolumen von 0.0 m3 macht keinen Sinn!",
      "Stauvolumen Vw ausserhalb der vorgesehenen Anwendungsgrenzen (500 < Vw < 200'000 m3)."},
-    {"StauH", "Dammhoehe HD", "m", 1, 10, false, "Eine Dammhoehe HD von 0.0 m macht keinen Sinn!",
+    {"StauH", "HD", "Dammhoehe HD", "m", "m", 1, 10, false,
+     "Eine Dammhoehe HD von 0.0 m macht keinen Sinn!",
      "Dammhoehe HD ausserhalb der vorgesehenen Anwendungsgrenzen (1 < HD < 10 m)."},
-    {"DammB", "Dammkronenbreite BK", "m", 0.5, 12, false,
+    {"DammB", "BK", "Dammkronenbreite BK", "m", "m", 0.5, 12, false,
      "Eine Dammkronenbreite BK von 0.0 m macht keinen Sinn!",
      "Dammkronenbreite BK ausserhalb der vorgesehenen Anwendungsgrenzen (0.5 < BK < 12 m)."},
-    {"Boeschung", "Dammboeschungsneigung mD", "-", 1, 4, false,
+    {"Boeschung", "mD", "Dammboeschungsneigung mD", "-", "", 1, 4, false,
      "Eine Dammboeschungsneigung von 1:mD = 1:0 bedeutet eine senkrechte Mauer und wird hier "
      "nicht zugelassen.",
      "Dammboeschungsneigung mD (1:mD) ausserhalb der vorgesehenen Anwendungsgrenzen (1 < mD < "
      "4 [-])."},
-    {"Zufluss", "Zufluss Qin", "m3/s", -std::numeric_limits<double>::infinity(), 25, true, "",
+    {"Zufluss", "Qin", "Zufluss Qin", "m3/s", "m³/s", -std::numeric_limits<double>::infinity(), 25,
+     true, "",
      "Hochwasserzufluss Qin ausserhalb der vorgesehenen Anwendungsgrenzen (Qin < 25 m3/s)."},
 };
 

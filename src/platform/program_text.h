@@ -21,8 +21,9 @@ std::filesystem::path ArgumentPath(const std::string& argument);
 // shows it: on Windows in the console's output code page, or where the
 // output has no console (a pipe, a file) in the OEM code page that cmd and
 // PowerShell read it in, with '?' for what the code page lacks; elsewhere
-// its bytes. Control characters are written as \xHH, so that they cannot
-// act on the terminal.
+// its bytes. Control characters (C0, DEL and C1, the latter on POSIX as the
+// two bytes of their UTF-8) are written as \xHH, so that they cannot act on
+// the terminal.
 std::string ConsoleText(const std::string& text);
 
 // A path as the console shows it, in the same way.

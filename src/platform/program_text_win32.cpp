@@ -46,7 +46,7 @@ UINT ConsoleCodePage() {
 std::string ForConsole(const std::wstring& wide) {
     std::wstring visible;
     for (const wchar_t ch : wide) {
-        if (ch < 0x20 || ch == 0x7F) {
+        if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) {
             visible += L"\\x";
             visible += L"0123456789ABCDEF"[ch >> 4];
             visible += L"0123456789ABCDEF"[ch & 0xF];

@@ -85,6 +85,39 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
+namespace {
+
+// A character that CleanText replaces.
+bool Unwritable(std::uint32_t cp) {
+    if (cp < 0x20) return cp != '\t' && cp != '\n' && cp != '\r';
+    if (cp >= 0x7F && cp <= 0x9F) return true;
+    return (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE;
+}
+
+}  // namespace
+
+std::string CleanText(std::string_view text) {
+    // Most text is printable ASCII, which is left as it is.
+    const auto plain = [](char ch) {
+        const auto b = static_cast<unsigned char>(ch);
+        return (b >= 0x20 && b < 0x7F) || ch == '\t' || ch == '\n' || ch == '\r';
+    };
+    std::size_t i = 0;
+    while (i < text.size() && plain(text[i])) ++i;
+    if (i == text.size()) return std::string(text);
+    std::string out(text.substr(0, i));
+    out.reserve(text.size() + 8);
+    while (i < text.size()) {
+        const std::size_t start = i;
+        std::uint32_t cp;
+        if (!DecodeAt(text, i, cp) || Unwritable(cp))
+            out += "\xEF\xBF\xBD";
+        else
+            out.append(text.substr(start, i - start));
+    }
+    return out;
+}
+
 std::string Windows1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);

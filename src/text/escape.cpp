@@ -3,21 +3,23 @@
 #include <cctype>
 #include <cstring>
 
-std::string XmlText(const std::string& text) {
+#include "text/encoding.h"
+
+std::string MarkupText(const std::string& text, Markup markup) {
+    const std::string clean = CleanText(text);
     std::string escaped;
-    for (const char ch : text) {
-        if (ch == '<') {
+    escaped.reserve(clean.size());
+    for (const char ch : clean) {
+        if (ch == '&') {
+            escaped += "&amp;";
+        } else if (ch == '<') {
             escaped += "&lt;";
         } else if (ch == '>') {
             escaped += "&gt;";
-        } else if (ch == '&') {
-            escaped += "&amp;";
         } else if (ch == '"') {
             escaped += "&quot;";
-        } else if ((static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n' &&
-                    ch != '\r') ||
-                   ch == 0x7f) {
-            escaped += '?';
+        } else if (ch == '\'' && markup == Markup::Html) {
+            escaped += "&#39;";
         } else {
             escaped += ch;
         }
@@ -27,9 +29,10 @@ std::string XmlText(const std::string& text) {
 
 std::string JsonText(const std::string& text) {
     static const char kHex[] = "0123456789abcdef";
+    const std::string clean = CleanText(text);
     std::string escaped;
-    escaped.reserve(text.size());
-    for (const char ch : text) {
+    escaped.reserve(clean.size());
+    for (const char ch : clean) {
         const unsigned char byte = static_cast<unsigned char>(ch);
         if (ch == '"' || ch == '\\') {
             escaped += '\\';
@@ -46,12 +49,13 @@ std::string JsonText(const std::string& text) {
 }
 
 void AppendCsvText(std::string& line, const std::string& text, char separator) {
-    if (text.find_first_of(std::string(1, separator) + "\"\n\r") == std::string::npos) {
-        line += text;
+    const std::string clean = CleanText(text);
+    if (clean.find_first_of(std::string(1, separator) + "\"\n\r") == std::string::npos) {
+        line += clean;
         return;
     }
     line += '"';
-    for (const char ch : text) {
+    for (const char ch : clean) {
         if (ch == '"') line += '"';
         line += ch;
     }

@@ -6,16 +6,26 @@
 #include <string>
 #include <vector>
 
-// `text` with the characters that XML reserves in text and in quoted
-// attributes escaped; control characters, which XML cannot carry at all,
-// as '?'.
-std::string XmlText(const std::string& text);
+// Every text that goes into a file passes CleanText (text/encoding.h)
+// first: what a format cannot carry, or a strict reader faults, is U+FFFD
+// in all of them alike. Only the console spells such bytes as \xHH.
 
-// `text` as the content of a JSON string (without its quotes).
+// The two markups of the programs' files: SVG pictures are XML, reports
+// HTML.
+enum class Markup { Xml, Html };
+
+// `text` as element content or a double-quoted attribute value: & < > and
+// " as references, in HTML also ' (&#39;); tab and line breaks kept.
+std::string MarkupText(const std::string& text, Markup markup);
+inline std::string XmlText(const std::string& text) { return MarkupText(text, Markup::Xml); }
+inline std::string HtmlText(const std::string& text) { return MarkupText(text, Markup::Html); }
+
+// `text` as the content of a JSON string (without its quotes): the quote
+// and the backslash escaped, tab and line breaks as \u0009, \u000a, \u000d.
 std::string JsonText(const std::string& text);
 
 // Appends `text` as one CSV field, quoted where it holds the separator, a
-// quote or a line break.
+// quote or a line break; tab and line breaks kept, within the quotes.
 void AppendCsvText(std::string& line, const std::string& text, char separator);
 
 // `line` with every byte other than printable ASCII and the tab written as

@@ -33,19 +33,10 @@ const char* const kNoBreak = "\xc2\xa0";
 
 double Characters(const std::string& text) { return static_cast<double>(CharacterCount(text)); }
 
+// The unit after a number, with its blank; none for the ratio mD.
 std::string Unit(Quantity q) {
-    switch (q) {
-        case Quantity::Vw:
-            return " m³";
-        case Quantity::HD:
-        case Quantity::BK:
-            return " m";
-        case Quantity::mD:
-            return "";
-        case Quantity::Qin:
-            break;
-    }
-    return " m³/s";
+    const std::string unit = RulesOf(q).unitText;
+    return unit.empty() ? "" : " " + unit;
 }
 
 std::string Flow(double x) { return FourDigits(x) + " m³/s"; }
@@ -152,7 +143,7 @@ private:
         std::string text;
         for (const Quantity q : kCaseQuantities) {
             if (!text.empty()) text += ", ";
-            text += std::string(QuantitySymbol(q)) + " = " + RoundTripText(ValueOf(r_.base, q)) +
+            text += std::string(RulesOf(q).symbol) + " = " + RoundTripText(ValueOf(r_.base, q)) +
                     Unit(q);
         }
         return text;
@@ -164,7 +155,7 @@ private:
             const InputSpread& spread = r_.request.spreads.Of(q);
             if (!spread.varied) continue;
             if (!text.empty()) text += ", ";
-            text += std::string(QuantitySymbol(q)) + " ± " + RoundTripText(spread.amount) +
+            text += std::string(RulesOf(q).symbol) + " ± " + RoundTripText(spread.amount) +
                     (spread.relative ? " %" : Unit(q));
         }
         return text.empty() ? "kein Wert" : text;

@@ -15,30 +15,6 @@
 #include "writers/hydrograph_picture.h"
 #include "writers/svg.h"
 
-std::string HtmlText(const std::string& text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (ch == '&') {
-            escaped += "&amp;";
-        } else if (ch == '<') {
-            escaped += "&lt;";
-        } else if (ch == '>') {
-            escaped += "&gt;";
-        } else if (ch == '"') {
-            escaped += "&quot;";
-        } else if (ch == '\'') {
-            escaped += "&#39;";
-        } else if ((byte < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || byte == 0x7F) {
-            escaped += "\uFFFD";
-        } else {
-            escaped += ch;
-        }
-    }
-    return escaped;
-}
-
 std::string ReportDateText(std::time_t now) {
     std::tm local{};
     if (!LocalTime(now, local) || local.tm_year + 1900 < 1000 || local.tm_year + 1900 > 9999)
@@ -142,9 +118,10 @@ std::string FormulaHtml(const std::string& formula) {
 // parentheses after them may wrap.
 std::string ValueHtml(const std::string& value) {
     const std::size_t remark = std::min(value.find(" ("), value.size());
+    // Escaped as a whole, so that a character of several bytes stays one.
     std::string html;
-    for (std::size_t i = 0; i < remark; ++i)
-        html += value[i] == ' ' ? std::string("&#160;") : HtmlText(value.substr(i, 1));
+    for (const char ch : HtmlText(value.substr(0, remark)))
+        html += ch == ' ' ? std::string("&#160;") : std::string(1, ch);
     return html + HtmlText(value.substr(remark));
 }
 
@@ -167,16 +144,15 @@ void FigureRows(std::ostream& out, const std::vector<SummaryFigure>& figures) {
 
 // The unit of a quantity as the report writes it: m³, m, [-].
 std::string UnitText(Quantity quantity) {
-    const std::string unit = RulesOf(quantity).unit;
-    return unit == "-" ? "[-]" : WithUmlauts(unit);
+    const std::string unit = RulesOf(quantity).unitText;
+    return unit.empty() ? "[-]" : unit;
 }
 
 // The application range of a quantity as the warnings state it:
 // "500 < Vw < 200'000 m³", "Qin < 25 m³/s".
 std::string RangeText(Quantity quantity) {
     const QuantityRules& rules = RulesOf(quantity);
-    const std::string name = rules.name;
-    const std::string symbol = name.substr(name.rfind(' ') + 1);
+    const std::string symbol = rules.symbol;
     std::string text;
     if (std::isfinite(rules.lowest)) text = GroupedDigits(RoundTripText(rules.lowest)) + " < ";
     text += symbol + " < " + GroupedDigits(RoundTripText(rules.highest));

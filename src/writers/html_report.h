@@ -29,12 +29,8 @@
 #include <vector>
 
 #include "hydrograph/hydrograph.h"
+#include "text/escape.h"  // HtmlText
 #include "writers/summary.h"
-
-// `text`, UTF-8, fit for HTML text and for an attribute value in double
-// quotes: & < > " ' as entities, control characters other than tab and line
-// breaks (which HTML forbids) as U+FFFD.
-std::string HtmlText(const std::string& text);
 
 // The date of a report in German: "24.12.2026, 19:47 Uhr", local time;
 // "unbekannt" if the clock gives none.

@@ -58,7 +58,7 @@ void WriteSamplesCsv(std::ostream& out, const UncertaintyResult& r, NumberFormat
         for (std::size_t k = 0; k < kCaseValues; ++k) {
             if (((sample.outsideRange >> k) & 1u) == 0) continue;
             outside +=
-                (outside.empty() ? "" : ", ") + std::string(QuantitySymbol(kCaseQuantities[k]));
+                (outside.empty() ? "" : ", ") + std::string(RulesOf(kCaseQuantities[k]).symbol);
         }
         if (!outside.empty()) note("ausserhalb der Anwendungsgrenzen: " + outside);
         line += separator;

@@ -85,7 +85,7 @@ void WriteSensitivitySection(std::ostream& out, const SensitivityResult& r) {
         out << "Fuer QBmax ist keine Elastizitaet bestimmt.\n";
         return;
     }
-    const std::string symbol = QuantitySymbol(first.quantity);
+    const std::string symbol = RulesOf(first.quantity).symbol;
     out << "Am staerksten wirkt " << RulesOf(first.quantity).name << ":\n  QBmax aendert sich um "
         << SignedPercent(first.QBmaxUp) << " bei +10 % " << symbol << " und um "
         << SignedPercent(first.QBmaxDown) << " bei -10 % " << symbol << ".\n";
@@ -113,7 +113,7 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
             text = Value(low) + " bis " + Value(value + half) + UnitSuffix(q) + " (" +
                    Value(value) + " +- " + amount + ")";
         }
-        Line(out, QuantitySymbol(q), text);
+        Line(out, RulesOf(q).symbol, text);
     }
     if (r.inflowClipped > 0) Line(out, "Qin unter 0, auf 0 gesetzt", Samples(r.inflowClipped));
     std::string outside = Samples(r.outsideRange);
@@ -121,7 +121,7 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
         std::string which;
         for (std::size_t k = 0; k < kCaseValues; ++k) {
             if (r.outsideBy[k] == 0) continue;
-            which += (which.empty() ? "" : ", ") + std::string(QuantitySymbol(kCaseQuantities[k])) +
+            which += (which.empty() ? "" : ", ") + std::string(RulesOf(kCaseQuantities[k]).symbol) +
                      " " + std::to_string(r.outsideBy[k]);
         }
         outside += " (" + which + "), gerechnet wie alle anderen";
