@@ -322,7 +322,7 @@ TEST_F(Ganglinie, TheReportHoldsTheSummarysFiguresInOneSelfContainedFile) {
         // label; the verdict, the span and the warnings likewise.
         const std::vector<ReportRow> rows = ReportRows(html);
         const std::vector<std::string> lines = Lines(summary.out);
-        EXPECT_EQ(24u, rows.size());
+        EXPECT_EQ(30u, rows.size());
         for (const ReportRow& row : rows) {
             const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
                 const std::size_t label = l.find("  " + row.label);
@@ -339,6 +339,18 @@ TEST_F(Ganglinie, TheReportHoldsTheSummarysFiguresInOneSelfContainedFile) {
             }
         }
         // In UTF-8, with umlauts and units as the pictures write them.
+        // The references at the end, every regression's and the intervals'.
+        for (const char* part :
+             {"<h3>Literatur</h3>",
+              "<li>Wahl, T. L. (2004): Uncertainty of predictions of embankment dam breach "
+              "parameters. Journal of Hydraulic Engineering 130(5), 389–397.</li>",
+              "<li>Froehlich, D. C. (2016): Predicting peak discharge from gradually breached "
+              "embankment dam. Journal of Hydrologic Engineering 21(11), 04016041.</li>",
+              "<li>Hyndman, R. J.; Fan, Y. (1996)", "<li>McKay, M. D.; Beckman, R. J.; Conover",
+              "<li>MacDonald, T. C.; Langridge-Monopolis, J. (1984)",
+              "<li>Webby, M. G. (1996)", "<li>Froehlich, D. C. (1995a)",
+              "<li>Froehlich, D. C. (1995b)", "<li>Froehlich, D. C. (2008)"})
+            EXPECT_TRUE(Contains(html, part)) << part;
         for (const char* part : {"<meta charset=\"utf-8\"/>", "<th>Dammhöhe HD</th>",
                                  "Dammböschungsneigung mD", "Überströmen", "m³/s", "β = 20°"})
             EXPECT_TRUE(Contains(html, part)) << part;
@@ -393,32 +405,69 @@ TEST_F(Ganglinie, SummaryAsAWhole) {
         "Vergleich mit empirischen Regressionen anderer Dammbrueche (keine Ergebnisse\n"
         "des Modells; g = 9.81 m/s2):\n"
         "  hb = 5.000 m: Breschentiefe am Ende der Rechnung, Dammkrone bis Breschensohle.\n"
-        "  hw = 5.000 m: Wassertiefe ueber der endgueltigen Breschensohle zu Beginn der Bresche.\n"
+        "  hw = 5.000 m: Wassertiefe ueber der endgueltigen Breschensohle zu Beginn der "
+        "Bresche.\n"
         "  Spitzenabfluss Qp\n"
         "    Froehlich (1995)                               67.59 m3/s  0.607 Vw^0.295 hw^1.24\n"
+        "      Prognoseintervall (Wahl 2004): 35.47 bis 154.9 m3/s; Breschenanteil unterhalb,\n"
+        "        1. Perzentil\n"
         "    MacDonald und Langridge-Monopolis (1984)       99.58 m3/s  1.154 (Vw hw)^0.412\n"
-        "    Webby (1996)                                   38.40 m3/s  0.0443 g^0.5 Vw^0.365 "
-        "hw^1.405\n"
-        "  Spannweite der drei Regressionen, ohne deren Streuung: 38.40 bis 99.58 m3/s;\n"
+        "      Prognoseintervall (Wahl 2004): 14.73 bis 370.0 m3/s; Breschenanteil innerhalb,\n"
+        "        15. Perzentil\n"
+        "    Webby (1996)                                   38.40 m3/s  0.0443 g^0.5 "
+        "Vw^0.365 hw^1.405\n"
+        "      kein Prognoseintervall veroeffentlicht\n"
+        "    Froehlich (2016)                               31.44 m3/s  0.0175 kM kH (g Vw "
+        "hw hb^2 / Wavg)^0.5\n"
+        "      kM = 1.85 (Ueberstroemen), kH = 1 unter hb = 6.1 m, Wavg = BK + mD HD\n"
+        "      kein Prognoseintervall veroeffentlicht\n"
+        "  Spannweite der vier zentralen Schaetzungen: 31.44 bis 99.58 m3/s;\n"
         "  Froehlich 1995 und Webby 1996 beruhen auf denselben Daten.\n"
         "  Die Regressionen schaetzen den Abfluss aus dem Speicher; QBmax enthaelt auch den\n"
-        "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil:\n"
-        "    QBmax des Modells                              41.94 m3/s  groesster Abfluss eines "
-        "Zeitschritts\n"
-        "    Zufluss zur Zeit des Maximums Qi               10.00 m3/s  im Zeitschritt von QBmax\n"
-        "    Breschenanteil QBmax - Qi                      31.94 m3/s  was der Speicher beim "
-        "Maximum abgibt\n"
-        "  Der Breschenanteil liegt unterhalb der Spannweite.\n"
+        "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil,\n"
+        "  wo der Zufluss den Scheitel bestimmt QBmax desselben Damms mit Qin = 0:\n"
+        "    QBmax des Modells                              41.94 m3/s  groesster Abfluss "
+        "eines Zeitschritts\n"
+        "    Zufluss zur Zeit des Maximums Qi               10.00 m3/s  im Zeitschritt von "
+        "QBmax\n"
+        "    Breschenanteil QBmax - Qi                      31.94 m3/s  was der Speicher "
+        "beim Maximum abgibt\n"
+        "    QBmax desselben Damms mit Qin = 0              35.58 m3/s  nur aus dem "
+        "Speicher (zweite Rechnung)\n"
+        "  Der Breschenanteil liegt innerhalb des weitesten Prognoseintervalls (MacDonald\n"
+        "  Langridge-Monopolis 1984) und innerhalb der Spannweite der vier zentralen\n"
+        "  Schaetzungen.\n"
+        "Hinweis: Die Regressionen sind an Bruechen meist groesserer Daemme angepasst "
+        "(Wahl 2004:\n"
+        "         108 Fallstudien, etwa drei Viertel unter 15 m hoch, wenige kleine Speicher);\n"
+        "         fuer kleine Daemme sind sie ausserhalb ihrer Daten verwendet.\n"
         "  Mittlere Breschenbreite\n"
-        "    nach Froehlich (2008), Ueberstroemen           7.133 m     0.27 K0 Vw^0.32 hb^0.04 "
-        "mit K0 = 1.3\n"
-        "    des Modells                                    8.945 m     BB + hb tan(beta), beta = "
-        "20 Grad\n"
+        "    nach Froehlich (1995), Ueberstroemen           6.530 m     0.1803 K0 Vw^0.32 "
+        "hb^0.19 mit K0 = 1.4\n"
+        "      Prognoseintervall (Wahl 2004): 2.600 bis 15.66 m; Breite des Modells innerhalb,\n"
+        "        77. Perzentil\n"
+        "    nach Froehlich (2008), Ueberstroemen           7.133 m     0.27 K0 Vw^0.32 "
+        "hb^0.04 mit K0 = 1.3\n"
+        "      kein Prognoseintervall veroeffentlicht\n"
+        "    des Modells                                    8.945 m     BB + hb tan(beta), "
+        "beta = 20 Grad\n"
         "  Breschenbildungszeit, verschieden definiert\n"
-        "    nach Froehlich (2008)                          403.6 s     63.2 (Vw / (g hb^2))^0.5\n"
+        "    nach Froehlich (1995)                          283.2 s     0.00254 Vw^0.53 "
+        "hb^-0.9 h\n"
         "      bis die Bresche ihre endgueltige Groesse erreicht hat\n"
+        "      Prognoseintervall (Wahl 2004): 107.7 bis 2051 s; Zeit des Modells bis 90 % "
+        "von BB\n"
+        "        innerhalb, 97. Perzentil\n"
+        "    nach Froehlich (2008)                          403.6 s     63.2 (Vw / (g "
+        "hb^2))^0.5\n"
+        "      bis die Bresche ihre endgueltige Groesse erreicht hat\n"
+        "      kein Prognoseintervall veroeffentlicht\n"
         "    des Modells                                    59.85 s\n"
         "      bis die Breschensohle die Dammbasis erreicht; die Bresche wird danach breiter\n"
+        "    des Modells bis 90 % der endgueltigen BB       1972.46 s\n"
+        "      bis die Breschenbreite an der Basis 90 % ihres Endwerts erreicht; mit den "
+        "Regressionen vergleichbar\n"
+        "    des Modells bis 50 % der endgueltigen BB       245.14 s\n"
         "    Zeitpunkt des Maximums im Modell               145.09 s\n"
         "\n"
         "Tabelle:\n"
@@ -443,24 +492,36 @@ TEST_F(Ganglinie, RunFiguresAndTheirSentences) {
           "         Krone; steigt der Wasserstand deutlich ueber sie, ist QBmax eine untere\n"
           "         Schaetzung.\n",
           "  hb = 1.000 m:",
-          "\n  Der Breschenanteil liegt innerhalb der Spannweite.\n"
+          "\n  QBmax mit Qin = 0 liegt unterhalb des weitesten Prognoseintervalls (MacDonald\n"
+          "  Langridge-Monopolis 1984) und innerhalb der Spannweite der vier zentralen\n"
+          "  Schaetzungen.\n"
           "Hinweis: Der Zufluss bestimmt den Scheitel: zur Zeit des Maximums fliessen 25.00 m3/s\n"
-          "         zu, 78.9 % von QBmax, und der Vergleich mit den Regressionen sagt wenig ueber\n"
-          "         die Bresche.\n"}},
+          "         zu, 78.9 % von QBmax. Verglichen wird daher QBmax desselben Damms mit Qin = 0,\n"
+          "         0.6343 m3/s.\n"}},
         {{"500", "10", "0.5", "1", "0"},
          {"Breschentiefe am Ende hb = HD - max(z, 0)        7.911 m",
           "\nHinweis: Die Bresche erreicht die Dammbasis nicht: sie ist am Ende 7.911 m tief "
           "statt\n"
           "         HD = 10 m, daher BB = 0.\n",
           "  hb = 7.911 m:", "  hw = 7.911 m:",
+          // The breach stops above the base: the regressions take the
+          // volume above its bottom.
+          "\n  Vw = 478.2 m3: Volumen ueber der endgueltigen Breschensohle, Vw - alpha z^m; die\n"
+          "    Bresche endet ueber der Basis, das ganze Stauvolumen ist 500 m3. Die Regressionen\n"
+          "    nehmen das Volumen ueber der Sohle.\n",
           "\n    des Modells                                    -\n"
           "      die Breschensohle erreicht die Dammbasis nicht\n"
+          "    des Modells bis 90 % der endgueltigen BB       -\n",
+          "    des Modells bis 50 % der endgueltigen BB       -\n"
           "    Zeitpunkt des Maximums im Modell               14.9 s\n"}},
-        // Webby's exponent 1.405 puts the lower edge at 42.22 m3/s, above
-        // QBmax; both edges with four digits.
+        // Froehlich 2016 puts the lower edge at 27.58 m3/s, above the
+        // breach share; both edges with four digits. The share lies inside
+        // the widest interval all the same.
         {{"13802.5", "4.92", "9.57", "2.57", "16.05"},
-         {"Spannweite der drei Regressionen, ohne deren Streuung: 42.22 bis 113.0 m3/s;\n",
-          "\n  Der Breschenanteil liegt unterhalb der Spannweite.\n  Mittlere"}},
+         {"Spannweite der vier zentralen Schaetzungen: 27.58 bis 113.0 m3/s;\n",
+          "\n  Der Breschenanteil liegt innerhalb des weitesten Prognoseintervalls (MacDonald\n"
+          "  Langridge-Monopolis 1984) und unterhalb der Spannweite der vier zentralen\n"
+          "  Schaetzungen.\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);

@@ -185,10 +185,10 @@ TEST_F(InventoryList, ABadRowStopsNothingUnlessStrict) {
     const std::string reason =
         "Ohne Ergebnis: Zeile 3, Spalte D (BK): Wert \"\"0\"\" (Dammkronenbreite BK) abgelehnt: "
         "Eine Dammkronenbreite BK von 0.0 m macht keinen Sinn!";
-    EXPECT_EQ("2;B;3;4;;;;;;;;;;;;;;;;;;;ohne Ergebnis;\"" + reason + "\"",
+    EXPECT_EQ("2;B;3;4" + std::string(36, ';') + "ohne Ergebnis;;\"" + reason + "\"",
               Lines(ReadFile(Path("aus/uebersicht.csv"))).at(2));
     // Last in the ranking, without a rank.
-    EXPECT_EQ(";2;B;3;4;;;;;;;;;;;;;;;;;;;ohne Ergebnis;\"" + reason + "\"",
+    EXPECT_EQ(";2;B;3;4" + std::string(36, ';') + "ohne Ergebnis;;\"" + reason + "\"",
               Lines(ReadFile(Path("aus/rangliste.csv"))).at(2));
     const std::string map = ReadFile(Path("aus/uebersicht.geojson"));
     EXPECT_TRUE(Contains(map,
@@ -313,11 +313,13 @@ TEST_F(InventoryList, TheMapLayerAsGdalReadsIt) {
          "  Name (String) = Unten\n"
          "  QBmax (Real) = 3.68097402265363\n"
          "  BB (Real) = 0\n"
-         "  Lage (String) = unterhalb\n"
+         "  Lage (String) = innerhalb\n"
          "  Hinweise (String) = Warnung: Stauvolumen Vw außerhalb der vorgesehenen "
          "Anwendungsgrenzen (500 < Vw < 200'000 m³). | Hinweis: Die Bresche erreicht die "
          "Dammbasis nicht: sie ist am Ende 4.462\u00A0m tief statt HD\u00A0=\u00A05\u00A0m, daher "
-         "BB\u00A0=\u00A00.\n"
+         "BB\u00A0=\u00A00. | Hinweis: Froehlich 1995 und Webby 1996, Anpassungen an dieselben "
+         "Daten, liegen für diesen Damm um den Faktor 2.29 auseinander: Er liegt außerhalb der "
+         "Daten, auf denen sie beruhen, und der Vergleich ist unsicher.\n"
          "  POINT (-0.5 51.25)\n"},
     };
     for (const auto& c : cases) {

@@ -112,27 +112,27 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
                   " Es wird trotzdem gerechnet.\n",
               run.err);
     EXPECT_EQ(
-        "Fall 001: QBmax = 35.58 m3/s, Breschenanteil 35.58 m3/s unterhalb der Spannweite der "
-        "Regressionen\n"
-        "Fall 002: QBmax = 41.94 m3/s, Breschenanteil 31.94 m3/s unterhalb der Spannweite der "
-        "Regressionen\n"
-        "Fall 003: QBmax = 2.532 m3/s, Breschenanteil 2.532 m3/s innerhalb der Spannweite der "
-        "Regressionen\n"
-        "Fall 004: QBmax = 49.44 m3/s, Breschenanteil 49.44 m3/s innerhalb der Spannweite der "
-        "Regressionen\n"
-        "Fall 005: QBmax = 281.8 m3/s, Breschenanteil 256.8 m3/s unterhalb der Spannweite der "
-        "Regressionen\n"
-        "Fall 006: QBmax = 264.2 m3/s, Breschenanteil 264.2 m3/s innerhalb der Spannweite der "
-        "Regressionen; 1 Warnung\n"
-        "Fall 007: QBmax = 10.79 m3/s, Breschenanteil 10.79 m3/s unterhalb der Spannweite der "
-        "Regressionen; 1 Hinweis\n"
-        "Fall 008: QBmax = 41.94 m3/s, Breschenanteil 31.94 m3/s unterhalb der Spannweite der "
-        "Regressionen\n"
-        "Fall 009: ohne Ergebnis, ungueltige Werte: Vw, HD, BK und mD muessen groesser als 0 "
-        "sein, Qin darf nicht negativ sein; 1 Warnung\n"
-        "9 Faelle, davon 1 ohne Ergebnis; Faelle mit Warnungen: 2, mit Hinweisen: 1. Geschrieben "
-        "in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.svg, bericht.html und je Fall mit "
-        "Ergebnis eine CSV- und eine SVG-Datei.\n",
+        "Fall 001: QBmax = 35.58 m3/s, Breschenanteil 35.58 m3/s innerhalb des weitesten "
+        "Prognoseintervalls\n"
+        "Fall 002: QBmax = 41.94 m3/s, Breschenanteil 31.94 m3/s innerhalb des weitesten "
+        "Prognoseintervalls\n"
+        "Fall 003: QBmax = 2.532 m3/s, Breschenanteil 2.532 m3/s innerhalb des weitesten "
+        "Prognoseintervalls; 1 Hinweis\n"
+        "Fall 004: QBmax = 49.44 m3/s, Breschenanteil 49.44 m3/s innerhalb des weitesten "
+        "Prognoseintervalls\n"
+        "Fall 005: QBmax = 281.8 m3/s, Breschenanteil 256.8 m3/s innerhalb des weitesten "
+        "Prognoseintervalls\n"
+        "Fall 006: QBmax = 264.2 m3/s, Breschenanteil 264.2 m3/s innerhalb des weitesten "
+        "Prognoseintervalls; 1 Warnung\n"
+        "Fall 007: QBmax = 10.79 m3/s, Breschenanteil 10.79 m3/s innerhalb des weitesten "
+        "Prognoseintervalls; 2 Hinweise\n"
+        "Fall 008: QBmax = 41.94 m3/s, Breschenanteil 31.94 m3/s innerhalb des weitesten "
+        "Prognoseintervalls\n"
+        "Fall 009: ohne Ergebnis, ungueltige Werte: Vw, HD, BK und mD muessen groesser als "
+        "0 sein, Qin darf nicht negativ sein; 1 Warnung\n"
+        "9 Faelle, davon 1 ohne Ergebnis; Faelle mit Warnungen: 2, mit Hinweisen: 2. "
+        "Geschrieben in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.svg, bericht.html "
+        "und je Fall mit Ergebnis eine CSV- und eine SVG-Datei.\n",
         run.out);
 
     std::set<std::string> expected = {"uebersicht.csv", "rangliste.csv", "uebersicht.svg",
@@ -146,27 +146,42 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
     const std::vector<std::string> overview = Lines(ReadFile(Path("aus/uebersicht.csv")));
     ASSERT_EQ(kCases.size() + 1, overview.size());
     EXPECT_EQ(
-        "Fall,Vw [m3],HD [m],BK [m],mD [-],Qin [m3/s],QBmax [m3/s],Zeit des Maximums [s],BB "
-        "[m],Breschentiefe hb [m],Hoechster Wasserstand [m],Breschenbildungszeit des Modells "
-        "[s],Qp Froehlich 1995 [m3/s],Qp MacDonald Langridge-Monopolis 1984 [m3/s],Qp Webby 1996 "
-        "[m3/s],Mittlere Breschenbreite Froehlich 2008 [m],Breschenbildungszeit Froehlich 2008 "
-        "[s],Zufluss zur Zeit des Maximums Qi [m3/s],Breschenanteil QBmax - Qi [m3/s],"
-        "Breschenanteil zur Spannweite der Regressionen,Warnungen und Hinweise",
+        "Fall,Vw [m3],HD [m],BK [m],mD [-],Qin [m3/s],QBmax [m3/s],Zeit des Maximums "
+        "[s],BB [m],Breschentiefe hb [m],Hoechster Wasserstand [m],Breschenbildungszeit "
+        "des Modells [s],Zeit des Modells bis 90 % von BB [s],Qp Froehlich 1995 [m3/s],Qp "
+        "MacDonald Langridge-Monopolis 1984 [m3/s],Qp Webby 1996 [m3/s],Qp Froehlich 2016 "
+        "[m3/s],Mittlere Breschenbreite Froehlich 1995 [m],Mittlere Breschenbreite "
+        "Froehlich 2008 [m],Breschenbildungszeit Froehlich 1995 [s],Breschenbildungszeit "
+        "Froehlich 2008 [s],Qp Froehlich 1995 Prognoseintervall von [m3/s],Qp Froehlich "
+        "1995 Prognoseintervall bis [m3/s],Perzentil im Prognoseintervall Qp Froehlich "
+        "1995 [%],Qp MacDonald Langridge-Monopolis 1984 Prognoseintervall von [m3/s],Qp "
+        "MacDonald Langridge-Monopolis 1984 Prognoseintervall bis [m3/s],Perzentil im "
+        "Prognoseintervall Qp MacDonald Langridge-Monopolis 1984 [%],Mittlere "
+        "Breschenbreite Froehlich 1995 Prognoseintervall von [m],Mittlere Breschenbreite "
+        "Froehlich 1995 Prognoseintervall bis [m],Perzentil im Prognoseintervall Mittlere "
+        "Breschenbreite Froehlich 1995 [%],Breschenbildungszeit Froehlich 1995 "
+        "Prognoseintervall von [s],Breschenbildungszeit Froehlich 1995 Prognoseintervall "
+        "bis [s],Perzentil im Prognoseintervall Breschenbildungszeit Froehlich 1995 "
+        "[%],Zufluss zur Zeit des Maximums Qi [m3/s],Breschenanteil QBmax - Qi "
+        "[m3/s],QBmax mit Qin = 0 [m3/s],Lage zum weitesten Prognoseintervall (MacDonald "
+        "Langridge-Monopolis 1984),Lage zur Spannweite der zentralen "
+        "Schaetzungen,Warnungen und Hinweise",
         overview[0]);
     for (std::size_t k = 0; k < kCases.size(); ++k) {
         SCOPED_TRACE("Fall " + std::to_string(k + 1));
         const std::vector<std::string> f = Fields(overview[k + 1], ',');
-        ASSERT_EQ(21u, f.size()) << overview[k + 1];
+        ASSERT_EQ(39u, f.size()) << overview[k + 1];
         EXPECT_EQ(std::to_string(k + 1), f[0]);
         for (std::size_t v = 0; v < 5; ++v) EXPECT_EQ(kCases[k][v], f[1 + v]);
         if (k == 8) {
-            EXPECT_EQ(std::vector<std::string>(13, ""),
-                      std::vector<std::string>(f.begin() + 6, f.begin() + 19));
-            EXPECT_EQ("ohne Ergebnis", f[19]);
+            EXPECT_EQ(std::vector<std::string>(30, ""),
+                      std::vector<std::string>(f.begin() + 6, f.begin() + 36));
+            EXPECT_EQ("ohne Ergebnis", f[36]);
+            EXPECT_EQ("", f[37]);
             EXPECT_EQ("Warnung: " + kVwWarning +
                           " | Ohne Ergebnis: ungueltige Werte: Vw, HD, BK und mD muessen "
                           "groesser als 0 sein, Qin darf nicht negativ sein.",
-                      f[20]);
+                      f[38]);
             continue;
         }
         const std::string name = "fall-00" + std::to_string(k + 1);
@@ -184,27 +199,47 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
         EXPECT_EQ(SummaryValue(s, "Hoechster Wasserstand"), Four(f[10]));
         const std::string formation = SummaryValue(s, "  des Modells", "  Breschenbildungszeit");
         EXPECT_EQ(formation, f[11].empty() ? "-" : f[11]);
-        EXPECT_EQ(SummaryValue(s, "  Froehlich (1995)"), Four(f[12]));
-        EXPECT_EQ(SummaryValue(s, "  MacDonald und Langridge-Monopolis (1984)"), Four(f[13]));
-        EXPECT_EQ(SummaryValue(s, "  Webby (1996)"), Four(f[14]));
-        EXPECT_EQ(SummaryValue(s, "  nach Froehlich (2008), Ueberstroemen"), Four(f[15]));
+        EXPECT_EQ(SummaryValue(s, "  des Modells bis 90 % der endgueltigen BB"),
+                  f[12].empty() ? "-" : f[12]);
+        EXPECT_EQ(SummaryValue(s, "  Froehlich (1995)"), Four(f[13]));
+        EXPECT_EQ(SummaryValue(s, "  MacDonald und Langridge-Monopolis (1984)"), Four(f[14]));
+        EXPECT_EQ(SummaryValue(s, "  Webby (1996)"), Four(f[15]));
+        EXPECT_EQ(SummaryValue(s, "  Froehlich (2016)"), Four(f[16]));
+        EXPECT_EQ(SummaryValue(s, "  nach Froehlich (1995), Ueberstroemen"), Four(f[17]));
+        EXPECT_EQ(SummaryValue(s, "  nach Froehlich (2008), Ueberstroemen"), Four(f[18]));
+        EXPECT_EQ(SummaryValue(s, "  nach Froehlich (1995)", "  Breschenbildungszeit"),
+                  Four(f[19]));
         EXPECT_EQ(SummaryValue(s, "  nach Froehlich (2008)", "  Breschenbildungszeit"),
-                  Four(f[16]));
-        EXPECT_EQ(SummaryValue(s, "  Zufluss zur Zeit des Maximums Qi"), Four(f[17]));
-        EXPECT_EQ(SummaryValue(s, "  Breschenanteil QBmax - Qi"), Four(f[18]));
-        EXPECT_TRUE(Contains(s, "\n  Der Breschenanteil liegt " + f[19] + " der Spannweite.\n"))
-            << f[19];
+                  Four(f[20]));
+        // The interval of Froehlich 1995 as the summary gives it.
+        EXPECT_TRUE(Contains(s, "Prognoseintervall (Wahl 2004): " + Four(f[21]) + " bis " +
+                                    Four(f[22]) + " m3/s;"))
+            << f[21];
+        EXPECT_EQ(SummaryValue(s, "  Zufluss zur Zeit des Maximums Qi"), Four(f[33]));
+        EXPECT_EQ(SummaryValue(s, "  Breschenanteil QBmax - Qi"), Four(f[34]));
+        EXPECT_EQ(SummaryValue(s, "  QBmax desselben Damms mit Qin = 0"), Four(f[35]));
+        EXPECT_TRUE(Contains(s, "\n  Der Breschenanteil liegt " + f[36] +
+                                    " des weitesten Prognoseintervalls (MacDonald\n  "
+                                    "Langridge-Monopolis 1984) und " +
+                                    f[37] + " der Spannweite"))
+            << f[36];
         // The warnings and notes of the summary, in its order, a note's
         // lines joined.
         std::string notes;
+        bool origin = false;
         for (const std::string& line : Lines(s)) {
+            // Where the regressions come from is said in every summary, no
+            // note of the dam.
+            origin = origin || line.rfind("Hinweis: Die Regressionen sind an", 0) == 0;
+            if (line.rfind("  ", 0) == 0 && line.rfind("         ", 0) != 0) origin = false;
+            if (origin) continue;
             if (line.rfind("Warnung: ", 0) == 0 || line.rfind("Hinweis: ", 0) == 0) {
                 notes += (notes.empty() ? "" : " | ") + line;
             } else if (line.rfind("         ", 0) == 0 && !notes.empty()) {
                 notes += " " + line.substr(9);
             }
         }
-        EXPECT_EQ(notes, f[20]);
+        EXPECT_EQ(notes, f[38]);
     }
     // One count in every output: the closing line and the overview picture.
     const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
@@ -212,11 +247,11 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
     EXPECT_TRUE(Contains(svg, std::string("\n") + kSvgMetadata));
     const std::vector<std::string> legend = SvgTextsIn(svg, "legende");
     EXPECT_NE(legend.end(), std::find(legend.begin(), legend.end(),
-                                      "! Fälle mit Warnungen: 2, mit Hinweisen: 1 (in "
+                                      "! Fälle mit Warnungen: 2, mit Hinweisen: 2 (in "
                                       "uebersicht.csv)"));
     EXPECT_EQ(
-        "9 Fälle: Breschenanteil 5 unterhalb, 3 innerhalb, 0 oberhalb der Spannweite, 1 "
-        "ohne Ergebnis",
+        "9 Fälle: Breschenanteil 0 unterhalb, 8 innerhalb, 0 oberhalb des weitesten "
+        "Prognoseintervalls, 1 ohne Ergebnis",
         SvgTexts(svg)[1].text);
 }
 
@@ -245,7 +280,7 @@ TEST_F(Inventory, TheNumberOfThreadsChangesNothing) {
     // The German format: semicolons, decimal commas, quoted only where needed.
     const std::vector<std::string> overview = Lines(first["uebersicht.csv"]);
     EXPECT_EQ(0u, overview[3].find("3;500;1;0,5;1;0;2,53232501699327")) << overview[3];
-    EXPECT_EQ(21u, Fields(overview[7], ';').size());
+    EXPECT_EQ(39u, Fields(overview[7], ';').size());
     EXPECT_EQ(std::string::npos, overview[7].find('"')) << overview[7];
 }
 
@@ -263,7 +298,7 @@ TEST_F(Inventory, OnlyTheOverviewWritesTheOverviewsFilesAlone) {
     ASSERT_EQ(0, only.exitCode) << only.err;
     EXPECT_EQ(full.err, only.err);
     const std::string closing =
-        "9 Faelle, davon 1 ohne Ergebnis; Faelle mit Warnungen: 2, mit Hinweisen: 1. "
+        "9 Faelle, davon 1 ohne Ergebnis; Faelle mit Warnungen: 2, mit Hinweisen: 2. "
         "Geschrieben in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.svg, bericht.html";
     const std::size_t last = full.out.rfind("9 Faelle");
     EXPECT_EQ(full.out.substr(0, last) + closing + "; keine Dateien je Fall (--nur-uebersicht).\n",
@@ -385,7 +420,7 @@ TEST_F(Inventory, OtherFilesOfTheFolderStayAndLeftOverValuesAreNamed) {
         run.err);
     // The values left over are no case: named on standard error, not counted.
     EXPECT_TRUE(Contains(run.out,
-                         "\n2 Faelle; Faelle mit Warnungen: 0, mit Hinweisen: 0. Geschrieben in "
+                         "\n2 Faelle; Faelle mit Warnungen: 0, mit Hinweisen: 1. Geschrieben in "
                          "\"aus\""))
         << run.out;
     EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv", "fall-002.svg",
@@ -703,10 +738,11 @@ TEST_F(Inventory, ASignalDuringTheRenamesEndsTheRunByItAfterThem) {
 // at, linked to their sections; every dam in full up to 200 dams, beyond
 // the 200 of the list with the largest QBmax, all others as rows.
 TEST_F(Inventory, TheReportShowsEveryDamOrThoseToLookAt) {
-    // Below the span: 1 (35.58 m3/s), 3 (10.79, with a notice) and 5
-    // (41.94); within: 2 and 4.
-    const char* const lines[] = {"10000 5 3 2 0", "500 1 0.5 1 0", "500 10 0.5 1 0",
-                                 "20000 4 2 2 0", "10000 5 3 2 10"};
+    // To look at: 1 (22.94 m3/s) and 5 (30.0), below the widest interval
+    // with the peak of Qin = 0, and 3 (10.79, with notices); the others
+    // inside and without notes.
+    const char* const lines[] = {"515 1.32 5.2 1.33 18.1", "50000 4 3 2 0", "500 10 0.5 1 0",
+                                 "20000 4 2 2 0", "515 1.32 5.2 1.33 24"};
     for (const int count : {5, 400}) {
         SCOPED_TRACE(count);
         RemoveTree(Path("aus"));
@@ -718,6 +754,11 @@ TEST_F(Inventory, TheReportShowsEveryDamOrThoseToLookAt) {
         EXPECT_TRUE(Contains(report, "<h1>QUARVENIK Inventar: " + std::to_string(count) +
                                          " Dämme</h1>"));
         EXPECT_TRUE(Contains(WithoutReportDate(report), " am <Datum>")) << report.substr(0, 600);
+        // The references once, at the end.
+        const std::size_t references = report.find("<h3>Literatur</h3>");
+        EXPECT_NE(std::string::npos, references);
+        EXPECT_EQ(references, report.rfind("<h3>Literatur</h3>"));
+        EXPECT_GT(references, report.rfind("<section class=\"damm\""));
         // At 400: the 80 cases of line 5, the 80 of line 1 and the first 40
         // of line 3, in case order.
         std::size_t sections = 0;
@@ -763,8 +804,9 @@ TEST_F(Inventory, TheOverviewPictureRanksTheLargestAndDrawsEveryCase) {
         SCOPED_TRACE(count);
         RemoveTree(Path("aus"));
         std::string inventory;
-        const char* const lines[] = {"10000 5 3 2 0", "500 1 0.5 1 0", "500 10 0.5 1 0",
-                                     "20000 4 2 2 0", "10000 5 3 2 10"};
+        const char* const lines[] = {"515 1.32 5.2 1.33 18.1", "50000 4 3 2 0",
+                                     "500 10 0.5 1 0", "20000 4 2 2 0",
+                                     "515 1.32 5.2 1.33 24"};
         for (int k = 0; k < count; ++k) inventory += std::string(lines[k % 5]) + "\n";
         ASSERT_EQ(0, RunInventory({}, inventory).exitCode);
         const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
@@ -788,7 +830,8 @@ TEST_F(Inventory, TheOverviewPictureRanksTheLargestAndDrawsEveryCase) {
         }
         EXPECT_FALSE(Contains(svg, "<g id=\"rang-" + std::to_string(ranked + 1) + "\">"));
         // The scatter: one point per case, coloured by where its breach
-        // share lies: 1, 3 and 5 below, 2 and 4 within.
+        // share (or the peak of Qin = 0) lies: 1 and 5 below, 2, 3 and 4
+        // within the widest interval.
         const std::string scatter = svg.substr(svg.find("<g id=\"streuung\">"));
         const auto dots = [&](const char* colour) {
             std::size_t n = 0;
@@ -801,8 +844,8 @@ TEST_F(Inventory, TheOverviewPictureRanksTheLargestAndDrawsEveryCase) {
                 ++n;
             return n;
         };
-        EXPECT_EQ(static_cast<std::size_t>(3 * count / 5), dots("#c62828"));
-        EXPECT_EQ(static_cast<std::size_t>(2 * count / 5), dots("#1f5fa8"));
+        EXPECT_EQ(static_cast<std::size_t>(2 * count / 5), dots("#c62828"));
+        EXPECT_EQ(static_cast<std::size_t>(3 * count / 5), dots("#1f5fa8"));
         EXPECT_EQ(0u, dots("#d9730d"));
         // The picture stays one page high.
         const std::string height = XmlAttribute(svg.substr(svg.find("<svg")), "height");

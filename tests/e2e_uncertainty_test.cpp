@@ -60,7 +60,8 @@ TEST_F(Ganglinie, UncertaintyOptionErrors) {
         {{"--unsicherheit", "Vw=20%", "--stichproben", "0"},
          "Ungueltige Zahl von Stichproben \"0\": erwartet wird eine ganze Zahl von 1 bis 1000000."},
         {{"--unsicherheit", "Vw=20%", "--stichproben", "1e3"}, "Ungueltige Zahl von Stichproben"},
-        {{"--unsicherheit", "Vw=20%", "--saat", "-1"}, "Ungueltige Saat \"-1\""},
+        {{"--unsicherheit", "Vw=20%", "--saat", "-1"}, "Ungueltiger Startwert \"-1\""},
+        {{"--unsicherheit", "Vw=20%", "--startwert", "x"}, "Ungueltiger Startwert \"x\""},
         {{"--unsicherheit"}, "Der Option --unsicherheit fehlt ihr Wert."},
         {{"--stichproben", "100"}, "Die Option --stichproben gilt nur mit --unsicherheit."},
         {{"--stichproben-csv", "s.csv"},
@@ -79,15 +80,45 @@ TEST_F(Ganglinie, UncertaintyOptionErrors) {
                      "--empfindlichkeit und --stichproben-csv gelten fuer einen Fall");
 }
 
-// Every output byte for byte the same on 1, 3 and 8 threads.
+// Both one-sided elasticities of QBmax, marked where a breakpoint of the
+// calibration lies between them (Vw = 150000, HD = 8), and a warning for
+// each run that leaves the application range.
+TEST_F(Ganglinie, SensitivityShowsBothSidesAndRunsOutsideTheRange) {
+    const struct {
+        std::vector<std::string> values;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {{"150000", "8", "3", "2", "5"},
+         {"  Dammhoehe HD                                     +1.200 / +0.9202\n",
+          "  Stauvolumen Vw                                   +0.9088 / +0.4516  *\n",
+          "  *: die beiden Seiten unterscheiden sich um mehr als den Faktor 1.5; zwischen\n"}},
+        {{"500", "1", "0.5", "1", "0"},
+         {"Warnung: Die Rechnung mit -10 % HD (HD = 0.9 m) liegt ausserhalb der "
+          "Anwendungsgrenzen.\n",
+          "Warnung: Die Rechnung mit -10 % Vw (Vw = 450 m3) liegt ausserhalb der "
+          "Anwendungsgrenzen.\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values[0]);
+        const ProgramRun run = Run(Args(c.values, {"--empfindlichkeit"}));
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        for (const std::string& part : c.parts) EXPECT_TRUE(Contains(run.out, part)) << part;
+        EXPECT_EQ(c.values[0] == "500", Contains(run.out, "Warnung: Die Rechnung mit"));
+        EXPECT_EQ(c.values[0] == "150000", Contains(run.out, "  *: die beiden Seiten"));
+    }
+}
+
+// Every output byte for byte the same on 1, 3 and 8 threads; the seed as
+// --saat or by its other name --startwert.
 TEST_F(Ganglinie, UncertaintyOutputDoesNotDependOnTheThreads) {
     std::string out, csv, svg, samples;
     for (const char* jobs : {"1", "3", "8"}) {
         SCOPED_TRACE(jobs);
         StartAfresh();
+        const char* seed = std::string(jobs) == "3" ? "--startwert" : "--saat";
         const ProgramRun run =
             Run(Args(kCase, {"--empfindlichkeit", "--unsicherheit", kSpread, "--stichproben", "70",
-                             "--saat", "7", "--jobs", jobs, "--csv", "g.csv", "--svg", "g.svg",
+                             seed, "7", "--jobs", jobs, "--csv", "g.csv", "--svg", "g.svg",
                              "--stichproben-csv", "s.csv"}));
         ASSERT_EQ(0, run.exitCode) << run.err;
         EXPECT_EQ("", run.err);
@@ -105,7 +136,7 @@ TEST_F(Ganglinie, UncertaintyOutputDoesNotDependOnTheThreads) {
     }
     EXPECT_TRUE(Contains(out, "\nEmpfindlichkeit: "));
     EXPECT_TRUE(Contains(out, "\nAm staerksten wirkt "));
-    EXPECT_TRUE(Contains(out, "; 70 Stichproben (Latin Hypercube, Saat 7):\n"));
+    EXPECT_TRUE(Contains(out, "; 70 Stichproben (Latin Hypercube, Startwert 7):\n"));
     EXPECT_TRUE(Contains(out, "\nStichproben-CSV-Datei geschrieben: s.csv (70 Zeilen)\n"));
     EXPECT_EQ(71u, Lines(samples).size());
     // The table of the hydrograph is that of the case itself.
@@ -127,10 +158,14 @@ TEST_F(Ganglinie, TheSummaryAgreesWithTheSamplesTable) {
         << run.out;
     EXPECT_TRUE(Contains(run.out, FourDigits(bb.p95))) << run.out;
     // Vw from 160 000 to 240 000 m3: half of the samples lie above its
-    // range; Qin from -1 to 3 m3/s: a quarter are set to 0.
-    EXPECT_TRUE(
-        Contains(run.out, "  Qin unter 0, auf 0 gesetzt                       10 Stichproben\n"))
+    // range; Qin from -1 to 3 m3/s: truncated at 0, none set to 0.
+    EXPECT_TRUE(Contains(run.out, "  Qin                                              0 bis 3 m3/s "
+                                  "(1 +- 2 m3/s)\n"
+                                  "  Qin: die Spanne reicht unter 0; gleichverteilt von 0 bis zum "
+                                  "oberen Ende, bei 0\n"
+                                  "  abgeschnitten (keine Stichprobe wird auf 0 gesetzt).\n"))
         << run.out;
+    for (const double Qin : Column(table, 5)) EXPECT_GT(Qin, 0);
     EXPECT_TRUE(Contains(run.out,
                          "  Ausserhalb der Anwendungsgrenzen                 20 Stichproben "
                          "(Vw 20), gerechnet wie alle anderen\n"))

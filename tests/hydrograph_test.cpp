@@ -512,14 +512,24 @@ TEST(Hydrograph, FiguresFromTheRun) {
         const double hb = c.in.values.HD - std::max(zEnd, 0.0);
         EXPECT_EQ(hb, g.hb);
         EXPECT_EQ(hb, g.hw);  // the run starts at the crest
-        const double Vw = c.in.values.Vw;
+        // The regressions take the volume above the final breach bottom:
+        // the storage curve's volume below it off where the breach stops
+        // above the base.
+        const BreachCalibration cal = CalibrateBreach(c.in.values.Vw, c.in.values.HD, c.in.values.BK);
+        const double Vw =
+            zEnd > 0 ? c.in.values.Vw - cal.alpha * std::pow(zEnd, cal.m) : c.in.values.Vw;
+        EXPECT_EQ(Vw, g.volume);
+        BreachCase above = c.in.values;
+        above.Vw = Vw;
         const double peaks[] = {PeakFroehlich1995(Vw, hb),
-                                PeakMacDonaldLangridgeMonopolis1984(Vw, hb), PeakWebby1996(Vw, hb)};
+                                PeakMacDonaldLangridgeMonopolis1984(Vw, hb), PeakWebby1996(Vw, hb),
+                                PeakFroehlich2016(above, hb, hb)};
         EXPECT_EQ(peaks[0], Estimate(g, "Froehlich", 1995));
         EXPECT_EQ(peaks[1], Estimate(g, "MacDonald und Langridge-Monopolis", 1984));
         EXPECT_EQ(peaks[2], Estimate(g, "Webby", 1996));
-        EXPECT_EQ(std::min({peaks[0], peaks[1], peaks[2]}), g.bandLow);
-        EXPECT_EQ(std::max({peaks[0], peaks[1], peaks[2]}), g.bandHigh);
+        EXPECT_EQ(peaks[3], Estimate(g, "Froehlich", 2016));
+        EXPECT_EQ(std::min({peaks[0], peaks[1], peaks[2], peaks[3]}), g.bandLow);
+        EXPECT_EQ(std::max({peaks[0], peaks[1], peaks[2], peaks[3]}), g.bandHigh);
         EXPECT_EQ(r.figures.BB + hb * std::tan(kBreachSideAngle), g.widthModel);
         EXPECT_EQ(WidthFroehlich2008(Vw, hb, 1.3),
                   Estimate(g, "Froehlich", 2008, RegressionQuantity::Width));
@@ -549,6 +559,15 @@ const std::string kCrestNoteEnd =
     " über der Krone. Das Modell kennt keinen Abfluss über die übrige Krone; steigt der "
     "Wasserstand deutlich über sie, ist QBmax eine untere Schätzung.";
 
+// Two fits of the same data apart by `factor` for a dam.
+std::string SameDataNote(const std::string& factor) {
+    return "Hinweis: Froehlich 1995 und Webby 1996, Anpassungen an dieselben Daten, liegen für "
+           "diesen Damm um den Faktor " +
+           factor +
+           " auseinander: Er liegt außerhalb der Daten, auf denen sie beruhen, und der Vergleich "
+           "ist unsicher.";
+}
+
 TEST(Hydrograph, NotesSayWhatTheRunContradicts) {
     const struct {
         HydrographInput in;
@@ -558,21 +577,25 @@ TEST(Hydrograph, NotesSayWhatTheRunContradicts) {
         // Rises of 0.07 mm and 9.6 mm in the first seconds of the inflow are
         // no note; 11.2 mm is.
         {HydrographInput{{10000, 5, 3, 2, 10}}, {}},
-        {HydrographInput{{2000, 2, 6, 2, 2.2}}, {}},
+        {HydrographInput{{2000, 2, 6, 2, 2.2}}, {SameDataNote("2.29")}},
         {HydrographInput{{2000, 2, 6, 2, 2.3}},
          {"Hinweis: Der Wasserstand steigt über die Dammkrone: bis 2.011 m bei t = 63.57 s, 1.119 "
           "cm" +
-          kCrestNoteEnd}},
+              kCrestNoteEnd,
+          SameDataNote("2.29")}},
+        // The inflow dominates: the comparison takes the run with Qin = 0.
         {HydrographInput{{500, 1, 12, 4, 25}},
          {"Hinweis: Der Wasserstand steigt über die Dammkrone: bis 3.338 m bei t = 139.91 s, "
           "233.8 cm" +
               kCrestNoteEnd,
           "Hinweis: Der Zufluss bestimmt den Scheitel: zur Zeit des Maximums fließen 25.00 m³/s "
-          "zu, 78.9 % von QBmax, und der Vergleich mit den Regressionen sagt wenig über die "
-          "Bresche."}},
+          "zu, 78.9 % von QBmax. Verglichen wird daher QBmax desselben Damms mit Qin = 0, "
+          "0.6343 m³/s.",
+          SameDataNote("2.83")}},
         {HydrographInput{{500, 10, 0.5, 1, 0}},
          {"Hinweis: Die Bresche erreicht die Dammbasis nicht: sie ist am Ende 7.911 m tief statt "
-          "HD = 10 m, daher BB = 0."}},
+          "HD = 10 m, daher BB = 0.",
+          SameDataNote("2.02")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in.values.Qin);
@@ -619,7 +642,13 @@ TEST(Hydrograph, TheCrestNoteBeginsAtOneCentimetre) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         r.figures.maxLevel = c.level;
-        const std::vector<HydrographNote> notes = HydrographNotes(in, r.figures);
+        std::vector<HydrographNote> notes = HydrographNotes(in, r.figures);
+        // So small a dam lies outside the regressions' data: that note aside.
+        notes.erase(std::remove_if(notes.begin(), notes.end(),
+                                   [](const HydrographNote& note) {
+                                       return note.subject == NoteSubject::OutsideTheData;
+                                   }),
+                    notes.end());
         EXPECT_EQ(c.noted ? 1u : 0u, notes.size());
         if (!notes.empty()) {
             EXPECT_EQ(NoteSubject::CrestRise, notes[0].subject);
@@ -758,22 +787,135 @@ TEST(Regressions, AgainstThePublishedFormulas) {
     }
 }
 
+// The six cases of the comparison: every regression computed here by hand
+// from its published formula on the run's breach depth (hw = hb), each
+// interval from Wahl's (2004) e and 2 Se, and where the model's figure lies
+// in it. Froehlich 2016 as an independent computation gave it with the
+// whole Vw, to four digits.
+TEST(Regressions, SixCasesByHandWithTheirIntervals) {
+    const double g = 9.81;
+    const struct {
+        BreachCase in;
+        const char* froehlich2016;
+    } cases[] = {
+        {{10000, 5, 3, 2, 0}, "31.44"},    {{10000, 5, 3, 2, 10}, "31.44"},
+        {{515, 1.32, 5.2, 1.33, 18.1}, "1.323"}, {{200000, 10, 12, 4, 25}, "211.5"},
+        {{500, 1, 0.5, 1, 0}, "1.851"},    {{150000, 8, 3, 2, 5}, "210.9"},
+    };
+    // Wahl (2004): e and 2 Se, and the interval as a factor of the estimate
+    // as the table rounds it.
+    const struct {
+        const char* authors;
+        int year;
+        RegressionQuantity quantity;
+        double e, twoSe, low, high;
+    } wahl[] = {
+        {"Froehlich", 1995, RegressionQuantity::Peak, -0.04, 0.32, 0.53, 2.3},
+        {"MacDonald und Langridge-Monopolis", 1984, RegressionQuantity::Peak, 0.13, 0.70, 0.15,
+         3.7},
+        {"Froehlich", 1995, RegressionQuantity::FormationTime, -0.22, 0.64, 0.38, 7.3},
+        {"Froehlich", 1995, RegressionQuantity::Width, 0.01, 0.39, 0.40, 2.4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.in.Vw << " " << c.in.HD << " " << c.in.Qin);
+        const HydrographResult r = ComputeHydrograph(HydrographInput{c.in}, nullptr);
+        ASSERT_TRUE(r.HasResult());
+        const RegressionFigures& f = r.figures.regressions;
+        const double Vw = c.in.Vw;
+        const double hb = f.hb;
+        const double kH = hb < 6.1 ? 1 : std::pow(hb / 6.1, 1.0 / 8);
+        const double Wavg = c.in.BK + c.in.mD * c.in.HD;
+        const struct {
+            const char* authors;
+            int year;
+            RegressionQuantity quantity;
+            double byHand;
+        } rows[] = {
+            {"Froehlich", 1995, RegressionQuantity::Peak,
+             0.607 * std::pow(Vw, 0.295) * std::pow(hb, 1.24)},
+            {"MacDonald und Langridge-Monopolis", 1984, RegressionQuantity::Peak,
+             1.154 * std::pow(Vw * hb, 0.412)},
+            {"Webby", 1996, RegressionQuantity::Peak,
+             0.0443 * std::sqrt(g) * std::pow(Vw, 0.365) * std::pow(hb, 1.405)},
+            {"Froehlich", 2016, RegressionQuantity::Peak,
+             0.0175 * 1.85 * kH * std::sqrt(g * Vw * hb * hb * hb / Wavg)},
+            {"Froehlich", 1995, RegressionQuantity::Width,
+             0.1803 * 1.4 * std::pow(Vw, 0.32) * std::pow(hb, 0.19)},
+            {"Froehlich", 2008, RegressionQuantity::Width,
+             0.27 * 1.3 * std::pow(Vw, 0.32) * std::pow(hb, 0.04)},
+            {"Froehlich", 1995, RegressionQuantity::FormationTime,
+             3600 * 0.00254 * std::pow(Vw, 0.53) / std::pow(hb, 0.9)},
+            {"Froehlich", 2008, RegressionQuantity::FormationTime,
+             63.2 * std::sqrt(Vw / (g * hb * hb))},
+        };
+        ASSERT_EQ(std::size(rows), kRegressionCount);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.authors << " " << row.year);
+            EXPECT_NEAR(row.byHand, Estimate(f, row.authors, row.year, row.quantity),
+                        row.byHand * 1e-13);
+        }
+        EXPECT_EQ(c.froehlich2016, FourDigits(Estimate(f, "Froehlich", 2016)));
+
+        // What each interval judges: the breach share (where the inflow
+        // dominates, QBmax with Qin = 0), the model's width, its time to
+        // 90 % of BB.
+        const double compared[] = {
+            f.inflowDominates ? f.storagePeak : f.breachShare, f.widthModel,
+            static_cast<double>(r.figures.mostWidthStep) * 0.01};
+        for (const auto& w : wahl) {
+            SCOPED_TRACE(testing::Message() << w.authors << " " << w.year << " interval");
+            std::size_t i = 0;
+            while (i < kRegressionCount &&
+                   !(kRegressions[i].authors == std::string(w.authors) &&
+                     kRegressions[i].year == w.year && kRegressions[i].quantity == w.quantity))
+                ++i;
+            ASSERT_LT(i, kRegressionCount);
+            const double estimate = f.estimates[i];
+            const double low = estimate * std::pow(10.0, -w.e - w.twoSe);
+            const double high = estimate * std::pow(10.0, -w.e + w.twoSe);
+            EXPECT_NEAR(w.low, low / estimate, w.low * 0.02);
+            EXPECT_NEAR(w.high, high / estimate, w.high * 0.02);
+            const double x = compared[static_cast<std::size_t>(w.quantity)];
+            const double z = (std::log10(x / estimate) + w.e) / (w.twoSe / 2);
+            const double percentile = 100 * 0.5 * std::erfc(-z / std::sqrt(2.0));
+            const IntervalPosition p = IntervalOfRow(r.figures, i);
+            ASSERT_TRUE(p.given);
+            EXPECT_NEAR(low, p.low, low * 1e-14);
+            EXPECT_NEAR(high, p.high, high * 1e-14);
+            EXPECT_EQ(x < low ? BandPosition::Below
+                              : x > high ? BandPosition::Above : BandPosition::Inside,
+                      p.position);
+            EXPECT_NEAR(percentile, p.percentile, 1e-9);
+        }
+        // No interval where Wahl gives none.
+        for (std::size_t i = 0; i < kRegressionCount; ++i) {
+            const std::string name = RegressionName(kRegressions[i]);
+            if (name == "Webby 1996" || name == "Froehlich 2016" || name == "Froehlich 2008") {
+                EXPECT_FALSE(kRegressions[i].error.given) << name;
+            }
+        }
+    }
+}
+
 // The verdict judges the breach share, QBmax less the inflow at the peak,
-// against the span; the inflow dominates from half of QBmax on.
+// against the widest prediction interval, the old span of the central
+// estimates beside it; where the inflow dominates (from half of QBmax on),
+// QBmax of the same dam with Qin = 0 takes the share's place.
 TEST(Regressions, TheSpanJudgesTheBreachShare) {
     using P = BandPosition;
     const struct {
         BreachCase in;
-        P qbmax;  // where QBmax alone would lie
-        P share;
+        P qbmax;  // where QBmax alone would lie in the span
+        P span;   // where the compared figure lies in the span
+        P verdict;
         bool dominated;
     } cases[] = {
-        // Inflow-dominated: QBmax above the span, its share inside.
-        {{515, 1.32, 5.2, 1.33, 18.1}, P::Above, P::Inside, true},
-        {{10000, 5, 3, 2, 10}, P::Inside, P::Below, false},  // QBmax inside, its share below
-        {{500, 1, 0.5, 1, 0}, P::Inside, P::Inside, false},  // without inflow: the share is QBmax
-        {{10000, 5, 3, 2, 0}, P::Below, P::Below, false},
-        {{200000, 8, 0.5, 1, 0}, P::Above, P::Above, false},
+        // Inflow-dominated: QBmax above the span; with Qin = 0 below the interval.
+        {{515, 1.32, 5.2, 1.33, 18.1}, P::Above, P::Inside, P::Below, true},
+        {{10000, 5, 3, 2, 10}, P::Inside, P::Inside, P::Inside, false},
+        {{500, 1, 0.5, 1, 0}, P::Inside, P::Inside, P::Inside, false},  // the share is QBmax
+        {{10000, 5, 3, 2, 0}, P::Inside, P::Inside, P::Inside, false},
+        {{200000, 8, 0.5, 1, 0}, P::Above, P::Above, P::Inside, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.in.Vw << " " << c.in.HD << " " << c.in.Qin);
@@ -781,33 +923,44 @@ TEST(Regressions, TheSpanJudgesTheBreachShare) {
         ASSERT_TRUE(r.HasResult());
         const RegressionFigures& g = r.figures.regressions;
         EXPECT_EQ(c.qbmax, PositionInBand(r.figures.QBmax, g.bandLow, g.bandHigh));
-        EXPECT_EQ(c.share, g.position);
+        EXPECT_EQ(c.span, g.bandPosition);
+        EXPECT_EQ(c.verdict, g.position);
         EXPECT_EQ(c.dominated, g.inflowDominates);
         EXPECT_EQ(c.in.Qin == 0, g.breachShare == r.figures.QBmax);
+        EXPECT_EQ(c.dominated ? g.storagePeak : g.breachShare, g.peakCompared);
     }
 
-    // At the edges: the span holds both, the inflow dominates from half on.
+    // At the edges: the span and the interval hold both, the inflow
+    // dominates from half on.
     const BreachCase in{10000, 5, 3, 2, 0};
     const RegressionFigures span = CompareWithRegressions(in, BreachEnd{1, 0, 0, 0});
+    const std::size_t v = VerdictRow();
+    const IntervalPosition interval =
+        PositionInInterval(span.estimates[v], kRegressions[v].error, 1);
     const struct {
         double QBmax, inflow;
-        BandPosition position;
+        BandPosition span, verdict;
         bool dominated;
     } edges[] = {
-        {span.bandLow, 0, BandPosition::Inside, false},
-        {std::nextafter(span.bandLow, 0.0), 0, BandPosition::Below, false},
-        {span.bandHigh, 0, BandPosition::Inside, false},
-        {std::nextafter(span.bandHigh, 1e9), 0, BandPosition::Above, false},
-        {80, 40, BandPosition::Inside, true},
-        {80, std::nextafter(40.0, 0.0), BandPosition::Inside, false},
-        {10, 12, BandPosition::Below, true},  // more inflow than outflow: a share below 0
+        {span.bandLow, 0, P::Inside, P::Inside, false},
+        {std::nextafter(span.bandLow, 0.0), 0, P::Below, P::Inside, false},
+        {span.bandHigh, 0, P::Inside, P::Inside, false},
+        {std::nextafter(span.bandHigh, 1e9), 0, P::Above, P::Inside, false},
+        {interval.low, 0, P::Below, P::Inside, false},
+        {std::nextafter(interval.low, 0.0), 0, P::Below, P::Below, false},
+        {interval.high, 0, P::Above, P::Inside, false},
+        {std::nextafter(interval.high, 1e9), 0, P::Above, P::Above, false},
+        {80, 40, P::Inside, P::Inside, true},
+        {80, std::nextafter(40.0, 0.0), P::Inside, P::Inside, false},
+        {10, 12, P::Below, P::Below, true},  // more inflow than outflow: a share below 0
     };
     for (const auto& e : edges) {
         SCOPED_TRACE(testing::Message() << e.QBmax << " " << e.inflow);
         const RegressionFigures g = CompareWithRegressions(in, BreachEnd{e.QBmax, 0, 0, e.inflow});
         EXPECT_EQ(e.QBmax - e.inflow, g.breachShare);
         EXPECT_EQ(e.inflow, g.inflowAtPeak);
-        EXPECT_EQ(e.position, g.position);
+        EXPECT_EQ(e.span, g.bandPosition);
+        EXPECT_EQ(e.verdict, g.position);
         EXPECT_EQ(e.dominated, g.inflowDominates);
     }
 }
@@ -833,37 +986,50 @@ TEST(Regressions, TheSummaryStatesTheVerdictWithItsDefinitions) {
         std::vector<std::string> lines;
     } cases[] = {
         {{515, 1.32, 5.2, 1.33, 18.1},
-         {"  Spannweite der drei Regressionen, ohne deren Streuung: 2.002 bis 16.95 m3/s;",
+         {"  Spannweite der vier zentralen Schaetzungen: 1.323 bis 16.95 m3/s;",
           "  Froehlich 1995 und Webby 1996 beruhen auf denselben Daten.",
           "  Die Regressionen schaetzen den Abfluss aus dem Speicher; QBmax enthaelt auch den",
-          "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil:",
-          "    QBmax des Modells                              22.94 m3/s  groesster Abfluss eines "
-          "Zeitschritts",
+          "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil,",
+          "  wo der Zufluss den Scheitel bestimmt QBmax desselben Damms mit Qin = 0:",
+          "    QBmax des Modells                              22.94 m3/s  groesster Abfluss eines Zeitschritts",
           "    Zufluss zur Zeit des Maximums Qi               18.10 m3/s  im Zeitschritt von QBmax",
-          "    Breschenanteil QBmax - Qi                      4.837 m3/s  was der Speicher beim "
-          "Maximum abgibt",
-          "  Der Breschenanteil liegt innerhalb der Spannweite.",
+          "    Breschenanteil QBmax - Qi                      4.837 m3/s  was der Speicher beim Maximum abgibt",
+          "    QBmax desselben Damms mit Qin = 0              1.591 m3/s  nur aus dem Speicher (zweite Rechnung)",
+          "  QBmax mit Qin = 0 liegt unterhalb des weitesten Prognoseintervalls (MacDonald",
+          "  Langridge-Monopolis 1984) und innerhalb der Spannweite der vier zentralen",
+          "  Schaetzungen.",
           "Hinweis: Der Zufluss bestimmt den Scheitel: zur Zeit des Maximums fliessen 18.10 m3/s",
-          "         zu, 78.9 % von QBmax, und der Vergleich mit den Regressionen sagt wenig ueber",
-          "         die Bresche."}},
+          "         zu, 78.9 % von QBmax. Verglichen wird daher QBmax desselben Damms mit Qin = 0,",
+          "         1.591 m3/s.",
+          "Hinweis: Froehlich 1995 und Webby 1996, Anpassungen an dieselben Daten, liegen fuer",
+          "         diesen Damm um den Faktor 2.7 auseinander: Er liegt ausserhalb der Daten, auf",
+          "         denen sie beruhen, und der Vergleich ist unsicher.",
+          "Hinweis: Die Regressionen sind an Bruechen meist groesserer Daemme angepasst (Wahl 2004:",
+          "         108 Fallstudien, etwa drei Viertel unter 15 m hoch, wenige kleine Speicher);",
+          "         fuer kleine Daemme sind sie ausserhalb ihrer Daten verwendet."}},
         {{10000, 5, 3, 2, 0},
-         {"  Spannweite der drei Regressionen, ohne deren Streuung: 38.40 bis 99.58 m3/s;",
+         {"  Spannweite der vier zentralen Schaetzungen: 31.44 bis 99.58 m3/s;",
           "  Froehlich 1995 und Webby 1996 beruhen auf denselben Daten.",
           "  Die Regressionen schaetzen den Abfluss aus dem Speicher; QBmax enthaelt auch den",
-          "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil:",
-          "    QBmax des Modells                              35.58 m3/s  groesster Abfluss eines "
-          "Zeitschritts",
+          "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil,",
+          "  wo der Zufluss den Scheitel bestimmt QBmax desselben Damms mit Qin = 0:",
+          "    QBmax des Modells                              35.58 m3/s  groesster Abfluss eines Zeitschritts",
           "    Zufluss zur Zeit des Maximums Qi               0 m3/s      im Zeitschritt von QBmax",
-          "    Breschenanteil QBmax - Qi                      35.58 m3/s  was der Speicher beim "
-          "Maximum abgibt",
-          "  Der Breschenanteil liegt unterhalb der Spannweite."}},
+          "    Breschenanteil QBmax - Qi                      35.58 m3/s  was der Speicher beim Maximum abgibt",
+          "    QBmax desselben Damms mit Qin = 0              35.58 m3/s  nur aus dem Speicher (zweite Rechnung)",
+          "  Der Breschenanteil liegt innerhalb des weitesten Prognoseintervalls (MacDonald",
+          "  Langridge-Monopolis 1984) und innerhalb der Spannweite der vier zentralen",
+          "  Schaetzungen.",
+          "Hinweis: Die Regressionen sind an Bruechen meist groesserer Daemme angepasst (Wahl 2004:",
+          "         108 Fallstudien, etwa drei Viertel unter 15 m hoch, wenige kleine Speicher);",
+          "         fuer kleine Daemme sind sie ausserhalb ihrer Daten verwendet."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in.Vw);
         const HydrographInput in{c.in};
         std::ostringstream out;
         WriteHydrographSummary(out, in, ComputeHydrograph(in, nullptr));
-        EXPECT_EQ(c.lines, SummarySection(out.str(), "  Spannweite der drei Regressionen",
+        EXPECT_EQ(c.lines, SummarySection(out.str(), "  Spannweite der vier zentralen",
                                           "  Mittlere Breschenbreite"));
         for (const char ch : out.str()) ASSERT_EQ(0, static_cast<unsigned char>(ch) & 0x80);
     }
@@ -1135,23 +1301,27 @@ TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
         "Höhe der Breschensohle (rechts)",
         "Dammkrone HD (rechts)",
         "Maximum QBmax",
-        "Spannweite der drei Regressionen (Spitzenabfluss); Froehlich 1995 und Webby 1996 "
-        "beruhen auf denselben Daten"};
+        "Spannweite der vier zentralen Schätzungen (Spitzenabfluss)",
+        "Prognoseintervalle nach Wahl (2004), Striche links: Froehlich 1995, MacDonald "
+        "Langridge-Monopolis 1984; das weiteste urteilt"};
     EXPECT_EQ(legend, SvgTextsIn(svg, "legende"));
     const std::vector<std::string> band = {
-        "Spannweite der drei Regressionen, ohne deren Streuung: 38.40 bis 99.58 m³/s (reicht "
+        "Spannweite der vier zentralen Schätzungen: 31.44 bis 99.58 m³/s (reicht "
         "höher)"};
     EXPECT_EQ(band, SvgTextsIn(svg, "band"));
     EXPECT_EQ(band, SvgTextsIn(svg, "band-phase"));
     EXPECT_EQ(std::vector<std::string>{"Dammkrone HD = 5 m"}, SvgTextsIn(svg, "krone"));
     // The peak's time in the unit of its panel's axis.
     EXPECT_EQ((std::vector<std::string>{"QBmax = 35.58 m³/s bei t = 2.164 min",
-                                        "Breschenanteil 35.58 m³/s: unterhalb der Spannweite"}),
+                                        "Breschenanteil 35.58 m³/s: im Intervall"}),
               SvgTextsIn(svg, "spitze"));
     EXPECT_EQ((std::vector<std::string>{"QBmax = 35.58 m³/s bei t = 129.87 s",
-                                        "Breschenanteil 35.58 m³/s: unterhalb der Spannweite"}),
+                                        "Breschenanteil 35.58 m³/s: im Intervall"}),
               SvgTextsIn(svg, "spitze-phase"));
-    EXPECT_TRUE(SvgTextsIn(svg, "hinweise").empty());
+    // No note of the run; where the regressions come from, always.
+    const std::vector<std::string> origin = SvgTextsIn(svg, "hinweise");
+    ASSERT_FALSE(origin.empty());
+    EXPECT_EQ(0u, origin[0].rfind("Hinweis: Die Regressionen sind an Brüchen", 0));
     std::vector<std::string> all;
     for (const SvgText& t : SvgTexts(svg)) all.push_back(t.text);
     const struct {
@@ -1194,13 +1364,14 @@ TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
                 }
             }
         }
-        // The band: a shaded rect from the lower edge (38.4 of an axis to
-        // 80) up to the top of the frame, where it is cut.
+        // The band: a shaded rect from the lower edge (Froehlich 2016, 31.4
+        // of an axis to 80) up to the top of the frame, where it is cut.
         const std::string band = StartTag(svg, "<rect", panel);
         const double bandTop = std::stod(XmlAttribute(band, "y"));
         const double bandBottom = bandTop + std::stod(XmlAttribute(band, "height"));
         EXPECT_DOUBLE_EQ(f.top, bandTop);
-        EXPECT_NEAR(f.bottom - 38.396451159394802 / 80 * (f.bottom - f.top), bandBottom, 0.006);
+        const double lowest = PeakFroehlich2016({10000, 5, 3, 2, 0}, 5, 5);
+        EXPECT_NEAR(f.bottom - lowest / 80 * (f.bottom - f.top), bandBottom, 0.006);
         // The crest at 5 m of a level axis to 8 m (as many divisions as
         // the outflow axis: 8 of 1 m and of 10 m3/s).
         const std::string crest =
@@ -1266,7 +1437,11 @@ TEST(HydrographSvg, ThePeakLabelKeepsClearOfTheCurves) {
             EXPECT_EQ(0u, first.find("QBmax = ")) << first;
             ASSERT_GT(first.size(), unit.size());
             EXPECT_EQ(unit, first.substr(first.size() - unit.size())) << first;
-            EXPECT_EQ(0u, lines[1].find("Breschenanteil ")) << lines[1];
+            // The compared figure: the breach share, or the storage-only peak
+            // where the inflow dominates.
+            EXPECT_EQ(0u, lines[1].find(r.figures.regressions.inflowDominates ? "QBmax mit Qin = 0 "
+                                                                               : "Breschenanteil "))
+                << lines[1];
 
             const std::string dotTag = StartTag(svg, "<circle", group);
             const double dotX = std::stod(XmlAttribute(dotTag, "cx"));
@@ -1322,7 +1497,16 @@ TEST(HydrographSvg, OnePanelAndTheNotesWhereTheyApply) {
     EXPECT_EQ((std::vector<std::string>{
                   "Warnung: a < b & c",
                   "Hinweis: Die Bresche erreicht die Dammbasis nicht: sie ist am Ende 7.911 m tief "
-                  "statt HD = 10 m, daher BB = 0."}),
+                  "statt HD = 10 m, daher BB = 0.",
+                  "Hinweis: Froehlich 1995 und Webby 1996, Anpassungen an dieselben Daten, liegen "
+                  "für diesen Damm um den Faktor",
+                  "2.02 auseinander: Er liegt außerhalb der Daten, auf denen sie beruhen, und der "
+                  "Vergleich ist unsicher.",
+                  "Hinweis: Die Regressionen sind an Brüchen meist größerer Dämme angepasst (Wahl "
+                  "2004: 108 Fallstudien, etwa drei",
+                  "Viertel unter 15 m hoch, wenige kleine Speicher); für kleine Dämme sind sie "
+                  "außerhalb ihrer Daten verwendet.",
+                  "Froehlich 1995 und Webby 1996 beruhen auf denselben Daten."}),
               notes);
     EXPECT_EQ("", XmlFault(out.str()));
 
@@ -1345,6 +1529,7 @@ TEST(HydrographSvg, OnePanelAndTheNotesWhereTheyApply) {
     std::string expected;
     for (const std::string& note : NoteLines(HydrographNotes(shortRun, r.figures)))
         expected += (expected.empty() ? "" : " ") + note;
+    expected += " Hinweis: " + WithBlanks(kOutsideTheData) + " " + SameDataText() + ".";
     EXPECT_EQ(expected, joined);
 }
 

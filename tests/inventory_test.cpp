@@ -574,8 +574,8 @@ TEST(InventoryCounts, WarningsAndNotesApartAndCasesCounted) {
     ASSERT_TRUE(notedResult.HasResult());
     const InventoryCase noted = InventoryCase{notedInput.values, notedResult.figures, {}};
     const std::string head =
-        "Fall 001: QBmax = 41.94 m³/s, Breschenanteil 31.94 m³/s unterhalb der Spannweite der "
-        "Regressionen";
+        "Fall 001: QBmax = 41.94 m³/s, Breschenanteil 31.94 m³/s innerhalb des weitesten "
+        "Prognoseintervalls";
     const struct {
         std::vector<NoteSubject> subjects;
         std::string tail;
@@ -619,7 +619,7 @@ TEST(InventoryCounts, WarningsAndNotesApartAndCasesCounted) {
         InventoryCaseLine(3, 3, DamLabel(), results, 2));
     const InventoryCounts counts = CountInventory(results);
     EXPECT_EQ(3u, counts.cases);
-    EXPECT_EQ(2u, counts.positions[static_cast<std::size_t>(BandPosition::Below)]);
+    EXPECT_EQ(2u, counts.positions[static_cast<std::size_t>(BandPosition::Inside)]);
     EXPECT_EQ(1u, counts.withoutResult);
     EXPECT_EQ(1u, counts.warned);
     EXPECT_EQ(1u, counts.noted);
@@ -649,7 +649,7 @@ TEST(InventoryResults, NotesComeBackFromTheKeptFigures) {
         results.Add(InventoryCase{values, result.figures, {}}, expected.back());
         for (const HydrographNote& note : expected.back()) subjects.insert(note.subject);
     }
-    EXPECT_EQ(5u, subjects.size()) << "not every kind of note is tried";
+    EXPECT_EQ(6u, subjects.size()) << "not every kind of note is tried";
     for (std::size_t i = 0; i < results.Size(); ++i) {
         SCOPED_TRACE(i);
         const std::vector<HydrographNote> notes = results.Notes(i);

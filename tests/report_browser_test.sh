@@ -24,12 +24,14 @@ for k in "${!cases[@]}"; do
         { echo "FAIL: quarvenik-ganglinie ${cases[$k]} --bericht ended with $?"; exit 1; }
 done
 # And an inventory's report: three named dams (one with notes), the
-# overview page and two pages per dam.
+# overview page and two pages per dam. The case with every warning and notice
+# takes a third page for them and a fourth for the picture's notes and the
+# references.
 printf 'ID;Name;Vw;HD;BK;mD;Qin\r\nA-1;M\xfchleweiher;10000;5;3;2;0\r\nA-2;"Weiher ""Au""; oben";500;10;0,5;1;0\r\nA-3;Sch\xf6nau;20000;4;2;2;0\r\n' >liste.csv
 "$binary" --eingabe liste.csv --ausgabe inventar --jobs 2 >/dev/null 2>&1 ||
     { echo "FAIL: quarvenik-ganglinie --eingabe liste.csv ended with $?"; exit 1; }
 reports=(b0.html b1.html b2.html inventar/bericht.html)
-pages_of=(2 2 2 7)
+pages_of=(2 2 4 7)
 
 case $what in
 parse)

@@ -123,18 +123,39 @@ TEST(Sampling, PercentilesInterpolateBetweenTheSortedValues) {
     }
 }
 
-// A negative inflow is set to 0 and counted; a range that reaches zero for
-// the other inputs is refused before anything runs; values outside the
-// application range are flagged and computed.
-TEST(Sampling, ClippingRefusalAndTheApplicationRange) {
-    const auto samples = DrawSamples({10000, 5, 3, 2, 1}, Spreads("Qin=2"), 400, 9);
-    std::size_t clipped = 0;
+// A range of the inflow that reaches below 0 is the uniform distribution
+// truncated there: over 10^5 samples of 2 +- 5 m3/s, mean and variance of
+// the uniform distribution on [0, 7] within their standard errors, and no
+// mass at 0; a range that stays above 0 keeps its samples bit for bit. A
+// range that reaches zero for the other inputs is refused before anything
+// runs; values outside the application range are flagged and computed.
+TEST(Sampling, TruncationRefusalAndTheApplicationRange) {
+    const std::size_t n = 100000;
+    const auto samples = DrawSamples({10000, 5, 3, 2, 2}, Spreads("Qin=5"), n, 9);
+    EXPECT_TRUE(InflowTruncated(Spreads("Qin=5"), {10000, 5, 3, 2, 2}));
+    double sum = 0, squares = 0;
+    std::size_t zeros = 0;
     for (const Sample& s : samples) {
         EXPECT_GE(s.values.Qin, 0);
-        EXPECT_EQ(s.inflowClipped, s.values.Qin == 0);
-        if (s.inflowClipped) ++clipped;
+        EXPECT_LT(s.values.Qin, 7);
+        zeros += s.values.Qin == 0;
+        sum += s.values.Qin;
     }
-    EXPECT_NEAR(100, static_cast<double>(clipped), 1);  // a quarter of [-1, 3]
+    const double mean = sum / static_cast<double>(n);
+    for (const Sample& s : samples) squares += (s.values.Qin - mean) * (s.values.Qin - mean);
+    const double variance = squares / static_cast<double>(n - 1);
+    const double width = 7;
+    const double sigma2 = width * width / 12;
+    const double mu4 = width * width * width * width / 80;
+    EXPECT_NEAR(width / 2, mean, std::sqrt(sigma2 / static_cast<double>(n)));
+    EXPECT_NEAR(sigma2, variance, std::sqrt((mu4 - sigma2 * sigma2) / static_cast<double>(n)));
+    EXPECT_LE(zeros, 1u);  // at most the one of the lowest stratum's edge
+    // 1 +- 0.5 stays above 0: the plain uniform, as before.
+    EXPECT_FALSE(InflowTruncated(Spreads("Qin=0.5"), {10000, 5, 3, 2, 1}));
+    const auto plain = DrawSamples({10000, 5, 3, 2, 1}, Spreads("Qin=0.5"), 400, 9);
+    const auto u = LatinHypercube(400, 9);
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(1 + 0.5 * (2 * u[i][4] - 1), plain[i].values.Qin);
 
     const struct {
         const char* spreads;

@@ -188,10 +188,16 @@ std::vector<std::array<double, kCaseValues>> LatinHypercube(std::size_t n, std::
     return u;
 }
 
+bool InflowTruncated(const InputSpreads& spreads, const BreachCase& base) {
+    const double half = HalfWidth(spreads.Of(Quantity::Qin), base.Qin);
+    return half > 0 && base.Qin - half < 0;
+}
+
 std::vector<Sample> DrawSamples(const BreachCase& base, const InputSpreads& spreads, std::size_t n,
                                 std::uint64_t seed) {
     const std::vector<std::array<double, kCaseValues>> u = LatinHypercube(n, seed);
     std::vector<Sample> samples(n);
+    const bool truncated = InflowTruncated(spreads, base);
     for (std::size_t i = 0; i < n; ++i) {
         Sample& s = samples[i];
         for (std::size_t k = 0; k < kCaseValues; ++k) {
@@ -199,10 +205,7 @@ std::vector<Sample> DrawSamples(const BreachCase& base, const InputSpreads& spre
             const double value = ValueOf(base, q);
             const double half = HalfWidth(spreads.Of(q), value);
             double x = half == 0 ? value : value + half * (2 * u[i][k] - 1);
-            if (q == Quantity::Qin && x < 0) {
-                x = 0;
-                s.inflowClipped = true;
-            }
+            if (q == Quantity::Qin && truncated) x = (value + half) * u[i][k];
             ValueOf(s.values, q) = x;
             if (OutsideWarningRange(q, x)) s.outsideRange |= 1u << k;
         }

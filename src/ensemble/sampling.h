@@ -101,12 +101,17 @@ std::vector<std::array<double, kCaseValues>> LatinHypercube(std::size_t n, std::
 // One sampled case and what the texts say about it.
 struct Sample {
     BreachCase values{};
-    bool inflowClipped = false;  // Qin came out below 0 and was set to 0
     // Bit k set: quantity k lies outside its application range.
     unsigned outsideRange = 0;
 };
 
+// Whether the range of Qin reaches below 0, so that it is sampled from the
+// uniform distribution truncated at 0: uniform on [0, value + h].
+bool InflowTruncated(const InputSpreads& spreads, const BreachCase& base);
+
 // The samples of `base` under `spreads`: value = base + h (2u - 1) with the
-// half width h and u of the Latin hypercube; a negative Qin is set to 0.
+// half width h and u of the Latin hypercube; a range of Qin that reaches
+// below 0 is truncated there, Qin = (value + h) u, so that no sample is
+// given a value it could not have and none piles up at 0.
 std::vector<Sample> DrawSamples(const BreachCase& base, const InputSpreads& spreads, std::size_t n,
                                 std::uint64_t seed);

@@ -27,6 +27,7 @@ SampleResult JudgeSample(const BreachCase& values, const BreachOutcome& outcome)
     s.bandLow = g.bandLow;
     s.bandHigh = g.bandHigh;
     s.position = g.position;
+    s.bandPosition = g.bandPosition;
     return s;
 }
 
@@ -54,7 +55,6 @@ UncertaintyResult RunUncertainty(const BreachCase& base, const UncertaintyReques
         if (sample.outsideRange != 0) ++r.outsideRange;
         for (std::size_t k = 0; k < kCaseValues; ++k)
             if ((sample.outsideRange >> k) & 1u) ++r.outsideBy[k];
-        if (sample.inflowClipped) ++r.inflowClipped;
         const SampleResult& s = r.results[i] = JudgeSample(sample.values, outcomes[i]);
         const BreachOutcome& o = s.outcome;
         if (o.status != BreachStatus::Computed) {

@@ -34,7 +34,8 @@ struct SampleResult {
     double share = 0;  // BreachShare: QBmax less the inflow at the peak [m3/s]
     double bandLow = 0;
     double bandHigh = 0;
-    BandPosition position = BandPosition::Inside;  // of the share
+    BandPosition position = BandPosition::Inside;      // of the share in the widest interval
+    BandPosition bandPosition = BandPosition::Inside;  // ... against the span
 };
 
 // The result of `outcome`, the run of `values`, and its share against the
@@ -65,7 +66,6 @@ struct UncertaintyResult {
     std::array<std::size_t, 3> byPosition{};
     std::size_t outsideRange = 0;  // samples with any value outside its application range
     std::array<std::size_t, kCaseValues> outsideBy{};  // ... by quantity
-    std::size_t inflowClipped = 0;
     // Samples without a result by status (index: BreachStatus).
     std::array<std::size_t, 4> withoutResult{};
 };

@@ -112,7 +112,7 @@ std::string ReadManyRuns(const Arguments& parsed, ManyRuns& runs) {
     const std::uint64_t mostSeed = std::numeric_limits<std::uint64_t>::max();
     if (parsed[Option::Seed] &&
         !ParseWhole(*parsed[Option::Seed], std::uint64_t{0}, mostSeed, request.seed))
-        return "Ungueltige Saat \"" + ConsoleText(*parsed[Option::Seed]) +
+        return "Ungueltiger Startwert \"" + ConsoleText(*parsed[Option::Seed]) +
                "\": erwartet wird eine ganze Zahl von 0 bis " + std::to_string(mostSeed) + ".";
     runs.uncertainty = request;
     return "";

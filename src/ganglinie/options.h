@@ -93,9 +93,9 @@ inline constexpr OptionRow kOptions[] = {
      "absolut oder mit % relativ: \"Vw=20% HD=0.2 Qin=30%\""},
     {Option::Samples, "--stichproben", "N", kEitherMode,
      "Zahl der Stichproben (Latin Hypercube), Vorgabe 1000", nullptr, Option::Uncertainty},
-    {Option::Seed, "--saat", "S", kEitherMode,
-     "Saat des Zufallsgenerators, Vorgabe 1; gleiche Saat, gleiche\n"
-     "Stichproben",
+    {Option::Seed, "--saat, --startwert", "S", kEitherMode,
+     "Startwert des Zufallsgenerators, Vorgabe 1; gleicher\n"
+     "Startwert, gleiche Stichproben",
      nullptr, Option::Uncertainty},
     {Option::SamplesCsv, "--stichproben-csv", "DATEI", kOneCase,
      "jede Stichprobe mit Werten und Ergebnissen als CSV-Tabelle", "Stichproben-CSV-Datei",

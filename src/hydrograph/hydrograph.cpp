@@ -167,6 +167,14 @@ void Balance(const BreachCase& in, HydrographResult& r) {
     r.relativeBalance = r.balance / r.outflowVolume;
 }
 
+// QBmax of the dam with Qin = 0: what its reservoir alone releases.
+double StoragePeak(const BreachCase& in, double QBmax) {
+    if (in.Qin == 0) return QBmax;
+    BreachCase storage = in;
+    storage.Qin = 0;
+    return SimulateBreachCase(storage, BreachRunControl{}, IgnoreBreachStep, IgnoreBreachEnd).QBmax;
+}
+
 // One run of the model with its observers: the sampling of the picture and
 // of the table, the peak, the highest level and the volumes.
 class ObservedRun {
@@ -227,7 +235,8 @@ public:
         }
         r.inflowVolume = vin_;
         r.outflowVolume = vout_;
-        f.regressions = CompareWithRegressions(in, BreachEnd{f.QBmax, f.BB, r.endApex, peak_.Qi});
+        f.regressions = CompareWithRegressions(
+            in, BreachEnd{f.QBmax, f.BB, r.endApex, peak_.Qi, StoragePeak(in, f.QBmax)});
         Balance(in, r);
         TakeSeries(r);
     }
@@ -289,11 +298,44 @@ private:
     double endApex_ = std::numeric_limits<double>::quiet_NaN();
 };
 
+// The steps at which BB first reaches half and 90 % of its final value.
+// The final value is known only at the end; the whole-run series brackets
+// the later step, and a second run up to there finds both exactly.
+void GrowthSteps(const BreachCase& values, const HydrographRunOptions& options, RunFigures& f,
+                 const std::vector<HydrographRow>& plot) {
+    if (!(f.BB > 0)) return;
+    const double half = 0.5 * f.BB;
+    const double most = 0.9 * f.BB;
+    std::int64_t until = f.steps;
+    for (const HydrographRow& row : plot)
+        if (BreachBottomWidth(row.z) >= most) {
+            until = row.step;
+            break;
+        }
+    f.halfWidthStep = f.steps;
+    f.mostWidthStep = f.steps;
+    if (until == f.steps) --until;  // the last step is the last to observe
+    BreachRunControl control;
+    control.maxSteps = until + 1;
+    std::int64_t n = 0;
+    SimulateBreachCase(
+        values, control,
+        [&](double, double, double, double, double z) {
+            if ((n & 0xffff) == 0 && options.poll) options.poll();
+            const double width = BreachBottomWidth(z);
+            if (f.halfWidthStep == f.steps && width >= half) f.halfWidthStep = n;
+            if (f.mostWidthStep == f.steps && width >= most) f.mostWidthStep = n;
+            ++n;
+        },
+        IgnoreBreachEnd);
+}
+
 // The figures of an observed run from its outcome, into `r`. Returns false
 // if the default spacing chosen during the run does not fit its true peak;
 // the table must then be made again.
 bool ConcludeRun(const HydrographInput& in, const BreachOutcome& outcome,
-                 std::int64_t fixedStride, ObservedRun& run, HydrographResult& r) {
+                 std::int64_t fixedStride, const HydrographRunOptions& options, ObservedRun& run,
+                 HydrographResult& r) {
     r.figures.status = outcome.status;
     r.figures.steps = outcome.steps;
     r.stepsBeforeTrapezoidal = outcome.stepsBeforeTrapezoidal;
@@ -304,6 +346,7 @@ bool ConcludeRun(const HydrographInput& in, const BreachOutcome& outcome,
     }
     r.figures.formationStep = FormationStep(outcome);
     run.Conclude(in.values, r);
+    GrowthSteps(in.values, options, r.figures, r.plot);
     return run.ConcludeTable(fixedStride, r);
 }
 
@@ -317,7 +360,7 @@ bool Run(const HydrographInput& in, HydrographTableSink* table, std::int64_t fix
         in.values, BreachRunControl{},
         [&](double, double Qi, double Q, double h, double z) { run.Step(Qi, Q, h, z); },
         [&](double, double h, double z) { run.End(h, z); });
-    return ConcludeRun(in, outcome, fixedStride, run, r);
+    return ConcludeRun(in, outcome, fixedStride, options, run, r);
 }
 
 // The table's spacing as the input asks for it, 0 for the default.
@@ -402,7 +445,8 @@ public:
             const BreachOutcome outcome = breach_step::Conclude(
                 slot.s, slot.ok, slot.trapezoidal ? slot.triangularSteps : slot.s.n);
             const bool held =
-                ConcludeRun(run.job.input, outcome, run.fixedStride, *run.run, run.result);
+                ConcludeRun(run.job.input, outcome, run.fixedStride, run.job.options, *run.run,
+                            run.result);
             run.run.reset();
             FinishHydrograph(run.job.input, run.job.table, run.job.options, held, run.result);
             jobs_.Done(run.job.id, run.result);
@@ -516,6 +560,42 @@ HydrographResult ComputeHydrograph(const HydrographInput& input, HydrographTable
 
 void ComputeHydrographs(HydrographJobs& jobs, int slots) {
     LockstepRun(jobs).Run(std::clamp(slots, 1, kMaxBreachBatchSlots));
+}
+
+double ComparedFigure(const RunFigures& run, RegressionQuantity quantity) {
+    const RegressionFigures& g = run.regressions;
+    switch (quantity) {
+        case RegressionQuantity::Peak:
+            return g.peakCompared;
+        case RegressionQuantity::Width:
+            return g.widthModel;
+        case RegressionQuantity::FormationTime:
+            break;
+    }
+    return run.mostWidthStep < 0 ? std::numeric_limits<double>::quiet_NaN()
+                                 : static_cast<double>(run.mostWidthStep) * kBreachStep;
+}
+
+const char* ComparedName(const RunFigures& run, RegressionQuantity quantity) {
+    const RegressionFigures& g = run.regressions;
+    switch (quantity) {
+        case RegressionQuantity::Peak:
+            return g.peakCompared == g.breachShare ? "Breschenanteil" : "QBmax mit Qin = 0";
+        case RegressionQuantity::Width:
+            return "Breite des Modells";
+        case RegressionQuantity::FormationTime:
+            break;
+    }
+    return "Zeit des Modells bis 90 % von BB";
+}
+
+IntervalPosition IntervalOfRow(const RunFigures& run, std::size_t i) {
+    const Regression& row = kRegressions[i];
+    const double value = ComparedFigure(run, row.quantity);
+    const double estimate = run.regressions.estimates[i];
+    IntervalPosition p = PositionInInterval(estimate, row.error, std::isnan(value) ? estimate : value);
+    p.compared = !std::isnan(value);
+    return p;
 }
 
 std::int64_t FormationStep(const BreachOutcome& outcome) {

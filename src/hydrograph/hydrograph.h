@@ -82,11 +82,29 @@ struct RunFigures {
     std::int64_t peakStep = 0;        // first step with the largest outflow
     std::int64_t formationStep = -1;  // FormationStep of the run
     std::int64_t maxLevelStep = 0;    // step of the highest level (`steps` for the end state)
+    // The first steps that start with BB at half and at 90 % of its final
+    // value (`steps` for the end state); -1 where BB = 0.
+    std::int64_t halfWidthStep = -1;
+    std::int64_t mostWidthStep = -1;
     double QBmax = 0;
     double BB = 0;
     double maxLevel = 0;  // highest level of the run, start and end included
     RegressionFigures regressions;
 };
+
+// What of a run the regressions of `quantity` are compared with: the
+// breach share [m3/s], the model's average width [m], the model's time to
+// 90 % of its final BB [s]; NaN where there is none (BB = 0).
+double ComparedFigure(const RunFigures& run, RegressionQuantity quantity);
+// Its name: "Breschenanteil", "QBmax mit Qin = 0", "Breite des Modells",
+// "Zeit des Modells bis 90 % von BB".
+const char* ComparedName(const RunFigures& run, RegressionQuantity quantity);
+// Where that lies in the prediction interval of row i of kRegressions.
+IntervalPosition IntervalOfRow(const RunFigures& run, std::size_t i);
+// ... in the verdict's interval (VerdictRow).
+inline IntervalPosition VerdictInterval(const RunFigures& run) {
+    return IntervalOfRow(run, VerdictRow());
+}
 
 // Everything of one run: its figures, the end state and volumes, the
 // course of the run in two bounded series, the table's spacing and what

@@ -46,7 +46,14 @@ std::vector<HydrographNote> HydrographNotes(const HydrographInput& input, const 
                          "Der Zufluss bestimmt den Scheitel: zur Zeit des Maximums fließen " +
                              FourDigits(g.inflowAtPeak) + "\u00A0m³/s zu, " +
                              FixedSignificant(g.inflowAtPeak / result.QBmax * 100, 3) +
-                             "\u00A0% von QBmax, und der Vergleich mit den Regressionen sagt "
-                             "wenig über die Bresche."});
+                             "\u00A0% von QBmax. Verglichen wird daher QBmax desselben Damms "
+                             "mit Qin\u00A0=\u00A00, " +
+                             FourDigits(g.storagePeak) + "\u00A0m³/s."});
+    if (const SameDataSpread spread = WideSameDataSpread(g); spread.wide)
+        notes.push_back({NoteSubject::OutsideTheData,
+                         spread.names + ", Anpassungen an dieselben Daten, liegen für diesen Damm "
+                         "um den Faktor " + FixedSignificant(spread.factor, 3) +
+                         " auseinander: Er liegt außerhalb der Daten, auf denen sie beruhen, und "
+                         "der Vergleich ist unsicher."});
     return notes;
 }

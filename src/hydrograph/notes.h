@@ -15,6 +15,7 @@ enum class NoteSubject : unsigned char {
     CrestRise,
     BaseNotReached,
     InflowDominates,
+    OutsideTheData,
     NoResult,
     SamplesWithoutResult
 };
@@ -44,7 +45,8 @@ constexpr double kCrestRiseNoted = 0.01;  // [m]
 
 // The notes of a run, in this order: the warnings of the input, a level
 // above the crest by kCrestRiseNoted or more, a breach that did not reach
-// the base, a peak that the inflow dominates.
+// the base, a peak that the inflow dominates, two fits of the same data
+// that differ by more than a factor 2 for this dam.
 // Of the run only its figures are needed, so that an inventory writes the
 // notes again from what it keeps.
 std::vector<HydrographNote> HydrographNotes(const HydrographInput& input, const RunFigures& run);

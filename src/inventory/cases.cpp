@@ -132,9 +132,10 @@ std::string InventoryCaseLine(std::size_t number, std::size_t count, const DamLa
     line += ": ";
     if (c.HasResult()) {
         const RegressionFigures& g = c.figures.regressions;
-        line += "QBmax = " + FourDigits(c.figures.QBmax) + " m³/s, Breschenanteil " +
-                FourDigits(g.breachShare) + " m³/s " + BandPositionText(g.position) +
-                " der Spannweite der Regressionen";
+        line += "QBmax = " + FourDigits(c.figures.QBmax) + " m³/s, " +
+                ComparedName(c.figures, RegressionQuantity::Peak) + " " +
+                FourDigits(g.peakCompared) + " m³/s " + BandPositionText(g.position) + " " +
+                kVerdictInterval;
     } else if (const std::string* reason = results.Refusal(i)) {
         line += "nicht berechnet: " + *reason;
     } else {

@@ -107,7 +107,7 @@ private:
                            std::to_string(counts.positions[1]) + " " +
                            BandPositionText(BandPosition::Inside) + ", " +
                            std::to_string(counts.positions[2]) + " " +
-                           BandPositionText(BandPosition::Above) + " der Spannweite";
+                           BandPositionText(BandPosition::Above) + " " + kVerdictInterval;
         if (counts.withoutResult > 0)
             text += ", " + std::to_string(counts.withoutResult) + " ohne Ergebnis";
         return text;
@@ -118,7 +118,7 @@ private:
         out_ << "<rect x=\"20\" y=\"" << y - 6 << "\" width=\"28\" height=\"12\" fill=\""
              << palette::kBand << "\" fill-opacity=\"0.3\"/>\n"
              << "<text x=\"54\" y=\"" << y + 4
-             << "\">" << XmlText(WithSameData(SpanName() + ", ohne deren Streuung", "; "))
+             << "\">" << XmlText(WithSameData(SpanName(), "; "))
              << "</text>\n";
         y += 22;
         double x = 20;
@@ -129,7 +129,8 @@ private:
             x += 100;
         }
         out_ << "<text x=\"" << x << "\" y=\"" << y + 4
-             << "\">Breschenanteil QBmax − Qi, mit der Spannweite verglichen</text>\n";
+             << "\">Breschenanteil QBmax − Qi gegen das weiteste Prognoseintervall (Linie)"
+                "</text>\n";
         y += 22;
         out_ << "<circle cx=\"26\" cy=\"" << y << "\" r=\"4\" fill=\"#ffffff\" stroke=\""
              << kQBmaxColour << "\" stroke-width=\"1.5\"/>\n"
@@ -207,8 +208,10 @@ private:
         std::vector<double> values;
         for (const std::size_t i : ranked_) {
             const InventoryCase& c = results_[i];
-            values.insert(values.end(), {c.figures.QBmax, c.figures.regressions.breachShare, c.figures.regressions.bandLow,
-                                         c.figures.regressions.bandHigh});
+            const RegressionFigures& g = c.figures.regressions;
+            const IntervalPosition v = VerdictInterval(c.figures);
+            values.insert(values.end(),
+                          {c.figures.QBmax, g.peakCompared, g.bandLow, g.bandHigh, v.low, v.high});
         }
         const LogAxis axis = AxisOver(values, kRankPlotLeft, kRankPlotRight);
         out_ << "<g id=\"rangliste\">\n";
@@ -255,9 +258,18 @@ private:
         out_ << "<rect x=\"" << PixelText(x1) << "\" y=\"" << PixelText(middle - bar / 2)
              << "\" width=\"" << PixelText(std::max(1.0, x2 - x1)) << "\" height=\""
              << PixelText(bar) << "\" fill=\"" << palette::kBand << "\" fill-opacity=\"0.3\"/>\n";
+        // The verdict's interval, a line with its ends marked.
+        const IntervalPosition v = VerdictInterval(c.figures);
+        const double v1 = axis.At(v.low);
+        const double v2 = axis.At(v.high);
+        out_ << "<path d=\"M" << PixelText(v1) << " " << PixelText(middle) << "H" << PixelText(v2)
+             << "M" << PixelText(v1) << " " << PixelText(middle - bar / 2) << "V"
+             << PixelText(middle + bar / 2) << "M" << PixelText(v2) << " "
+             << PixelText(middle - bar / 2) << "V" << PixelText(middle + bar / 2)
+             << "\" fill=\"none\" stroke=\"" << palette::kInterval << "\" stroke-width=\"1\"/>\n";
         const double radius = rowHeight_ * 0.25;
         // A share of nothing or less lies left of any log axis: at its edge.
-        const double x = g.breachShare > 0 ? axis.At(g.breachShare) : kRankPlotLeft;
+        const double x = g.peakCompared > 0 ? axis.At(g.peakCompared) : kRankPlotLeft;
         if (g.inflowAtPeak > 0) {
             // QBmax, hollow, joined to the share by the inflow between them.
             const double xq = axis.At(c.figures.QBmax);
@@ -271,7 +283,7 @@ private:
         out_ << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(middle) << "\" r=\""
              << PixelText(radius) << "\" fill=\"" << kPositionColours[p] << "\"/>\n";
         out_ << "<text x=\"" << kRankPlotRight + 10 << "\" y=\"" << baseline << "\" fill=\""
-             << kPositionColours[p] << "\">" << FourDigits(g.breachShare) << " / "
+             << kPositionColours[p] << "\">" << FourDigits(g.peakCompared) << " / "
              << FourDigits(c.figures.QBmax) << "</text>\n";
         if (results_.Noted(i))
             out_ << "<text x=\"" << kWidth - 28 << "\" y=\"" << baseline
@@ -360,13 +372,14 @@ private:
         for (std::size_t i = 0; i < Count(); ++i) {
             const InventoryCase& c = results_[i];
             if (!c.HasResult() || c.figures.regressions.position == BandPosition::Inside) continue;
-            const RegressionFigures& g = c.figures.regressions;
-            // How far the breach share lies outside, in decades; a share of
-            // nothing or less farthest of all.
-            const double distance = !(g.breachShare > 0) ? HUGE_VAL
-                                    : c.figures.regressions.position == BandPosition::Below
-                                        ? std::log10(g.bandLow / g.breachShare)
-                                        : std::log10(g.breachShare / g.bandHigh);
+            const double share = c.figures.regressions.peakCompared;
+            const IntervalPosition v = VerdictInterval(c.figures);
+            // How far the compared figure lies outside, in decades; a share
+            // of nothing or less farthest of all.
+            const double distance = !(share > 0) ? HUGE_VAL
+                                    : v.position == BandPosition::Below
+                                        ? std::log10(v.low / share)
+                                        : std::log10(share / v.high);
             outside.push_back({-distance, i});
         }
         std::stable_sort(outside.begin(), outside.end(),
@@ -410,13 +423,13 @@ private:
         out_ << "</g>\n";
         std::string note;
         if (outside.empty()) {
-            note = "Kein Fall liegt außerhalb der Spannweite.";
+            note = "Kein Fall liegt außerhalb des weitesten Prognoseintervalls.";
         } else if (named == outside.size()) {
             note = "Benannt: alle " + std::to_string(outside.size()) +
-                   " Fälle außerhalb der Spannweite.";
+                   " Fälle außerhalb des weitesten Prognoseintervalls.";
         } else {
             note = "Benannt: " + std::to_string(named) + " der " + std::to_string(outside.size()) +
-                   " Fälle außerhalb der Spannweite, die am weitesten "
+                   " Fälle außerhalb des weitesten Prognoseintervalls, die am weitesten "
                    "außerhalb liegenden; alle in uebersicht.csv und rangliste.csv.";
         }
         out_ << "<text x=\"20\" y=\"" << PixelText(scatterBottom_ + 62) << "\" fill=\"#444444\">"

@@ -195,13 +195,14 @@ void WriteInventoryReportHead(std::ostream& out, const InventoryReport& r) {
     out << "<section class=\"block\">\n<h2>Übersicht</h2>\n<p>" << counts.cases
         << (counts.cases == 1 ? " Fall" : " Fälle") << ": Breschenanteil " << counts.positions[0]
         << " unterhalb, " << counts.positions[1] << " innerhalb, " << counts.positions[2]
-        << " oberhalb der " << HtmlText(SpanName());
+        << " oberhalb " << kVerdictInterval;
     if (counts.withoutResult > 0) out << ", " << counts.withoutResult << " ohne Ergebnis";
-    out << ". " << HtmlText(NoteCountsText(counts)) << ".</p>\n";
+    out << ". " << HtmlText(NoteCountsText(counts)) << ".</p>\n<p class=\"klein\">Hinweis: "
+        << HtmlText(kOutsideTheData) << "</p>\n";
     if (r.inFull.size() < count)
         out << "<p class=\"klein\">Bei mehr als " << kReportAllInFull << " Dämmen stehen die "
             << r.inFull.size()
-            << " Dämme mit den größten QBmax unter denen außerhalb der Spannweite, ohne Ergebnis "
+            << " Dämme mit den größten QBmax unter denen außerhalb des weitesten Prognoseintervalls, ohne Ergebnis "
                "oder mit Warnungen oder Hinweisen mit allen Angaben und ihrem Bild in diesem "
                "Bericht (ihre Nummer ist ein Verweis), alle übrigen nur als Zeile; jeder Damm "
                "steht in uebersicht.csv, sein Bild in seiner SVG-Datei.</p>\n";
@@ -219,7 +220,7 @@ void WriteInventoryReportHead(std::ostream& out, const InventoryReport& r) {
     }
     std::size_t listed = 0;
     for (std::size_t i = 0; i < count; ++i) listed += OutsideOrNoted(o.results, i);
-    out << "<h3>Dämme außerhalb der Spannweite, ohne Ergebnis oder mit Warnungen oder Hinweisen ("
+    out << "<h3>Dämme außerhalb des weitesten Prognoseintervalls, ohne Ergebnis oder mit Warnungen oder Hinweisen ("
         << listed << ")</h3>\n";
     if (listed == 0) {
         out << "<p>Keiner.</p>\n";

@@ -20,10 +20,20 @@ const char* const kModelFigureColumns[] = {"Vw [m3]",
                                            "BB [m]",
                                            "Breschentiefe hb [m]",
                                            "Hoechster Wasserstand [m]",
-                                           "Breschenbildungszeit des Modells [s]"};
-const char* const kShareFigureColumns[] = {
-    "Zufluss zur Zeit des Maximums Qi [m3/s]", "Breschenanteil QBmax - Qi [m3/s]",
-    "Breschenanteil zur Spannweite der Regressionen", "Warnungen und Hinweise"};
+                                           "Breschenbildungszeit des Modells [s]",
+                                           "Zeit des Modells bis 90 % von BB [s]"};
+const char* const kShareFigureColumns[] = {"Zufluss zur Zeit des Maximums Qi [m3/s]",
+                                           "Breschenanteil QBmax - Qi [m3/s]",
+                                           "QBmax mit Qin = 0 [m3/s]"};
+// After the verdict's column (VerdictColumnName).
+const char* const kJudgementColumns[] = {"Lage zur Spannweite der zentralen Schaetzungen",
+                                         "Warnungen und Hinweise"};
+
+// "Lage zum weitesten Prognoseintervall (MacDonald Langridge-Monopolis 1984)".
+std::string VerdictColumnName() {
+    return "Lage zum weitesten Prognoseintervall (" + RegressionName(kRegressions[VerdictRow()]) +
+           ")";
+}
 const char* const kUncertaintyColumns[] = {"QBmax P5 [m3/s]", "QBmax P50 [m3/s]",
                                            "QBmax P95 [m3/s]"};
 const char* const kOwnColumns[] = {"Rang", "Fall", "ID", "Name",   "Ost",
@@ -50,8 +60,15 @@ public:
           point_(CsvDecimalPoint(format)) {}
 
     // The columns of a result before the regressions' and after them.
-    static constexpr std::size_t kModelColumns = 6;
-    static constexpr std::size_t kShareColumns = 2;
+    static constexpr std::size_t kModelColumns = 7;
+    static constexpr std::size_t kShareColumns = 3;
+    static constexpr std::size_t kIntervalColumns = 3;  // per regression with an interval
+
+    static std::size_t IntervalRows() {
+        std::size_t n = 0;
+        for (const Regression& row : kRegressions) n += row.error.given;
+        return n;
+    }
 
     // "Qp Froehlich 1995 [m3/s]".
     static std::string RegressionColumnName(const Regression& row) {
@@ -60,6 +77,16 @@ public:
         static const char* const kUnits[] = {" [m3/s]", " [m]", " [s]"};
         const auto q = static_cast<std::size_t>(row.quantity);
         return kColumns[q] + RegressionName(row) + kUnits[q];
+    }
+
+    // "Qp Froehlich 1995 Prognoseintervall von [m3/s]", "... bis ...",
+    // "Perzentil im Prognoseintervall Qp Froehlich 1995 [%]".
+    static std::string IntervalColumnName(const Regression& row, int which) {
+        std::string name = RegressionColumnName(row);
+        const std::size_t unit = name.rfind(" [");
+        const std::string bare = name.substr(0, unit);
+        if (which == 2) return "Perzentil im Prognoseintervall " + bare + " [%]";
+        return bare + " Prognoseintervall " + (which == 0 ? "von" : "bis") + name.substr(unit);
     }
 
     void Header(std::string& line) const {
@@ -74,7 +101,12 @@ public:
         for (const std::string& name : in.extraColumns) Field(line, name);
         for (const char* name : kModelFigureColumns) Field(line, name);
         for (const Regression& row : kRegressions) Field(line, RegressionColumnName(row));
+        for (const Regression& row : kRegressions)
+            if (row.error.given)
+                for (int which = 0; which < 3; ++which) Field(line, IntervalColumnName(row, which));
         for (const char* name : kShareFigureColumns) Field(line, name);
+        Field(line, VerdictColumnName());
+        for (const char* name : kJudgementColumns) Field(line, name);
         // With --unsicherheit, after all others.
         if (Uncertainty())
             for (const char* name : kUncertaintyColumns) Field(line, name);
@@ -113,14 +145,28 @@ public:
             number(c.figures.BB);
             number(g.hb);
             number(c.figures.maxLevel);
-            line += separator_;
-            if (c.figures.formationStep >= 0) line += StepTimeText(c.figures.formationStep, point_);
+            for (const std::int64_t step : {c.figures.formationStep, c.figures.mostWidthStep}) {
+                line += separator_;
+                if (step >= 0) line += StepTimeText(step, point_);
+            }
             for (const double x : g.estimates) number(x);
-            for (const double x : {g.inflowAtPeak, g.breachShare}) number(x);
+            for (std::size_t k = 0; k < kRegressionCount; ++k) {
+                if (!kRegressions[k].error.given) continue;
+                const IntervalPosition p = IntervalOfRow(c.figures, k);
+                if (p.given && p.compared) {
+                    for (const double x : {p.low, p.high, p.percentile}) number(x);
+                } else {
+                    line += std::string(kIntervalColumns, separator_);
+                }
+            }
+            for (const double x : {g.inflowAtPeak, g.breachShare, g.storagePeak}) number(x);
         } else {
-            line += std::string(kModelColumns + kRegressionCount + kShareColumns, separator_);
+            line += std::string(kModelColumns + kRegressionCount +
+                                    kIntervalColumns * IntervalRows() + kShareColumns,
+                                separator_);
         }
         Field(line, VerdictText(c));
+        Field(line, c.HasResult() ? BandPositionText(g.bandPosition) : "");
         Field(line, Joined(o_.results.Notes(i)));
         if (Uncertainty()) {
             const CaseUncertainty& u = c.uncertainty;
@@ -218,8 +264,12 @@ bool IsOverviewColumn(const std::string& header) {
             if (HeaderKey(name) == key) return true;
         return false;
     };
-    for (const Regression& row : kRegressions)
+    for (const Regression& row : kRegressions) {
         if (HeaderKey(OverviewColumns::RegressionColumnName(row)) == key) return true;
-    return in(kModelFigureColumns) || in(kShareFigureColumns) || in(kUncertaintyColumns) ||
+        for (int which = 0; which < 3 && row.error.given; ++which)
+            if (HeaderKey(OverviewColumns::IntervalColumnName(row, which)) == key) return true;
+    }
+    return HeaderKey(VerdictColumnName()) == key || in(kModelFigureColumns) ||
+           in(kShareFigureColumns) || in(kJudgementColumns) || in(kUncertaintyColumns) ||
            in(kOwnColumns);
 }

@@ -116,7 +116,7 @@ public:
              << "</text>\n";
         out_ << "<text x=\"" << kLeft
              << "\" y=\"68\" fill=\"#444444\">Gleichverteilt: " << SpreadsText()
-             << "; Latin Hypercube, Saat " << r_.request.seed << "</text>\n";
+             << "; Latin Hypercube, Startwert " << r_.request.seed << "</text>\n";
         out_ << legend.str();
         Band();
         Grid();
@@ -335,7 +335,9 @@ private:
         notes.push_back(
             "P5, P50, P95: Perzentile nach R-7, linear zwischen den sortierten Werten "
             "interpoliert (wie QUANTIL.INKL in Excel), über " +
-            Samples(r_.computed) + " mit Ergebnis.");
+            Samples(r_.computed) +
+            " mit Ergebnis. Sie decken nur die Unsicherheit der genannten Werte ab, nicht den "
+            "Fehler des Modells selbst: P95 ist keine obere Schranke.");
         std::string positions;
         for (const BandPosition p :
              {BandPosition::Below, BandPosition::Inside, BandPosition::Above}) {
@@ -346,13 +348,18 @@ private:
                          SignificantText(share, 3) + kNoBreak + "%";
         }
         notes.push_back(
-            "Breschenanteil zur Spannweite bei den Werten jeder Stichprobe: " + positions + ".");
+            "Breschenanteil zum weitesten Prognoseintervall (" +
+            RegressionName(kRegressions[VerdictRow()]) +
+            ") bei den Werten jeder Stichprobe: " + positions + ".");
         notes.push_back(BandNote());
+        notes.push_back(std::string("Hinweis: ") + kOutsideTheData);
         if (r_.outsideRange > 0)
             notes.push_back("Außerhalb der Anwendungsgrenzen: " + Samples(r_.outsideRange) +
                             ", gerechnet wie alle anderen.");
-        if (r_.inflowClipped > 0)
-            notes.push_back("Qin unter 0, auf 0 gesetzt: " + Samples(r_.inflowClipped) + ".");
+        if (InflowTruncated(r_.request.spreads, r_.base))
+            notes.push_back("Qin gleichverteilt von 0 bis " +
+                            SignificantText(r_.base.Qin + HalfWidth(r_.request.spreads.Of(Quantity::Qin), r_.base.Qin), 4) +
+                            kNoBreak + "m³/s: die Spanne reicht unter 0 und ist dort abgeschnitten.");
         if (r_.computed < n)
             notes.push_back("Ohne Ergebnis, nicht in der Verteilung: " + Samples(n - r_.computed) +
                             ".");

@@ -131,6 +131,10 @@ void FigureRow(std::ostream& out, const SummaryFigure& f) {
     out << "<tr><th>" << FormulaHtml(f.label);
     if (!f.formula.empty()) out << "<span>" << FormulaHtml(f.formula) << "</span>";
     if (!f.meaning.empty()) out << "<span>" << HtmlText(f.meaning) << "</span>";
+    // Only an interval that is given: the rows without one are named once
+    // below the table.
+    if (f.interval.rfind("Prognoseintervall", 0) == 0)
+        out << "<span>" << HtmlText(f.interval) << "</span>";
     out << "</th><td class=\"wert\">" << ValueHtml(f.value) << "</td></tr>\n";
 }
 
@@ -180,7 +184,8 @@ void WriteInputs(std::ostream& out, const BreachCase& values) {
 
 // The comparison with the regressions: the peak with its verdict, the
 // width and the formation time.
-void WriteComparison(std::ostream& out, const HydrographResult& r, const SummaryFigures& f) {
+void WriteComparison(std::ostream& out, const BreachCase& values, const HydrographResult& r,
+                     const SummaryFigures& f) {
     const RegressionFigures& g = r.figures.regressions;
     out << "<div class=\"spalte\">\n<h3>Vergleich mit empirischen Regressionen anderer "
            "Dammbrüche</h3>\n"
@@ -188,22 +193,22 @@ void WriteComparison(std::ostream& out, const HydrographResult& r, const Summary
         << FourDigits(g.hb)
         << " m: Breschentiefe am Ende der Rechnung, Dammkrone bis Breschensohle. hw = "
         << FourDigits(g.hw)
-        << " m: Wassertiefe über der endgültigen Breschensohle zu Beginn der Bresche.</p>\n"
+        << " m: Wassertiefe über der endgültigen Breschensohle zu Beginn der Bresche. "
+        << (g.volume != values.Vw ? HtmlText(VolumeText(g, values)) + " " : "")
+        << "Prognoseintervalle (95 %) nach Wahl (2004) für "
+        << HtmlText(IntervalNames())
+        << "; für die übrigen ist kein Prognoseintervall veröffentlicht.</p>\n"
            "<table class=\"zahlen\">\n";
     GroupRow(out, "Spitzenabfluss Qp");
     FigureRows(out, f.peaks);
-    FigureRow(out, {SpanName() + ", ohne deren Streuung", SpanText(g), "", SameDataText()});
+    FigureRow(out, {SpanName(), SpanText(g), "", SameDataText()});
     out << "</table>\n<p class=\"klein\">Die Regressionen schätzen den Abfluss aus dem Speicher; "
            "QBmax enthält auch den Zufluss, der durch die Bresche fließt. Verglichen wird daher "
-           "der Breschenanteil:</p>\n<table class=\"zahlen\">\n";
+           "der Breschenanteil, wo der Zufluss den Scheitel bestimmt QBmax desselben Damms mit "
+           "Qin = 0:</p>\n<table class=\"zahlen\">\n";
     FigureRows(out, f.share);
     out << "</table>\n<p class=\"urteil\">" << HtmlText(VerdictText(g)) << "</p>\n"
-        << "<table class=\"zahlen\">\n";
-    GroupRow(out, "Mittlere Breschenbreite");
-    FigureRows(out, f.widths);
-    GroupRow(out, "Breschenbildungszeit, verschieden definiert");
-    FigureRows(out, f.formation);
-    out << "</table>\n</div>\n";
+        << "<p class=\"klein\">Hinweis: " << HtmlText(kOutsideTheData) << "</p>\n</div>\n";
 }
 
 // What the picture shows, as its caption.
@@ -260,7 +265,12 @@ void WriteReportStart(std::ostream& out, const ReportPage& page) {
         << HtmlText(page.date) << "</p>\n</header>\n";
 }
 
-void WriteReportEnd(std::ostream& out) { out << "</body>\n</html>\n"; }
+void WriteReportEnd(std::ostream& out) {
+    out << "<section class=\"literatur\">\n<h3>Literatur</h3>\n<ul class=\"klein\">\n";
+    for (const std::string& reference : References())
+        out << "<li>" << HtmlText(reference) << "</li>\n";
+    out << "</ul>\n</section>\n</body>\n</html>\n";
+}
 
 DamReportSection DamSectionOf(const HydrographInput& input, const HydrographResult& result) {
     DamReportSection dam;
@@ -301,8 +311,16 @@ void WriteDamSection(std::ostream& out, const DamReportSection& dam) {
         out << "<div class=\"spalten\">\n<div class=\"spalte\">\n<h3>Ergebnis des Modells</h3>\n"
                "<p class=\"klein\">Vier signifikante Stellen.</p>\n<table class=\"zahlen\">\n";
         FigureRows(out, figures.model);
+        // The widths and formation times under the model's results, where
+        // the column has room: the model's own figures beside the
+        // regressions'.
+        out << "</table>\n<h3>Mittlere Breschenbreite</h3>\n<table class=\"zahlen\">\n";
+        FigureRows(out, figures.widths);
+        out << "</table>\n<h3>Breschenbildungszeit, verschieden definiert</h3>\n"
+               "<table class=\"zahlen\">\n";
+        FigureRows(out, figures.formation);
         out << "</table>\n</div>\n";
-        WriteComparison(out, r, figures);
+        WriteComparison(out, dam.input.values, r, figures);
         out << "</div>\n";
     } else {
         out << "<h3>Ohne Ergebnis</h3>\n<p>Die Simulation wurde nach " << std::to_string(r.figures.steps)

@@ -47,6 +47,7 @@ struct ReportPage {
 void WriteReportStart(std::ostream& out, const ReportPage& page);
 
 // Closes the document.
+// Closes the page after the references of every regression and method.
 void WriteReportEnd(std::ostream& out);
 
 // A line of a dam's own data above its inputs (an ID, a name, coordinates),

@@ -19,6 +19,7 @@ const double kWidth = kPictureWidth;
 const double kLeft = 80;
 const double kRight = 880;
 
+
 // A tick label with as many decimals as the multiples of the step need
 // (2.5 needs one, 0.25 two).
 std::string TickLabel(double value, double step) {
@@ -228,8 +229,9 @@ private:
 
     void Band(const char* suffix) {
         const RegressionFigures& g = r_.figures.regressions;
-        const std::string text = SpanName() + ", ohne deren Streuung: " + FourDigits(g.bandLow) +
-                                 " bis " + FourDigits(g.bandHigh) + " m³/s";
+        const std::string text =
+            SpanName() + ": " + FourDigits(g.bandLow) +
+            " bis " + FourDigits(g.bandHigh) + " m³/s";
         out_ << "<g id=\"band" << suffix << "\">\n";
         bandLabelY_ = top_ + 16;
         if (g.bandLow >= q_.Top()) {
@@ -246,6 +248,7 @@ private:
         out_ << "<rect x=\"" << kLeft << "\" y=\"" << PixelText(yHigh) << "\" width=\""
              << PixelText(kRight - kLeft) << "\" height=\"" << PixelText(yLow - yHigh)
              << "\" fill=\"" << palette::kBand << "\" fill-opacity=\"0.13\"/>\n";
+        Intervals();
         for (const double y : {yLow, yHigh}) {
             if (y == top_) continue;
             out_ << "<line x1=\"" << kLeft << "\" y1=\"" << PixelText(y) << "\" x2=\"" << kRight
@@ -263,6 +266,34 @@ private:
         out_ << "<text x=\"" << kRight - 8 << "\" y=\"" << PixelText(labelY)
              << "\" text-anchor=\"end\"" << kLabelHalo << " fill=\"" << palette::kBand << "\">"
              << label << "</text>\n</g>\n";
+    }
+
+    // The peaks' prediction intervals as bars near the left edge, in the
+    // table's order, each cut at the top of the axis.
+    // Where the share lies in the widest interval, short for the label.
+    static const char* ShortVerdictText(BandPosition position) {
+        return position == BandPosition::Below   ? "unter dem Intervall"
+               : position == BandPosition::Above ? "über dem Intervall"
+                                                 : "im Intervall";
+    }
+
+    void Intervals() {
+        double x = kLeft + 12;
+        for (std::size_t i = 0; i < kRegressionCount; ++i) {
+            const Regression& row = kRegressions[i];
+            if (row.quantity != RegressionQuantity::Peak || !row.error.given) continue;
+            const IntervalPosition p = IntervalOfRow(r_.figures, i);
+            if (!p.given || !p.compared || p.low >= q_.Top()) continue;
+            const double y1 = Y(p.low, q_);
+            const double y2 = Y(std::min(p.high, q_.Top()), q_);
+            out_ << "<path d=\"M" << PixelText(x) << " " << PixelText(y1) << "V" << PixelText(y2)
+                 << "M" << PixelText(x - 4) << " " << PixelText(y1) << "H" << PixelText(x + 4);
+            if (p.high <= q_.Top()) out_ << "M" << PixelText(x - 4) << " " << PixelText(y2) << "H" << PixelText(x + 4);
+            out_ << "\" fill=\"none\" stroke=\"" << palette::kInterval << "\" stroke-width=\"2\">"
+                 << "<title>" << XmlText(RegressionName(row)) << ": " << FourDigits(p.low) << " bis "
+                 << FourDigits(p.high) << " m³/s</title></path>\n";
+            x += 12;
+        }
     }
 
     void Grid(double tStep, double tTop, const TimeUnit& unit) {
@@ -371,10 +402,10 @@ private:
         const RegressionFigures& g = r_.figures.regressions;
         const double x = X(static_cast<double>(r_.figures.peakStep) * kBreachStep);
         const double y = Y(r_.figures.QBmax, q_);
-        const std::string lines[] = {"QBmax = " + FourDigits(r_.figures.QBmax) +
-                                         " m³/s bei t = " + TimeText(r_.figures.peakStep, unit),
-                                     "Breschenanteil " + FourDigits(g.breachShare) + " m³/s: " +
-                                         BandPositionText(g.position) + " der Spannweite"};
+        const std::string lines[] = {
+            "QBmax = " + FourDigits(r_.figures.QBmax) + " m³/s bei t = " + TimeText(r_.figures.peakStep, unit),
+            std::string(ComparedName(r_.figures, RegressionQuantity::Peak)) + " " +
+                FourDigits(g.peakCompared) + " m³/s: " + ShortVerdictText(g.position)};
         const double width = kLabelCharWidth * std::max(Count(lines[0]), Count(lines[1]));
         const double height = 34;
         const Box frame{kLeft + 4, top_ + 2, kRight - 4, bottom_ - 2};
@@ -476,7 +507,10 @@ double Legend(std::ostream& out, double y, bool shareMarked) {
     if (shareMarked)
         entries.push_back({"Breschenanteil QBmax − Qi", palette::kPeak, LegendMark::Ring});
     entries.push_back(
-        {WithSameData(SpanName() + " (Spitzenabfluss)", "; "), palette::kBand, LegendMark::Area});
+        {SpanName() + " (Spitzenabfluss)", palette::kBand, LegendMark::Area});
+    entries.push_back({"Prognoseintervalle nach Wahl (2004), Striche links: " +
+                           IntervalNames(RegressionQuantity::Peak) + "; das weiteste urteilt",
+                       palette::kInterval, LegendMark::Line, " stroke-width=\"2\""});
     return WriteLegend(out, entries, y, {kLeft, kRight, 5});
 }
 
@@ -499,8 +533,11 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
     // The breach phase gets its own panel only where it is a part of the
     // run worth enlarging.
     const bool phasePanel = result.breachPhaseEnd * 10 < lastStep * 7;
-    const std::vector<std::vector<std::string>> notes =
-        NoteLines(HydrographNotes(input, result.figures));
+    // The notes of the run, then where the regressions come from.
+    std::vector<HydrographNote> runNotes = HydrographNotes(input, result.figures);
+    runNotes.push_back(
+        {NoteSubject::OutsideTheData, WithSameData(kOutsideTheData, " ") + "."});
+    const std::vector<std::vector<std::string>> notes = NoteLines(runNotes);
     std::size_t noteLines = 0;
     for (const auto& lines : notes) noteLines += lines.size();
 

@@ -20,6 +20,7 @@ void WriteSamplesCsv(std::ostream& out, const UncertaintyResult& r, NumberFormat
                                  "Spannweite der Regressionen von [m3/s]",
                                  "Spannweite der Regressionen bis [m3/s]",
                                  "Breschenanteil zur Spannweite der Regressionen",
+                                 "Breschenanteil zum weitesten Prognoseintervall",
                                  "Hinweise"};
     const char separator = CsvSeparator(format);
     const char point = CsvDecimalPoint(format);
@@ -47,13 +48,14 @@ void WriteSamplesCsv(std::ostream& out, const UncertaintyResult& r, NumberFormat
             number(o.QBmax);
             line += separator + StepTimeText(o.peakStep, point);
             for (const double x : {o.BB, o.peakInflow, s.share, s.bandLow, s.bandHigh}) number(x);
-            line += separator;
-            line += BandPositionText(s.position);
+            for (const BandPosition p : {s.bandPosition, s.position}) {
+                line += separator;
+                line += BandPositionText(p);
+            }
         } else {
-            line += std::string(8, separator);
+            line += std::string(9, separator);
             note("ohne Ergebnis: " + NoResultReason(o.status));
         }
-        if (sample.inflowClipped) note("Qin unter 0, auf 0 gesetzt");
         std::string outside;
         for (std::size_t k = 0; k < kCaseValues; ++k) {
             if (((sample.outsideRange >> k) & 1u) == 0) continue;

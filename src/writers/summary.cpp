@@ -35,6 +35,17 @@ void Line(std::ostream& out, const std::string& label, const std::string& value,
     out << '\n';
 }
 
+// UTF-8 `text` in ASCII, broken into lines of `width` with `indent` blanks
+// before every line after the first; never at a no-break space, which is
+// held apart as a control character while the lines are broken.
+std::vector<std::string> AsciiLines(std::string text, std::size_t width, std::size_t indent) {
+    for (std::size_t at; (at = text.find(kNoBreak)) != std::string::npos;)
+        text.replace(at, kNoBreak.size(), "\x01");
+    std::vector<std::string> lines = WrappedLines(AsciiText(text), width, indent);
+    for (std::string& line : lines) std::replace(line.begin(), line.end(), '\x01', ' ');
+    return lines;
+}
+
 // A note in ASCII, its lines after the first indented under its text; a
 // value warning, the calculator's own text, whole on one line as the
 // calculator writes it. The no-break spaces are held apart as a control
@@ -44,15 +55,9 @@ void WriteNote(std::ostream& out, const HydrographNote& note) {
         out << AsciiText(NoteLine(note)) << '\n';
         return;
     }
-    std::string line = NoteLine(note);
-    for (std::size_t at; (at = line.find(kNoBreak)) != std::string::npos;)
-        line.replace(at, kNoBreak.size(), "\x01");
-    line = AsciiText(line);
-    const std::size_t indent = line.find(": ") + 2;
-    for (std::string part : WrappedLines(line, kSummaryWidth, indent)) {
-        std::replace(part.begin(), part.end(), '\x01', ' ');
+    const std::string line = NoteLine(note);
+    for (const std::string& part : AsciiLines(line, kSummaryWidth, line.find(": ") + 2))
         out << part << '\n';
-    }
 }
 
 // A volume in the summary's form, 812'000 m³.
@@ -75,6 +80,10 @@ std::string DurationText(std::int64_t step) {
 void Line(std::ostream& out, const SummaryFigure& f, const std::string& indent = "") {
     Line(out, indent + AsciiText(f.label), AsciiText(f.value), AsciiText(f.formula));
     if (!f.meaning.empty()) out << indent << "    " << AsciiText(f.meaning) << '\n';
+    // The interval and the place in it, broken to the summary's width.
+    if (!f.interval.empty())
+        for (const std::string& part : AsciiLines(f.interval, kSummaryWidth - indent.size() - 4, 2))
+            out << indent << "    " << part << '\n';
 }
 
 void Lines(std::ostream& out, const std::vector<SummaryFigure>& figures,
@@ -115,6 +124,12 @@ void WriteTableSection(std::ostream& out, const HydrographInput& input, const Hy
     Line(out, "Groesster Abfluss der Tabelle", largest);
 }
 
+// The notes that qualify the comparison, written with it.
+bool IsComparisonNote(const HydrographNote& note) {
+    return note.subject == NoteSubject::InflowDominates ||
+           note.subject == NoteSubject::OutsideTheData;
+}
+
 // The peak against the regressions: the span, what of QBmax is compared
 // with it and where that lies.
 void WritePeakComparison(std::ostream& out, const HydrographResult& r,
@@ -122,24 +137,28 @@ void WritePeakComparison(std::ostream& out, const HydrographResult& r,
     const RegressionFigures& g = r.figures.regressions;
     out << "  Spitzenabfluss Qp\n";
     Lines(out, figures.peaks, "  ");
-    out << "  " << AsciiText(SpanName()) << ", ohne deren Streuung: " << AsciiText(SpanText(g))
+    out << "  " << AsciiText(SpanName()) << ": " << AsciiText(SpanText(g))
         << ";\n";
     if (const std::string same = SameDataText(); !same.empty())
         out << "  " << AsciiText(same) << ".\n";
     out << "  Die Regressionen schaetzen den Abfluss aus dem Speicher; QBmax enthaelt auch den\n"
-           "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil:\n";
+           "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil,\n"
+           "  wo der Zufluss den Scheitel bestimmt QBmax desselben Damms mit Qin = 0:\n";
     Lines(out, figures.share, "  ");
-    out << "  " << VerdictText(g) << "\n";
-    // The sentence that the inflow dominates belongs to the verdict it
-    // qualifies.
+    for (const std::string& line : AsciiLines(VerdictText(g), kSummaryWidth - 2, 0))
+        out << "  " << line << "\n";
+    // The notes on the comparison belong to the verdict they qualify.
     for (const HydrographNote& note : notes)
-        if (note.subject == NoteSubject::InflowDominates) WriteNote(out, note);
+        if (IsComparisonNote(note)) WriteNote(out, note);
+    WriteNote(out, {NoteSubject::OutsideTheData, kOutsideTheData});
 }
 
 // The rows of the regressions of `quantity` in the table's order: the peaks
-// by their names, the others "nach Froehlich (2008), Überströmen".
-std::vector<SummaryFigure> RegressionRows(const RegressionFigures& g, RegressionQuantity quantity) {
+// by their names, the others "nach Froehlich (2008), Überströmen"; each
+// with its prediction interval and where the model's figure lies in it.
+std::vector<SummaryFigure> RegressionRows(const RunFigures& run, RegressionQuantity quantity) {
     static const char* const kUnits[] = {" m³/s", " m", " s"};
+    const auto q = static_cast<std::size_t>(quantity);
     std::vector<SummaryFigure> rows;
     for (std::size_t i = 0; i < kRegressionCount; ++i) {
         const Regression& row = kRegressions[i];
@@ -147,9 +166,20 @@ std::vector<SummaryFigure> RegressionRows(const RegressionFigures& g, Regression
         std::string label = std::string(quantity == RegressionQuantity::Peak ? "" : "nach ") +
                             row.authors + " (" + std::to_string(row.year) + ")";
         if (*row.qualifier != '\0') label += std::string(", ") + row.qualifier;
-        rows.push_back({label,
-                        FourDigits(g.estimates[i]) + kUnits[static_cast<std::size_t>(quantity)],
-                        row.formula, row.meaning});
+        std::string interval = "kein Prognoseintervall veröffentlicht";
+        if (row.error.given) {
+            const IntervalPosition p = IntervalOfRow(run, i);
+            interval = "Prognoseintervall (Wahl 2004): ";
+            interval += FourDigits(p.low) + " bis " + FourDigits(p.high) + kUnits[q] + "; ";
+            if (p.compared) {
+                interval += ComparedName(run, quantity) + std::string(" ") +
+                            BandPositionText(p.position) + ", " + PercentileText(p.percentile);
+            } else {
+                interval += "kein Vergleich, da BB = 0";
+            }
+        }
+        rows.push_back({label, FourDigits(run.regressions.estimates[i]) + kUnits[q], row.formula,
+                        row.meaning, interval});
     }
     return rows;
 }
@@ -177,27 +207,44 @@ SummaryFigures HydrographFigures(const HydrographResult& r) {
          FixedSignificant(r.balance, 3) + " m³ (" + PercentText(r.relativeBalance * 100) +
              " des Abflussvolumens)"},
     };
-    f.peaks = RegressionRows(g, RegressionQuantity::Peak);
+    f.peaks = RegressionRows(r.figures, RegressionQuantity::Peak);
     f.share = {
         {"QBmax des Modells", FourDigits(r.figures.QBmax) + " m³/s", "größter Abfluss eines Zeitschritts"},
         {"Zufluss zur Zeit des Maximums Qi", FourDigits(g.inflowAtPeak) + " m³/s",
          "im Zeitschritt von QBmax"},
         {"Breschenanteil QBmax − Qi", FourDigits(g.breachShare) + " m³/s",
          "was der Speicher beim Maximum abgibt"},
+        {"QBmax desselben Damms mit Qin = 0", FourDigits(g.storagePeak) + " m³/s",
+         "nur aus dem Speicher (zweite Rechnung)"},
     };
-    f.widths = RegressionRows(g, RegressionQuantity::Width);
+    f.widths = RegressionRows(r.figures, RegressionQuantity::Width);
     f.widths.push_back(
         {"des Modells", FourDigits(g.widthModel) + " m", "BB + hb tan(β), β = 20°"});
     const std::int64_t formation = r.figures.formationStep;
-    f.formation = RegressionRows(g, RegressionQuantity::FormationTime);
+    f.formation = RegressionRows(r.figures, RegressionQuantity::FormationTime);
+    const auto growth = [&](std::int64_t step) {
+        return step < 0 ? std::string("-") : StepTimeText(step) + " s";
+    };
     f.formation.insert(f.formation.end(), {
         {"des Modells", formation < 0 ? "-" : StepTimeText(formation) + " s", "",
          formation < 0 ? "die Breschensohle erreicht die Dammbasis nicht"
                        : "bis die Breschensohle die Dammbasis erreicht; die Bresche wird danach "
                          "breiter"},
+        {"des Modells bis 90 % der endgültigen BB", growth(r.figures.mostWidthStep), "",
+         "bis die Breschenbreite an der Basis 90 % ihres Endwerts erreicht; mit den "
+         "Regressionen vergleichbar"},
+        {"des Modells bis 50 % der endgültigen BB", growth(r.figures.halfWidthStep)},
         {"Zeitpunkt des Maximums im Modell", StepTimeText(r.figures.peakStep) + " s"},
     });
     return f;
+}
+
+std::string VolumeText(const RegressionFigures& g, const BreachCase& values) {
+    return "Vw = " + GroupedDigits(FourDigits(g.volume)) +
+           " m³: Volumen über der endgültigen Breschensohle, Vw − alpha z^m; die Bresche endet "
+           "über der Basis, das ganze Stauvolumen ist " +
+           GroupedDigits(RoundTripText(values.Vw)) +
+           " m³. Die Regressionen nehmen das Volumen über der Sohle.";
 }
 
 std::string CaseValuesText(const BreachCase& v) {
@@ -211,8 +258,10 @@ std::string SpanText(const RegressionFigures& g) {
 }
 
 std::string VerdictText(const RegressionFigures& g) {
-    return std::string("Der Breschenanteil liegt ") + BandPositionText(g.position) +
-           " der Spannweite.";
+    return std::string(g.peakCompared == g.breachShare ? "Der Breschenanteil"
+                                                       : "QBmax mit Qin = 0") +
+           " liegt " + BandPositionText(g.position) + " " + VerdictName() + " und " +
+           BandPositionText(g.bandPosition) + " der " + SpanName() + ".";
 }
 
 void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
@@ -246,7 +295,7 @@ void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
     out << "\nErgebnis des Modells (vier signifikante Stellen):\n";
     Lines(out, figures.model);
     for (const HydrographNote& note : notes)
-        if (note.Kind() == NoteKind::Notice && note.subject != NoteSubject::InflowDominates)
+        if (note.Kind() == NoteKind::Notice && !IsComparisonNote(note))
             WriteNote(out, note);
 
     out << "\nVergleich mit empirischen Regressionen anderer Dammbrueche (keine Ergebnisse\n"
@@ -255,6 +304,9 @@ void WriteHydrographSummary(std::ostream& out, const HydrographInput& input,
         << " m: Breschentiefe am Ende der Rechnung, Dammkrone bis Breschensohle.\n";
     out << "  hw = " << FourDigits(g.hw)
         << " m: Wassertiefe ueber der endgueltigen Breschensohle zu Beginn der Bresche.\n";
+    if (g.volume != input.values.Vw)
+        for (const std::string& line : AsciiLines(VolumeText(g, input.values), kSummaryWidth - 2, 2))
+            out << "  " << line << '\n';
     WritePeakComparison(out, r, figures, notes);
     out << "  Mittlere Breschenbreite\n";
     Lines(out, figures.widths, "  ");

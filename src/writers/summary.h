@@ -18,6 +18,7 @@ struct SummaryFigure {
     std::string value;
     std::string formula = "";
     std::string meaning = "";
+    std::string interval = "";  // a regression's prediction interval and the figure's place in it
 };
 
 // The figures of a run with a result, in the groups that the summary and
@@ -35,10 +36,16 @@ SummaryFigures HydrographFigures(const HydrographResult& result);
 // mD = 2, Qin = 10 m³/s", UTF-8.
 std::string CaseValuesText(const BreachCase& values);
 
+// Where the breach stops above the base: the volume above its bottom that
+// the regressions take, beside the whole Vw (UTF-8).
+std::string VolumeText(const RegressionFigures& g, const BreachCase& values);
+
 // The span of the regressions as a sentence's figures: "369.9 bis 739.6 m³/s".
 std::string SpanText(const RegressionFigures& g);
 
-// The verdict: "Der Breschenanteil liegt innerhalb der Spannweite."
+// The verdict: "Der Breschenanteil liegt innerhalb des weitesten
+// Prognoseintervalls (...) und unterhalb der Spannweite ...", or with the
+// storage-only peak where the inflow dominates.
 std::string VerdictText(const RegressionFigures& g);
 
 // The German summary: the assumptions of the run, the model's results, the

@@ -18,6 +18,7 @@ inline constexpr const char* kInflow = "#2a9d3f";   // inflow, the breach share'
 inline constexpr const char* kLevel = "#d9730d";    // water level, crest; above the span
 inline constexpr const char* kPeak = "#c62828";     // the peak; below the span
 inline constexpr const char* kBand = "#7e57c2";     // the span of the regressions
+inline constexpr const char* kInterval = "#311b92";  // a regression's prediction interval
 inline constexpr const char* kSole = "#6d4c41";     // the breach bottom
 inline constexpr const char* kMark = "#444444";     // secondary text and marks
 }  // namespace palette

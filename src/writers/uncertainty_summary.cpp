@@ -1,10 +1,14 @@
 #include "writers/uncertainty_summary.h"
 
+#include <algorithm>
+#include <cmath>
 #include <locale>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "hydrograph/hydrograph.h"
+#include "input/quantity.h"
 #include "text/escape.h"
 #include "text/number_text.h"
 
@@ -46,6 +50,42 @@ std::string Percent(std::size_t part, std::size_t whole) {
            " %";
 }
 
+// The one-sided elasticities of QBmax, -10 % and +10 % apart, marked where
+// they differ by more than a factor 1.5 (a breakpoint of the calibration
+// lies between); then a warning for each run outside the application range.
+void WriteOneSided(std::ostream& out, const SensitivityResult& r) {
+    out << "Einseitige Elastizitaeten von QBmax, (Y(-10 %) - Y) / Y / -0.1 und\n"
+           "(Y(+10 %) - Y) / Y / 0.1:\n";
+    bool marked = false;
+    for (const SensitivityRow& s : r.rows) {
+        if (s.difference || !s.valid[0]) continue;
+        const double down = s.QBmaxDown / -kSensitivityChange;
+        const double up = s.QBmaxUp / kSensitivityChange;
+        const double low = std::min(std::fabs(down), std::fabs(up));
+        const double high = std::max(std::fabs(down), std::fabs(up));
+        const bool mark = high > 1.5 * low;
+        marked = marked || mark;
+        Line(out, RulesOf(s.quantity).name,
+             Signed(down) + " / " + Signed(up) + (mark ? "  *" : ""));
+    }
+    if (marked)
+        out << "  *: die beiden Seiten unterscheiden sich um mehr als den Faktor 1.5; zwischen\n"
+               "  ihnen liegt eine Stufe der Kalibrierung, der Mittelwert taeuscht.\n";
+    for (const SensitivityRow& s : r.rows) {
+        const std::pair<const BreachCase*, const char*> runs[] = {{&s.down, "-10 %"},
+                                                                   {&s.up, "+10 %"}};
+        for (const auto& [values, change] : runs) {
+            if (s.difference && values == &s.down) continue;
+            const double x = ValueOf(*values, s.quantity);
+            if (!OutsideWarningRange(s.quantity, x)) continue;
+            out << "Warnung: Die Rechnung mit " << (s.difference ? "Qin = 1" : change) << " "
+                << RulesOf(s.quantity).symbol << " (" << RulesOf(s.quantity).symbol << " = "
+                << Value(x) << UnitSuffix(s.quantity)
+                << ") liegt ausserhalb der Anwendungsgrenzen.\n";
+        }
+    }
+}
+
 }  // namespace
 
 void WriteSensitivitySection(std::ostream& out, const SensitivityResult& r) {
@@ -80,6 +120,7 @@ void WriteSensitivitySection(std::ostream& out, const SensitivityResult& r) {
     if (undetermined)
         out << "  -: nicht bestimmt (der Wert des Falls ist 0, oder eine Rechnung blieb ohne\n"
                "  Ergebnis).\n";
+    WriteOneSided(out, r);
     const SensitivityRow& first = r.rows.front();
     if (first.difference || !first.valid[0]) {
         out << "Fuer QBmax ist keine Elastizitaet bestimmt.\n";
@@ -96,7 +137,7 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
     const std::size_t n = r.samples.size();
     out << "\nUnsicherheit: jeder genannte Wert gleichverteilt in seinem Bereich, die anderen\n"
            "fest; "
-        << Samples(n) << " (Latin Hypercube, Saat " << r.request.seed << "):\n";
+        << Samples(n) << " (Latin Hypercube, Startwert " << r.request.seed << "):\n";
     for (const Quantity q : kCaseQuantities) {
         const InputSpread& spread = r.request.spreads.Of(q);
         const double value = ValueOf(r.base, q);
@@ -115,7 +156,9 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
         }
         Line(out, RulesOf(q).symbol, text);
     }
-    if (r.inflowClipped > 0) Line(out, "Qin unter 0, auf 0 gesetzt", Samples(r.inflowClipped));
+    if (InflowTruncated(r.request.spreads, r.base))
+        out << "  Qin: die Spanne reicht unter 0; gleichverteilt von 0 bis zum oberen Ende, bei 0\n"
+               "  abgeschnitten (keine Stichprobe wird auf 0 gesetzt).\n";
     std::string outside = Samples(r.outsideRange);
     if (r.outsideRange > 0) {
         std::string which;
@@ -163,9 +206,11 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
         row(line.label, {FourDigits(line.p.p5), FourDigits(line.p.p50), FourDigits(line.p.p95),
                          ownResult ? FourDigits(line.self) : "-"});
     out << "  Perzentile nach R-7 (Hyndman und Fan): linear zwischen den sortierten Werten\n"
-           "  interpoliert, wie QUANTIL.INKL in Excel.\n";
-    out << "Breschenanteil QBmax - Qi zur " << AsciiText(SpanName()) << ", bei den Werten\n"
-           "jeder Stichprobe:\n";
+           "  interpoliert, wie QUANTIL.INKL in Excel.\n"
+           "  P5 bis P95 deckt nur die Unsicherheit der genannten Werte ab, nicht den Fehler\n"
+           "  des Modells selbst: P95 ist keine obere Schranke des Abflusses.\n";
+    out << "Breschenanteil QBmax - Qi zum weitesten Prognoseintervall, bei den Werten jeder\n"
+           "Stichprobe:\n";
     for (const BandPosition position :
          {BandPosition::Below, BandPosition::Inside, BandPosition::Above}) {
         const std::size_t count = r.byPosition[static_cast<std::size_t>(position)];
