@@ -1,7 +1,8 @@
 // quarvenik-ganglinie over an inventory of 200 typical cases, as a user runs
 // it: the real program in a child process, on one thread and on all cores,
 // with the wall time of the run and the child's peak memory (its largest
-// resident set). And the memory at scale: two inventories of small cases
+// resident set), and on one thread in turns with the calculator's batch of
+// the same cases, with the ratio of their medians. And the memory at scale: two inventories of small cases
 // with four warnings each, 2,000 and 20,000 of them, whose difference in
 // peak memory is what each further case costs, with the size of the
 // overview picture.
@@ -51,21 +52,24 @@ void WriteInventory(const std::string& path) {
     }
 }
 
-// Runs the program with `args` and its output discarded; false if it
-// does not end with exit code 0. `peakKilobytes`: its largest resident set.
-bool RunChild(const std::vector<std::string>& args, long& peakKilobytes) {
+// Runs `program` with `args`, standard input from `input` (none if null)
+// and its output discarded; false if it does not end with exit code 0.
+// `peakKilobytes`: its largest resident set.
+bool RunProgram(const char* program, const std::vector<std::string>& args, const char* input,
+                long& peakKilobytes) {
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(QUARVENIK_GANGLINIE_BINARY));
+    argv.push_back(const_cast<char*>(program));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (input != nullptr) posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     // The warnings of thousands of cases too: the exit code tells a failure.
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid;
     const int spawned =
-        posix_spawn(&pid, QUARVENIK_GANGLINIE_BINARY, &actions, nullptr, argv.data(), environ);
+        posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
     int status = 0;
@@ -73,6 +77,25 @@ bool RunChild(const std::vector<std::string>& args, long& peakKilobytes) {
     if (wait4(pid, &status, 0, &usage) != pid) return false;
     peakKilobytes = usage.ru_maxrss;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// quarvenik-ganglinie with `args`.
+bool RunChild(const std::vector<std::string>& args, long& peakKilobytes) {
+    return RunProgram(QUARVENIK_GANGLINIE_BINARY, args, nullptr, peakKilobytes);
+}
+
+// Seconds that `run` takes.
+template <class Run>
+double Seconds(const Run& run) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = run();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return ok ? elapsed.count() : -1;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 void Inventory(benchmark::State& state) {
@@ -93,6 +116,39 @@ void Inventory(benchmark::State& state) {
     state.counters["per_case"] = benchmark::Counter(
         kCases, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_rss_kB"] = static_cast<double>(peak);
+}
+
+// The inventory on one thread against the calculator's batch of the same
+// cases (InputFile.txt, answered "j"), run in turns, five of each: the
+// medians and their ratio, which a loaded machine changes less than the
+// times. Pin it to one core (taskset) so that both get the same one.
+void InventoryAgainstCalculator(benchmark::State& state) {
+    constexpr int kPairs = 5;
+    std::filesystem::copy_file("faelle.txt", "InputFile.txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream("ja.txt", std::ios::trunc) << "j\n";
+    std::vector<double> calculator;
+    std::vector<double> inventory;
+    long peak = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < kPairs; ++k) {
+            calculator.push_back(
+                Seconds([&] { return RunProgram(QUARVENIK_BINARY, {}, "ja.txt", peak); }));
+            std::filesystem::remove_all("aus");
+            inventory.push_back(Seconds([&] {
+                return RunChild({"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "1"},
+                                peak);
+            }));
+            if (calculator.back() < 0 || inventory.back() < 0) {
+                state.SkipWithError("a program failed");
+                return;
+            }
+        }
+        state.SetIterationTime(Median(inventory));
+    }
+    state.counters["calculator_s"] = Median(calculator);
+    state.counters["inventory_s"] = Median(inventory);
+    state.counters["ratio"] = Median(inventory) / Median(calculator);
 }
 
 int Cores() {
@@ -150,6 +206,7 @@ void InventoryMemory(benchmark::State& state) {
 
 BENCHMARK(Inventory)->Arg(1)->Arg(Cores())->UseManualTime()->Iterations(1)->Unit(
     benchmark::kSecond);
+BENCHMARK(InventoryAgainstCalculator)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(InventoryMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {

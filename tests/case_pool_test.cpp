@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -20,28 +21,57 @@ void Busy(std::size_t i, std::size_t count) {
     std::this_thread::sleep_for(std::chrono::microseconds(20 * (count - i)));
 }
 
+// Work that holds up to three cases at once, as a lockstep kernel does, and
+// finishes the one it took last first; `run(i)` may throw for case i.
+template <class Run>
+void HoldThree(HeldCases& held, const Run& run) {
+    std::vector<std::size_t> holding;
+    for (;;) {
+        std::size_t i;
+        while (holding.size() < 3 && held.Take(i)) holding.push_back(i);
+        if (holding.empty()) return;
+        const std::size_t last = holding.back();
+        holding.pop_back();
+        try {
+            run(last);
+        } catch (...) {
+            held.Fail(last, std::current_exception());
+            continue;
+        }
+        held.Finish(last);
+    }
+}
+
+// Also with the cases held three at a time and finished last first.
 TEST(RunInCaseOrder, EveryCaseOnceAndDoneInCaseOrder) {
-    for (const std::size_t jobs : {1u, 2u, 3u, 8u, 64u}) {
-        for (const std::size_t count : {0u, 1u, 2u, 7u, 100u}) {
-            SCOPED_TRACE(std::to_string(jobs) + " jobs, " + std::to_string(count) + " cases");
-            std::vector<std::atomic<int>> runs(count);
-            std::vector<int> finishedBeforeDone(count, 0);
-            std::vector<std::size_t> order;
-            RunInCaseOrder(
-                count, jobs,
-                [&](std::size_t i) {
+    for (const bool held : {false, true}) {
+        for (const std::size_t jobs : {1u, 2u, 3u, 8u, 64u}) {
+            for (const std::size_t count : {0u, 1u, 2u, 7u, 100u}) {
+                SCOPED_TRACE(std::to_string(jobs) + " jobs, " + std::to_string(count) +
+                             (held ? " cases held" : " cases"));
+                std::vector<std::atomic<int>> runs(count);
+                std::vector<int> finishedBeforeDone(count, 0);
+                std::vector<std::size_t> order;
+                const auto work = [&](std::size_t i) {
                     Busy(i, count);
                     ++runs[i];
-                },
-                [&](std::size_t i) {
+                };
+                const auto done = [&](std::size_t i) {
                     finishedBeforeDone[i] = runs[i].load();
                     order.push_back(i);
-                });
-            ASSERT_EQ(count, order.size());
-            for (std::size_t i = 0; i < count; ++i) {
-                EXPECT_EQ(i, order[i]);
-                EXPECT_EQ(1, runs[i].load());
-                EXPECT_EQ(1, finishedBeforeDone[i]);
+                };
+                if (held) {
+                    RunInCaseOrderHeld(
+                        count, jobs, [&](HeldCases& cases) { HoldThree(cases, work); }, done);
+                } else {
+                    RunInCaseOrder(count, jobs, work, done);
+                }
+                ASSERT_EQ(count, order.size());
+                for (std::size_t i = 0; i < count; ++i) {
+                    EXPECT_EQ(i, order[i]);
+                    EXPECT_EQ(1, runs[i].load());
+                    EXPECT_EQ(1, finishedBeforeDone[i]);
+                }
             }
         }
     }
@@ -172,6 +202,89 @@ TEST(RunInCaseOrder, ShortMemoryInOneCaseStopsAllAtTheirNextPoll) {
     // not be, once the first has stopped its run.
     EXPECT_GE(stopped.load(), 3);
     EXPECT_EQ(0, waitedInVain.load());
+    EXPECT_FALSE(CaseRunShortOfMemory());
+}
+
+// A failure of a held case: the held cases before it are still finished
+// and done, none after it is begun, and its exception comes out; so too
+// for a failure in done, and for an exception out of the work itself,
+// which fails the first case it held.
+TEST(RunInCaseOrderHeld, AFailureStopsTheRunAsOneCaseAtATimeDoes) {
+    enum class Where { InCase, InDone, OutOfTheWork };
+    for (const std::size_t jobs : {1u, 4u}) {
+        for (const Where where : {Where::InCase, Where::InDone, Where::OutOfTheWork}) {
+            SCOPED_TRACE(std::to_string(jobs) + " jobs, place " +
+                         std::to_string(static_cast<int>(where)));
+            std::atomic<std::size_t> taken{0};
+            std::atomic<std::size_t> firstHeld{0};
+            std::vector<std::size_t> done;
+            std::string thrown;
+            try {
+                RunInCaseOrderHeld(
+                    200, jobs,
+                    [&](HeldCases& held) {
+                        // Three cases at a time, finished last first.
+                        for (;;) {
+                            std::vector<std::size_t> group;
+                            std::size_t i;
+                            while (group.size() < 3 && held.Take(i)) group.push_back(i);
+                            if (group.empty()) return;
+                            taken += group.size();
+                            const bool five = std::count(group.begin(), group.end(), 5) > 0;
+                            if (five && where == Where::OutOfTheWork) {
+                                firstHeld = group.front();
+                                throw std::runtime_error("out of the work");
+                            }
+                            for (auto k = group.rbegin(); k != group.rend(); ++k) {
+                                if (*k == 5 && where == Where::InCase) {
+                                    held.Fail(5, std::make_exception_ptr(
+                                                     std::runtime_error("case 5")));
+                                } else {
+                                    held.Finish(*k);
+                                }
+                            }
+                        }
+                    },
+                    [&](std::size_t i) {
+                        if (i == 5 && where == Where::InDone) throw std::runtime_error("case 5");
+                        done.push_back(i);
+                    });
+            } catch (const std::runtime_error& error) {
+                thrown = error.what();
+            }
+            const bool outOfTheWork = where == Where::OutOfTheWork;
+            EXPECT_EQ(outOfTheWork ? "out of the work" : "case 5", thrown);
+            const std::size_t first = outOfTheWork ? firstHeld.load() : 5;
+            ASSERT_EQ(first, done.size());
+            for (std::size_t i = 0; i < done.size(); ++i) EXPECT_EQ(i, done[i]);
+            if (jobs == 1) {
+                EXPECT_EQ(outOfTheWork ? 3u : 5u, first);
+                EXPECT_EQ(6u, taken.load());
+            }
+        }
+    }
+}
+
+// On one thread too, short memory in one held case tells the others, so
+// that they stop at their next poll rather than run to their end.
+TEST(RunInCaseOrderHeld, ShortMemoryInOneHeldCaseReachesTheOthersOnOneThread) {
+    bool seen = false;
+    EXPECT_THROW(RunInCaseOrderHeld(
+                     10, 1,
+                     [&](HeldCases& held) {
+                         std::size_t first;
+                         std::size_t second;
+                         ASSERT_TRUE(held.Take(first));
+                         ASSERT_TRUE(held.Take(second));
+                         held.Fail(second, std::make_exception_ptr(std::bad_alloc()));
+                         seen = CaseRunShortOfMemory();
+                         held.Fail(first, std::make_exception_ptr(std::bad_alloc()));
+                         std::size_t third;
+                         EXPECT_FALSE(held.Take(third));
+                     },
+                     [](std::size_t) {}),
+                 std::bad_alloc);
+    EXPECT_TRUE(seen);
     EXPECT_FALSE(CaseRunShortOfMemory());
 }
 

@@ -11,9 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <locale>
+#include <memory>
 #include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ganglinie/messages.h"
@@ -325,6 +328,138 @@ TEST(Hydrograph, StoppedRunIsNotOk) {
     EXPECT_FALSE(r.HasResult());
     EXPECT_TRUE(std::isnan(r.figures.QBmax));
     EXPECT_TRUE(std::isnan(r.figures.BB));
+}
+
+// Every figure, series and volume of two results, bit for bit.
+void ExpectSameResult(const HydrographResult& a, const HydrographResult& b) {
+    const RunFigures& f = a.figures;
+    const RunFigures& g = b.figures;
+    EXPECT_EQ(f.status, g.status);
+    EXPECT_EQ(f.steps, g.steps);
+    EXPECT_EQ(f.peakStep, g.peakStep);
+    EXPECT_EQ(f.formationStep, g.formationStep);
+    EXPECT_EQ(f.maxLevelStep, g.maxLevelStep);
+    EXPECT_EQ(a.stepsBeforeTrapezoidal, b.stepsBeforeTrapezoidal);
+    for (const auto& [x, y] : {std::pair{f.QBmax, g.QBmax}, {f.BB, g.BB}, {f.maxLevel, g.maxLevel},
+                               {a.endLevel, b.endLevel}, {a.endApex, b.endApex},
+                               {a.inflowVolume, b.inflowVolume},
+                               {a.outflowVolume, b.outflowVolume},
+                               {a.startVolume, b.startVolume}, {a.endVolume, b.endVolume},
+                               {a.balance, b.balance}, {a.relativeBalance, b.relativeBalance},
+                               {a.tableMaxOutflow, b.tableMaxOutflow}})
+        EXPECT_TRUE(SameBits(x, y)) << x << " " << y;
+    for (std::size_t i = 0; i < kRegressionCount; ++i)
+        EXPECT_TRUE(SameBits(f.regressions.estimates[i], g.regressions.estimates[i]));
+    EXPECT_EQ(a.tableStride, b.tableStride);
+    EXPECT_EQ(a.tableStrideDefault, b.tableStrideDefault);
+    EXPECT_EQ(a.tableRows, b.tableRows);
+    EXPECT_EQ(a.breachPhaseEnd, b.breachPhaseEnd);
+    for (const auto& [x, y] : {std::pair{&a.plot, &b.plot}, {&a.breachPhase, &b.breachPhase}}) {
+        ASSERT_EQ(x->size(), y->size());
+        for (std::size_t i = 0; i < x->size(); ++i) ExpectSameRow((*x)[i], (*y)[i]);
+    }
+}
+
+// The cases of a lockstep run from a table, each with a sink of its own
+// and its result by number; a case may fail at its third poll or in Done.
+class JobsOfTable : public HydrographJobs {
+public:
+    struct Case {
+        HydrographInput input;
+        bool withTable = true;
+        bool restartable = true;
+        bool failInPoll = false;
+        bool failInDone = false;
+    };
+    explicit JobsOfTable(const std::vector<Case>& cases)
+        : sinks(cases.size()), results(cases.size()), failed(cases.size()), cases_(cases) {
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            sinks[i] = std::make_unique<RowsSink>(cases[i].restartable);
+    }
+    bool Next(HydrographJob& job) override {
+        if (next_ == cases_.size()) return false;
+        const std::size_t i = next_++;
+        job.id = i;
+        job.input = cases_[i].input;
+        job.table = cases_[i].withTable ? sinks[i].get() : nullptr;
+        if (cases_[i].failInPoll)
+            job.options.poll = [polls = 0]() mutable {
+                if (++polls == 3) throw std::runtime_error("poll");
+            };
+        return true;
+    }
+    void Done(std::size_t id, HydrographResult& result) override {
+        if (cases_[id].failInDone) throw std::runtime_error("done");
+        results[id] = std::move(result);
+        order.push_back(id);
+    }
+    void Failed(std::size_t id, std::exception_ptr error) override {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::runtime_error& e) {
+            failed[id] = e.what();
+        }
+    }
+
+    std::vector<std::unique_ptr<RowsSink>> sinks;
+    std::vector<HydrographResult> results;
+    std::vector<std::string> failed;
+    std::vector<std::size_t> order;
+
+private:
+    const std::vector<Case>& cases_;
+    std::size_t next_ = 0;
+};
+
+// The lockstep run gives each case what ComputeHydrograph gives it, its
+// table rows and restarts included, whatever its neighbours: the worked
+// cases, a later higher peak (the default spacing restarted), a pipe (a
+// first run without a table), a fixed interval, no table, invalid and
+// non-finite inputs; and a case that fails drops out alone.
+TEST(Hydrograph, LockstepRunsGiveEveryCaseItsSingleRunBitForBit) {
+    std::vector<JobsOfTable::Case> cases;
+    for (const auto& k : kWorkedCases) cases.push_back({{{k.Vw, k.HD, k.BK, k.mD, k.Qin}}});
+    cases.push_back({{{100, 10, 2, 2, 5}}});
+    cases.push_back({{{100, 10, 2, 2, 5}}, true, false});
+    cases.push_back({{{10000, 5, 3, 2, 10}, 0.5}});
+    cases.push_back({{{500, 1, 0.5, 1, 0}}, false});
+    cases.push_back({{{0, 5, 3, 2, 0}}});
+    cases.push_back({{{1e-300, 1e-300, 1, 1, 1e300}}});
+    cases.push_back({{{10000, 5, 3, 2, 10}}, true, true, true});  // 278487 steps: polled 5 times
+    cases.push_back({{{20000, 4, 2, 2, 0}}, true, true, false, true});
+    cases.push_back({{{500, 5, 0.5, 1, 5}}, true, false});
+    std::vector<HydrographResult> single;
+    std::vector<RowsSink> singleSinks;
+    for (const auto& c : cases) singleSinks.emplace_back(c.restartable);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        single.push_back(
+            ComputeHydrograph(cases[i].input, cases[i].withTable ? &singleSinks[i] : nullptr));
+    for (const int slots : {1, 3, 4, 8}) {
+        SCOPED_TRACE(testing::Message() << slots << " slots");
+        JobsOfTable jobs(cases);
+        ComputeHydrographs(jobs, slots);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "case " << i);
+            if (cases[i].failInPoll || cases[i].failInDone) {
+                EXPECT_EQ(cases[i].failInPoll ? "poll" : "done", jobs.failed[i]);
+                EXPECT_EQ(0, std::count(jobs.order.begin(), jobs.order.end(), i));
+                continue;
+            }
+            EXPECT_EQ("", jobs.failed[i]);
+            EXPECT_EQ(1, std::count(jobs.order.begin(), jobs.order.end(), i));
+            ExpectSameResult(single[i], jobs.results[i]);
+            const RowsSink& expected = singleSinks[i];
+            const RowsSink& actual = *jobs.sinks[i];
+            EXPECT_EQ(expected.starts, actual.starts);
+            EXPECT_EQ(expected.stride, actual.stride);
+            ASSERT_EQ(expected.rows.size(), actual.rows.size());
+            for (std::size_t r = 0; r < expected.rows.size(); ++r)
+                ExpectSameRow(expected.rows[r], actual.rows[r]);
+        }
+    }
+    // The cases that make the test: a restart, a pipe's first run.
+    EXPECT_EQ(2, singleSinks[5].starts);
+    EXPECT_EQ(1, singleSinks[6].starts);
 }
 
 TEST(Hydrograph, FiguresFromTheRun) {

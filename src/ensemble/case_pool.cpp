@@ -1,10 +1,12 @@
 #include "ensemble/case_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -22,7 +24,7 @@ thread_local std::atomic<bool>* tShortOfMemory = nullptr;
 // that comes out is that of the first failing case, as on one thread.
 class CasePool {
 public:
-    CasePool(std::size_t count, const std::function<void(std::size_t)>& work)
+    CasePool(std::size_t count, const std::function<void(HeldCases&)>& work)
         : work_(work),
           shortOfMemory_(tShortOfMemory != nullptr ? tShortOfMemory : &ownShortOfMemory_),
           limit_(count),
@@ -79,28 +81,56 @@ public:
     }
 
 private:
+    // What one worker holds of the pool's cases.
+    class Hand : public HeldCases {
+    public:
+        explicit Hand(CasePool& pool) : pool_(pool) {}
+        bool Take(std::size_t& i) override {
+            {
+                const std::lock_guard<std::mutex> lock(pool_.mutex_);
+                if (pool_.next_ >= pool_.limit_) return false;
+                i = pool_.next_++;
+            }
+            held_.push_back(i);
+            return true;
+        }
+        void Finish(std::size_t i) override {
+            Release(i);
+            const std::lock_guard<std::mutex> lock(pool_.mutex_);
+            pool_.finished_[i] = true;
+            pool_.changed_.notify_all();
+        }
+        void Fail(std::size_t i, std::exception_ptr error) override {
+            Release(i);
+            pool_.Fail(i, std::move(error));
+        }
+        // The first case still held, if any, fails with `error`.
+        void FailHeld(std::exception_ptr error) {
+            if (held_.empty()) return;
+            Fail(*std::min_element(held_.begin(), held_.end()), std::move(error));
+            held_.clear();
+        }
+        bool Holds() const { return !held_.empty(); }
+
+    private:
+        void Release(std::size_t i) { held_.erase(std::remove(held_.begin(), held_.end(), i), held_.end()); }
+        CasePool& pool_;
+        std::vector<std::size_t> held_;
+    };
+
     void Work() {
         tShortOfMemory = shortOfMemory_;
-        for (;;) {
-            std::size_t i;
-            {
-                const std::lock_guard<std::mutex> lock(mutex_);
-                if (next_ >= limit_) return;
-                i = next_++;
-            }
-            try {
-                work_(i);
-            } catch (...) {
-                Fail(i, std::current_exception());
-                continue;
-            }
-            const std::lock_guard<std::mutex> lock(mutex_);
-            finished_[i] = true;
-            changed_.notify_all();
+        Hand hand(*this);
+        try {
+            work_(hand);
+        } catch (...) {
+            hand.FailHeld(std::current_exception());
         }
+        if (hand.Holds())
+            hand.FailHeld(std::make_exception_ptr(std::logic_error("case neither finished nor failed")));
     }
 
-    const std::function<void(std::size_t)>& work_;
+    const std::function<void(HeldCases&)>& work_;
     std::atomic<bool> ownShortOfMemory_{false};
     std::atomic<bool>* shortOfMemory_;
     std::mutex mutex_;
@@ -112,6 +142,100 @@ private:
     std::vector<std::thread> workers_;
 };
 
+// The cases of a held run on the calling thread: done(i) as soon as i and
+// all before it are finished.
+class SerialHand : public HeldCases {
+public:
+    SerialHand(std::size_t count, const std::function<void(std::size_t)>& done)
+        : done_(done),
+          outer_(tShortOfMemory),
+          limit_(count),
+          finished_(count, false) {
+        if (outer_ == nullptr) tShortOfMemory = &ownShortOfMemory_;
+    }
+    ~SerialHand() { tShortOfMemory = outer_; }
+    SerialHand(const SerialHand&) = delete;
+    SerialHand& operator=(const SerialHand&) = delete;
+
+    bool Take(std::size_t& i) override {
+        if (next_ >= limit_) return false;
+        i = next_++;
+        held_.push_back(i);
+        return true;
+    }
+    void Finish(std::size_t i) override {
+        Release(i);
+        finished_[i] = true;
+        while (doneNext_ < limit_ && finished_[doneNext_]) {
+            try {
+                done_(doneNext_);
+            } catch (...) {
+                Fail(doneNext_, std::current_exception());
+                return;
+            }
+            ++doneNext_;
+        }
+    }
+    void Fail(std::size_t i, std::exception_ptr error) override {
+        Release(i);
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc&) {
+            tShortOfMemory->store(true);
+        } catch (...) {
+        }
+        if (i >= limit_) return;
+        limit_ = i;
+        error_ = std::move(error);
+    }
+
+    // After the work: the first failure, if any, thrown again.
+    void End(const std::function<void(HeldCases&)>& work) {
+        try {
+            work(*this);
+        } catch (...) {
+            if (!held_.empty())
+                Fail(*std::min_element(held_.begin(), held_.end()), std::current_exception());
+        }
+        if (!held_.empty())
+            Fail(*std::min_element(held_.begin(), held_.end()),
+                 std::make_exception_ptr(std::logic_error("case neither finished nor failed")));
+        if (error_) std::rethrow_exception(error_);
+    }
+
+private:
+    void Release(std::size_t i) { held_.erase(std::remove(held_.begin(), held_.end(), i), held_.end()); }
+
+    const std::function<void(std::size_t)>& done_;
+    std::atomic<bool>* const outer_;
+    std::atomic<bool> ownShortOfMemory_{false};
+    std::size_t next_ = 0;
+    std::size_t doneNext_ = 0;
+    std::size_t limit_;
+    std::vector<bool> finished_;
+    std::vector<std::size_t> held_;
+    std::exception_ptr error_;
+};
+
+// Runs the held work on up to `jobs` workers; false if no worker thread
+// could be started (nothing has run then).
+bool RunOnWorkers(std::size_t count, std::size_t jobs,
+                  const std::function<void(HeldCases&)>& work,
+                  const std::function<void(std::size_t)>& done) {
+    CasePool pool(count, work);
+    if (!pool.Start(jobs)) return false;
+    for (std::size_t i = 0; i < count && pool.WaitFor(i); ++i) {
+        try {
+            done(i);
+        } catch (...) {
+            pool.Fail(i, std::current_exception());
+            break;
+        }
+    }
+    if (const std::exception_ptr error = pool.Join()) std::rethrow_exception(error);
+    return true;
+}
+
 }  // namespace
 
 void RunInCaseOrder(std::size_t count, std::size_t jobs,
@@ -119,25 +243,32 @@ void RunInCaseOrder(std::size_t count, std::size_t jobs,
                     const std::function<void(std::size_t)>& done) {
     if (count == 0) return;
     if (jobs > count) jobs = count;
-    if (jobs > 1) {
-        CasePool pool(count, work);
-        if (pool.Start(jobs)) {
-            for (std::size_t i = 0; i < count && pool.WaitFor(i); ++i) {
-                try {
-                    done(i);
-                } catch (...) {
-                    pool.Fail(i, std::current_exception());
-                    break;
-                }
+    const std::function<void(HeldCases&)> oneAtATime = [&](HeldCases& held) {
+        std::size_t i;
+        while (held.Take(i)) {
+            try {
+                work(i);
+            } catch (...) {
+                held.Fail(i, std::current_exception());
+                continue;
             }
-            if (const std::exception_ptr error = pool.Join()) std::rethrow_exception(error);
-            return;
+            held.Finish(i);
         }
-    }
+    };
+    if (jobs > 1 && RunOnWorkers(count, jobs, oneAtATime, done)) return;
     for (std::size_t i = 0; i < count; ++i) {
         work(i);
         done(i);
     }
+}
+
+void RunInCaseOrderHeld(std::size_t count, std::size_t jobs,
+                        const std::function<void(HeldCases&)>& work,
+                        const std::function<void(std::size_t)>& done) {
+    if (count == 0) return;
+    if (jobs > count) jobs = count;
+    if (jobs > 1 && RunOnWorkers(count, jobs, work, done)) return;
+    SerialHand(count, done).End(work);
 }
 
 bool CaseRunShortOfMemory() { return tShortOfMemory != nullptr && tShortOfMemory->load(); }

@@ -1,6 +1,7 @@
 #include "ganglinie/case_files.h"
 
 #include <optional>
+#include <sstream>
 #include <utility>
 
 #include "writers/hydrograph_picture.h"
@@ -50,26 +51,46 @@ private:
 
 }  // namespace
 
+CaseFileRun::CaseFileRun(const HydrographInput& input, NumberFormat format, AtomicOutputFile* csv,
+                         AtomicOutputFile* svg, bool keepPicture)
+    : csv_(csv), svg_(svg), keepPicture_(keepPicture) {
+    if (csv != nullptr)
+        table_ = std::make_unique<CsvFileWriter>(*csv, format, HydrographCsvComment(input.dam));
+}
+
+CaseFileRun::~CaseFileRun() = default;
+
+CaseOutputs CaseFileRun::Finish(const HydrographInput& input, HydrographResult result) {
+    CaseOutputs outputs;
+    outputs.result = std::move(result);
+    if (!outputs.result.HasResult()) return outputs;
+    if (csv_ != nullptr && !csv_->Close()) {
+        outputs.failed = csv_;
+        return outputs;
+    }
+    if (svg_ != nullptr) {
+        if (keepPicture_) {
+            std::ostringstream picture;
+            WriteHydrographSvg(picture, input, outputs.result);
+            outputs.picture = picture.str();
+            svg_->Stream() << outputs.picture;
+        } else {
+            WriteHydrographSvg(svg_->Stream(), input, outputs.result);
+        }
+        if (!svg_->Close()) outputs.failed = svg_;
+    }
+    return outputs;
+}
+
 CaseOutputs ComputeIntoFiles(const HydrographInput& input, NumberFormat format,
                              AtomicOutputFile* csv, AtomicOutputFile* svg,
                              const HydrographRunOptions& options, HydrographTableSink* rows) {
-    CaseOutputs outputs;
-    std::optional<CsvFileWriter> table;
-    if (csv != nullptr) table.emplace(*csv, format, HydrographCsvComment(input.dam));
+    CaseFileRun files(input, format, csv, svg);
+    HydrographTableSink* const table = files.Table();
     std::optional<BothSinks> both;
-    if (table && rows != nullptr) both.emplace(*table, *rows);
-    HydrographTableSink* sink = both ? static_cast<HydrographTableSink*>(&*both)
-                                : table ? static_cast<HydrographTableSink*>(&*table)
-                                        : rows;
-    outputs.result = ComputeHydrograph(input, sink, options);
-    if (!outputs.result.HasResult()) return outputs;
-    if (csv != nullptr && !csv->Close()) {
-        outputs.failed = csv;
-        return outputs;
-    }
-    if (svg != nullptr) {
-        WriteHydrographSvg(svg->Stream(), input, outputs.result);
-        if (!svg->Close()) outputs.failed = svg;
-    }
-    return outputs;
+    if (table != nullptr && rows != nullptr) both.emplace(*table, *rows);
+    HydrographTableSink* const sink = both    ? static_cast<HydrographTableSink*>(&*both)
+                                      : table ? table
+                                              : rows;
+    return files.Finish(input, ComputeHydrograph(input, sink, options));
 }

@@ -1,6 +1,7 @@
 // A case of the hydrograph tool computed into its output files.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "hydrograph/hydrograph.h"
@@ -16,7 +17,30 @@
 struct CaseOutputs {
     HydrographResult result;
     const AtomicOutputFile* failed = nullptr;
+    std::string picture;  // the SVG text written, if CaseFileRun was asked to keep it
 };
+
+// The same in two parts, for a case that runs with others in lockstep:
+// Table() is the sink for its run, Finish closes the table and writes the
+// picture from the run's result, keeping its text in `picture` if
+// `keepPicture` (for a report that shows it too).
+class CaseFileRun {
+public:
+    CaseFileRun(const HydrographInput& input, NumberFormat format, AtomicOutputFile* csv,
+                AtomicOutputFile* svg, bool keepPicture = false);
+    ~CaseFileRun();
+    CaseFileRun(const CaseFileRun&) = delete;
+    CaseFileRun& operator=(const CaseFileRun&) = delete;
+    HydrographTableSink* Table() const { return table_.get(); }
+    CaseOutputs Finish(const HydrographInput& input, HydrographResult result);
+
+private:
+    AtomicOutputFile* csv_;
+    AtomicOutputFile* svg_;
+    bool keepPicture_;
+    std::unique_ptr<HydrographTableSink> table_;
+};
+
 CaseOutputs ComputeIntoFiles(const HydrographInput& input, NumberFormat format,
                              AtomicOutputFile* csv, AtomicOutputFile* svg,
                              const HydrographRunOptions& options,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -357,8 +358,12 @@ private:
                 const std::size_t computed = count_ - input_.refusals.size();
                 RunProgress progress(out_, err_, RunSize{count_, samples * computed});
                 progress_ = &progress;
-                RunInCaseOrder(
-                    count_, o_.jobs, [&](std::size_t i) { Compute(i); },
+                RunInCaseOrderHeld(
+                    count_, o_.jobs,
+                    [&](HeldCases& held) {
+                        WorkerDams dams(*this, held);
+                        ComputeHydrographs(dams, DamsPerWorker());
+                    },
                     [&](std::size_t i) { Report(i); });
                 progress_ = nullptr;
             }
@@ -394,45 +399,76 @@ private:
 
     // Up to kReportAllInFull dams each has its section in the report;
     // beyond, those that may be among the largest are kept.
+    // `picture`: the one of the case's file, if it has one.
     void KeepSection(std::size_t i, const HydrographInput& input, const HydrographResult& result,
-                     FinishedCase& finished) {
+                     FinishedCase& finished, const std::string* picture = nullptr) {
         if (count_ <= kReportAllInFull) {
             finished.section = InventoryDamSection(input_, i, input, result, finished.notes,
-                                                   finished.kept.uncertainty);
+                                                   finished.kept.uncertainty, picture);
         } else if (const bool noted = HasWarningOrNotice(finished.notes);
                    largest_.Wanted(i, finished.kept, noted)) {
             largest_.Offer(i, finished.kept, noted,
                            InventoryDamSection(input_, i, input, result, finished.notes,
-                                               finished.kept.uncertainty));
+                                               finished.kept.uncertainty, picture));
         }
     }
 
-    void Compute(std::size_t i) {
+    // A dam that the list refused has no run: false for any other. Its
+    // line and section say why.
+    bool Refused(std::size_t i) {
+        const std::string* reason = input_.Refusal(i);
+        if (reason == nullptr) return false;
         Poll();
         const HydrographInput input = RunInput(i);
-        const BreachCase& values = input.values;
         FinishedCase finished;
-        if (const std::string* reason = input_.Refusal(i)) {
-            finished.kept = RefusedCase();
-            // The table keeps the columns of the Monte Carlo run, empty here.
-            finished.kept.uncertainty.requested = o_.uncertainty.has_value();
-            finished.notes = {{NoteSubject::NoResult, *reason}};
-            KeepSection(i, input, HydrographResult{}, finished);
-            {
-                const std::lock_guard<std::mutex> lock(finishedMutex_);
-                finished_.emplace(i, std::move(finished));
-            }
-            progress_->DamDone();
-            return;
+        finished.kept = RefusedCase();
+        // The table keeps the columns of the Monte Carlo run, empty here.
+        finished.kept.uncertainty.requested = o_.uncertainty.has_value();
+        finished.notes = {{NoteSubject::NoResult, *reason}};
+        KeepSection(i, input, HydrographResult{}, finished);
+        {
+            const std::lock_guard<std::mutex> lock(finishedMutex_);
+            finished_.emplace(i, std::move(finished));
         }
+        progress_->DamDone();
+        return true;
+    }
+
+    // A dam on its worker while its run goes: its input, its files and the
+    // sink of its table.
+    struct RunningDam {
+        HydrographInput input;
+        FinishedCase finished;
+        std::unique_ptr<CaseFileRun> files;
+    };
+
+    // The start of case i's run: its files, and its job for the lockstep run.
+    std::unique_ptr<RunningDam> Begin(std::size_t i, HydrographJob& job) {
+        Poll();
+        auto dam = std::make_unique<RunningDam>();
+        dam->input = RunInput(i);
+        FinishedCase& finished = dam->finished;
         if (!o_.overviewOnly) {
             finished.csv = Create(CasePath(i + 1, ".csv"), "CSV-Datei");
             finished.svg = Create(CasePath(i + 1, ".svg"), "SVG-Datei");
         }
-        HydrographRunOptions options = InterruptibleRun();
-        options.poll = [this] { Poll(); };
-        const CaseOutputs outputs =
-            ComputeIntoFiles(input, format_, finished.csv.get(), finished.svg.get(), options);
+        // The report shows the picture of the case's file: it is drawn once.
+        dam->files = std::make_unique<CaseFileRun>(dam->input, format_, finished.csv.get(),
+                                                   finished.svg.get(), true);
+        job.id = i;
+        job.input = dam->input;
+        job.table = dam->files->Table();
+        job.options = InterruptibleRun();
+        job.options.poll = [this] { Poll(); };
+        return dam;
+    }
+
+    // The end of case i's run: its picture, notes, samples and section.
+    void End(std::size_t i, RunningDam& dam, HydrographResult& result) {
+        const HydrographInput& input = dam.input;
+        const BreachCase& values = input.values;
+        FinishedCase& finished = dam.finished;
+        const CaseOutputs outputs = dam.files->Finish(input, std::move(result));
         if (outputs.failed != nullptr)
             throw FileFailure{outputs.failed == finished.csv.get() ? "CSV-Datei" : "SVG-Datei",
                               outputs.failed->Path(), true};
@@ -440,7 +476,8 @@ private:
         finished.kept = InventoryCase{values, outputs.result.figures, {}};
         finished.notes = InventoryNotes(input, outputs.result.figures);
         if (o_.uncertainty) Sample(finished);
-        KeepSection(i, input, outputs.result, finished);
+        KeepSection(i, input, outputs.result, finished,
+                    outputs.picture.empty() ? nullptr : &outputs.picture);
         // A case without result has no files, as a single call writes none;
         // its temporary files go now.
         if (!outputs.result.HasResult()) {
@@ -450,6 +487,53 @@ private:
         const std::lock_guard<std::mutex> lock(finishedMutex_);
         finished_.emplace(i, std::move(finished));
         progress_->DamDone();
+    }
+
+    // The dams that one worker runs together in lockstep, taken from the
+    // run in case order.
+    class WorkerDams : public HydrographJobs {
+    public:
+        WorkerDams(InventoryRun& run, HeldCases& held) : run_(run), held_(held) {}
+
+        bool Next(HydrographJob& job) override {
+            std::size_t i;
+            while (held_.Take(i)) {
+                try {
+                    if (!run_.Refused(i)) {
+                        dams_[i] = run_.Begin(i, job);
+                        return true;
+                    }
+                } catch (...) {
+                    dams_.erase(i);
+                    held_.Fail(i, std::current_exception());
+                    continue;
+                }
+                held_.Finish(i);
+            }
+            return false;
+        }
+        void Done(std::size_t id, HydrographResult& result) override {
+            run_.End(id, *dams_.at(id), result);
+            dams_.erase(id);
+            held_.Finish(id);
+        }
+        void Failed(std::size_t id, std::exception_ptr error) override {
+            dams_.erase(id);
+            held_.Fail(id, std::move(error));
+        }
+
+    private:
+        InventoryRun& run_;
+        HeldCases& held_;
+        std::map<std::size_t, std::unique_ptr<RunningDam>> dams_;
+    };
+
+    // Dams a worker runs together: the kernel's slots, fewer where the
+    // dams would not go round the workers otherwise.
+    int DamsPerWorker() const {
+        const std::size_t jobs = std::max<std::size_t>(o_.jobs, 1);
+        return static_cast<int>(
+            std::clamp<std::size_t>(count_ / jobs, 1, static_cast<std::size_t>(kBreachBatchSlots)));
     }
 
     // The Monte Carlo run of a case, on its worker. The threads are shared

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -26,7 +27,10 @@ public:
         rows_.reserve(2 * points_);
     }
     void Offer(const HydrographRow& row) {
-        if (row.step != next_) return;
+        if (row.step == next_) Take(row);
+    }
+    // The row of the next step due.
+    void Take(const HydrographRow& row) {
         rows_.push_back(row);
         next_ += stride_;
         if (rows_.size() < 2 * points_) return;
@@ -66,25 +70,12 @@ public:
     }
 
     void Offer(const HydrographRow& row, std::int64_t peakStep, bool fallen) {
-        if (chosen_) {
-            if (row.step != next_) return;
+        if (!chosen_) {
+            Hold(row, peakStep, fallen);
+        } else if (row.step == next_) {
             Send(row);
             next_ += stride_;
-            return;
         }
-        while (kDefaultStrides[lowest_] < DefaultTableStride(peakStep)) {
-            heldRows_ -= held_[lowest_].size();
-            held_[lowest_].clear();
-            held_[lowest_].shrink_to_fit();
-            ++lowest_;
-        }
-        for (std::size_t k = lowest_; k < kDefaultStrideCount; ++k) {
-            if (row.step % kDefaultStrides[k] != 0) continue;
-            held_[k].push_back(row);
-            ++heldRows_;
-        }
-        if (fallen || lowest_ + 1 == kDefaultStrideCount || heldRows_ > kMaxHeldRows)
-            ChooseHeld(lowest_);
     }
 
     // After the run: false if the spacing was chosen for a peak that a
@@ -102,6 +93,35 @@ public:
     double MaxOutflow() const { return maxOutflow_; }
 
 private:
+    // Before the spacing is chosen.
+    void Hold(const HydrographRow& row, std::int64_t peakStep, bool fallen) {
+        // As `kDefaultStrides[lowest_] < DefaultTableStride(peakStep)`, and
+        // `row.step % kDefaultStrides[k] == 0` below, without a division in
+        // every step: the rows come one step after the other.
+        while (peakStep >= RaiseAt(lowest_)) {
+            heldRows_ -= held_[lowest_].size();
+            held_[lowest_].clear();
+            held_[lowest_].shrink_to_fit();
+            ++lowest_;
+        }
+        for (std::size_t k = lowest_; k < kDefaultStrideCount; ++k) {
+            if (row.step != heldNext_[k]) continue;
+            heldNext_[k] += kDefaultStrides[k];
+            held_[k].push_back(row);
+            ++heldRows_;
+        }
+        if (fallen || lowest_ + 1 == kDefaultStrideCount || heldRows_ > kMaxHeldRows)
+            ChooseHeld(lowest_);
+    }
+
+    // The least peak step whose default spacing is larger than spacing k:
+    // that of k + 1 puts kRowsBeforePeak rows before a peak beyond
+    // kRowsBeforePeak - 1 of its spacings.
+    static std::int64_t RaiseAt(std::size_t k) {
+        if (k + 1 >= kDefaultStrideCount) return std::numeric_limits<std::int64_t>::max();
+        return static_cast<std::int64_t>(kRowsBeforePeak - 1) * kDefaultStrides[k + 1] + 1;
+    }
+
     void ChooseHeld(std::size_t k) { Choose(kDefaultStrides[k], &held_[k]); }
 
     void Choose(std::int64_t stride, const std::vector<HydrographRow>* held) {
@@ -133,6 +153,7 @@ private:
     double maxOutflow_ = 0;
     std::size_t lowest_ = 0;
     std::vector<HydrographRow> held_[kDefaultStrideCount];
+    std::int64_t heldNext_[kDefaultStrideCount] = {};  // the next step of each spacing's rows
     std::size_t heldRows_ = 0;
 };
 
@@ -161,18 +182,20 @@ public:
     ObservedRun(HydrographTableSink* table, std::int64_t fixedStride,
                 const HydrographRunOptions& options)
         : plot_(options.plotPoints), poll_(options.poll) {
-        if (table != nullptr) sampler_.emplace(*table, fixedStride);
+        if (table != nullptr) table_ = &sampler_.emplace(*table, fixedStride);
         breachPhase_.reserve(2 * options.plotPoints + 2);  // taken over and over without allocating
     }
+    ObservedRun(const ObservedRun&) = delete;  // table_ points into it
+    ObservedRun& operator=(const ObservedRun&) = delete;
 
     // The observer of every step.
     void Step(double Qi, double Q, double h, double z) {
         if ((n_ & 0xffff) == 0 && poll_) poll_();
-        const HydrographRow row{n_, Qi, Q, h, z};
         vin_ += Qi * kBreachStep;
         vout_ += Q * kBreachStep;
+        last_ = HydrographRow{n_, Qi, Q, h, z};
         if (Q > peak_.Q) {  // as the model's `Qmax < Q`, from 0
-            peak_ = row;
+            peak_ = last_;
             phaseEnd_ = std::max(3 * n_, kMinPhaseSteps);
         }
         if (h > maxLevel_) {
@@ -181,15 +204,11 @@ public:
         }
         if (Qprev_ > Q) fallen_ = true;  // as the model's peak flag
         Qprev_ = Q;
-        last_ = row;
-        plot_.Offer(row);
+        plot_.Offer(last_);
         // The breach phase is the whole-run sampling as it stood at three
         // times the peak's step; a later, higher peak moves that point on.
-        if (n_ == phaseEnd_) {
-            breachPhase_ = plot_.Rows();
-            phaseTaken_ = n_;
-        }
-        if (sampler_) sampler_->Offer(row, peak_.step, fallen_);
+        if (n_ == phaseEnd_) TakeBreachPhase();
+        if (table_ != nullptr) table_->Offer(last_, peak_.step, fallen_);
         ++n_;
     }
 
@@ -238,6 +257,11 @@ public:
 private:
     static constexpr std::int64_t kMinPhaseSteps = 100;
 
+    void TakeBreachPhase() {
+        breachPhase_ = plot_.Rows();
+        phaseTaken_ = n_;
+    }
+
     // The two series of the picture, each with the peak; the whole run also
     // with its last step.
     void TakeSeries(HydrographResult& r) {
@@ -256,6 +280,7 @@ private:
 
     EvenSampler plot_;
     std::optional<TableSampler> sampler_;
+    TableSampler* table_ = nullptr;  // the sampler, if any
     const std::function<void()>& poll_;
     std::vector<HydrographRow> breachPhase_;
     std::int64_t phaseEnd_ = kMinPhaseSteps;
@@ -305,18 +330,12 @@ void GrowthSteps(const BreachCase& values, const HydrographRunOptions& options, 
         IgnoreBreachEnd);
 }
 
-// One observed run into `r`. Returns false if the default spacing chosen
-// during the run does not fit its true peak; the table must then be made
-// again.
-bool Run(const HydrographInput& in, HydrographTableSink* table, std::int64_t fixedStride,
-         const HydrographRunOptions& options, HydrographResult& r) {
-    r = HydrographResult{};
-    r.calibration = CalibrateBreach(in.values.Vw, in.values.HD, in.values.BK);
-    ObservedRun run(table, fixedStride, options);
-    const BreachOutcome outcome = SimulateBreachCase(
-        in.values, BreachRunControl{},
-        [&](double, double Qi, double Q, double h, double z) { run.Step(Qi, Q, h, z); },
-        [&](double, double h, double z) { run.End(h, z); });
+// The figures of an observed run from its outcome, into `r`. Returns false
+// if the default spacing chosen during the run does not fit its true peak;
+// the table must then be made again.
+bool ConcludeRun(const HydrographInput& in, const BreachOutcome& outcome,
+                 std::int64_t fixedStride, const HydrographRunOptions& options, ObservedRun& run,
+                 HydrographResult& r) {
     r.figures.status = outcome.status;
     r.figures.steps = outcome.steps;
     r.stepsBeforeTrapezoidal = outcome.stepsBeforeTrapezoidal;
@@ -329,6 +348,171 @@ bool Run(const HydrographInput& in, HydrographTableSink* table, std::int64_t fix
     run.Conclude(in.values, r);
     GrowthSteps(in.values, options, r.figures, r.plot);
     return run.ConcludeTable(fixedStride, r);
+}
+
+// One observed run into `r`; false as ConcludeRun.
+bool Run(const HydrographInput& in, HydrographTableSink* table, std::int64_t fixedStride,
+         const HydrographRunOptions& options, HydrographResult& r) {
+    r = HydrographResult{};
+    r.calibration = CalibrateBreach(in.values.Vw, in.values.HD, in.values.BK);
+    ObservedRun run(table, fixedStride, options);
+    const BreachOutcome outcome = SimulateBreachCase(
+        in.values, BreachRunControl{},
+        [&](double, double Qi, double Q, double h, double z) { run.Step(Qi, Q, h, z); },
+        [&](double, double h, double z) { run.End(h, z); });
+    return ConcludeRun(in, outcome, fixedStride, options, run, r);
+}
+
+// The table's spacing as the input asks for it, 0 for the default.
+std::int64_t FixedStride(const HydrographInput& input) {
+    return input.intervalSeconds > 0 ? StepsPerInterval(input.intervalSeconds) : 0;
+}
+
+// The second run of ComputeHydrograph, if the default spacing chosen during
+// the first did not fit the true peak; and the table's default flag.
+void FinishHydrograph(const HydrographInput& input, HydrographTableSink* table,
+                      const HydrographRunOptions& options, bool held, HydrographResult& result) {
+    if (!held) Run(input, table, DefaultTableStride(result.figures.peakStep), options, result);
+    if (table != nullptr) result.tableStrideDefault = FixedStride(input) == 0;
+}
+
+// A case of the lockstep run: its job, its observers and its result, at
+// a fixed place while it runs (the observers refer to its options).
+struct LockstepCase {
+    HydrographJob job;
+    std::int64_t fixedStride = 0;
+    HydrographResult result;
+    std::optional<ObservedRun> run;
+};
+
+struct LockstepSlot {
+    breach_step::Constants c;
+    breach_step::State s;
+    bool trapezoidal = false;  // as StagesInLockstep needs them
+    std::int64_t triangularSteps = 0;
+    bool ok = true;  // the state is finite
+    std::unique_ptr<LockstepCase> run;
+};
+
+bool Stopped(const LockstepSlot& slot) {
+    return !slot.ok || breach_step::Ended(slot.s) || slot.s.n >= kMaxBreachSteps;
+}
+
+class LockstepRun {
+public:
+    explicit LockstepRun(HydrographJobs& jobs) : jobs_(jobs) {}
+
+    // Puts the next case into `slot`. A case that the kernel does not step
+    // (inputs that break the preconditions, or a table that cannot be
+    // restarted for the default spacing) runs through ComputeHydrograph at
+    // once. False when no case is left.
+    bool Load(LockstepSlot& slot) {
+        for (HydrographJob job; jobs_.Next(job); job = HydrographJob{}) {
+            const std::size_t id = job.id;
+            try {
+                const std::int64_t stride = FixedStride(job.input);
+                if (!breach_step::InputsValid(job.input.values) ||
+                    (job.table != nullptr && stride == 0 && !job.table->Restartable())) {
+                    HydrographResult result = ComputeHydrograph(job.input, job.table, job.options);
+                    jobs_.Done(id, result);
+                    continue;
+                }
+                auto run = std::make_unique<LockstepCase>();
+                run->job = std::move(job);
+                run->fixedStride = stride;
+                const BreachCase& values = run->job.input.values;
+                run->result.calibration = CalibrateBreach(values.Vw, values.HD, values.BK);
+                run->run.emplace(run->job.table, stride, run->job.options);
+                slot.c = breach_step::MakeConstants(values);
+                slot.s = breach_step::StartState(slot.c);
+                slot.trapezoidal = false;
+                slot.triangularSteps = 0;
+                slot.ok = true;
+                slot.run = std::move(run);
+                return true;
+            } catch (...) {
+                jobs_.Failed(id, std::current_exception());
+            }
+        }
+        return false;
+    }
+
+    // The case of a slot that has stopped, concluded as Run does.
+    void Finish(LockstepSlot& slot) {
+        LockstepCase& run = *slot.run;
+        try {
+            run.run->End(slot.s.h, slot.s.z);
+            const BreachOutcome outcome = breach_step::Conclude(
+                slot.s, slot.ok, slot.trapezoidal ? slot.triangularSteps : slot.s.n);
+            const bool held =
+                ConcludeRun(run.job.input, outcome, run.fixedStride, run.job.options, *run.run,
+                            run.result);
+            run.run.reset();
+            FinishHydrograph(run.job.input, run.job.table, run.job.options, held, run.result);
+            jobs_.Done(run.job.id, run.result);
+        } catch (...) {
+            jobs_.Failed(run.job.id, std::current_exception());
+        }
+        slot.run.reset();
+    }
+
+    void Run(int wanted);
+
+    // The slot whose observer is being called: the one that threw.
+    int observing = 0;
+
+private:
+    HydrographJobs& jobs_;
+};
+
+// Advances K slots, all holding a case, until one of them stops.
+template <int K>
+void Advance(LockstepRun& lockstep, LockstepSlot* slots) {
+    using namespace breach_step;
+    Work w[K];
+    for (;;) {
+        StagesInLockstep<K>(slots, w);
+        bool anyStopped = false;
+        for (int i = 0; i < K; ++i) {
+            LockstepSlot& slot = slots[i];
+            lockstep.observing = i;
+            slot.run->run->Step(w[i].Qi, w[i].Q, slot.s.h, slot.s.z);
+            slot.ok = EndStep(slot.s, w[i]);
+            anyStopped |= Stopped(slot);
+        }
+        if (anyStopped) return;
+    }
+}
+
+void LockstepRun::Run(int wanted) {
+    using AdvanceFunction = void (*)(LockstepRun&, LockstepSlot*);
+    static constexpr AdvanceFunction kAdvance[kMaxBreachBatchSlots + 1] = {
+        nullptr,     Advance<1>, Advance<2>, Advance<3>, Advance<4>,
+        Advance<5>,  Advance<6>, Advance<7>, Advance<8>,
+    };
+    LockstepSlot slots[kMaxBreachBatchSlots];
+    int active = 0;
+    while (active < wanted && Load(slots[active])) ++active;
+    while (active > 0) {
+        try {
+            kAdvance[active](*this, slots);
+        } catch (...) {
+            // A case's observer threw: that case is dropped. Every other
+            // slot is at the start of a step or has just stopped.
+            LockstepSlot& slot = slots[observing];
+            jobs_.Failed(slot.run->job.id, std::current_exception());
+            slot.run.reset();
+        }
+        int kept = 0;
+        for (int i = 0; i < active; ++i) {
+            LockstepSlot& slot = slots[i];
+            if (slot.run && Stopped(slot)) Finish(slot);
+            if (!slot.run && !Load(slot)) continue;
+            if (kept != i) slots[kept] = std::move(slot);
+            ++kept;
+        }
+        active = kept;
+    }
 }
 
 }  // namespace
@@ -362,19 +546,20 @@ std::int64_t DefaultTableStride(std::int64_t peakStep) {
 
 HydrographResult ComputeHydrograph(const HydrographInput& input, HydrographTableSink* table,
                                    const HydrographRunOptions& options) {
-    std::int64_t stride = input.intervalSeconds > 0 ? StepsPerInterval(input.intervalSeconds) : 0;
-    bool byDefault = stride == 0;
+    std::int64_t stride = FixedStride(input);
     HydrographResult result;
-    if (table != nullptr && byDefault && !table->Restartable()) {
+    if (table != nullptr && stride == 0 && !table->Restartable()) {
         // A run without a table finds the peak first.
         Run(input, nullptr, 0, options, result);
         if (!result.HasResult()) return result;
         stride = DefaultTableStride(result.figures.peakStep);
     }
-    if (!Run(input, table, stride, options, result))
-        Run(input, table, DefaultTableStride(result.figures.peakStep), options, result);
-    if (table != nullptr) result.tableStrideDefault = byDefault;
+    FinishHydrograph(input, table, options, Run(input, table, stride, options, result), result);
     return result;
+}
+
+void ComputeHydrographs(HydrographJobs& jobs, int slots) {
+    LockstepRun(jobs).Run(std::clamp(slots, 1, kMaxBreachBatchSlots));
 }
 
 double ComparedFigure(const RunFigures& run, RegressionQuantity quantity) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,6 +168,39 @@ struct HydrographRunOptions {
 // Runs one case. Table rows go to `table` (none if null) while the run goes.
 HydrographResult ComputeHydrograph(const HydrographInput& input, HydrographTableSink* table,
                                    const HydrographRunOptions& options = HydrographRunOptions());
+
+// One case of ComputeHydrographs: its input, its table (none if null) and
+// how it is observed; `id` is the caller's name for it.
+struct HydrographJob {
+    std::size_t id = 0;
+    HydrographInput input;
+    HydrographTableSink* table = nullptr;
+    HydrographRunOptions options;
+};
+
+// The caller's side of ComputeHydrographs, called on the thread that runs
+// it. Next must not throw; Done may, and so may a case's poll and table.
+class HydrographJobs {
+public:
+    // The next case to run; false when none is left.
+    virtual bool Next(HydrographJob& job) = 0;
+    // Case `id` has run: its result, as ComputeHydrograph returns it.
+    virtual void Done(std::size_t id, HydrographResult& result) = 0;
+    // Case `id` threw `error` (its poll, its table or Done): it is dropped
+    // and the others go on.
+    virtual void Failed(std::size_t id, std::exception_ptr error) = 0;
+
+protected:
+    ~HydrographJobs() = default;
+};
+
+// Runs the cases of `jobs` up to `slots` at once in lockstep, each stage
+// of a step for all of them before the next, as ComputeBreachBatch does, so
+// that their independent power calls overlap; a case that has run makes
+// room for the next. Every case's observers see what ComputeHydrograph
+// shows them, in its order, and every result is that of ComputeHydrograph
+// bit for bit, its table rows included.
+void ComputeHydrographs(HydrographJobs& jobs, int slots = kBreachBatchSlots);
 
 // The model's formation time as a step: the first step that starts with
 // the apex below the dam base, or the end of the run if only its last step

@@ -117,11 +117,14 @@ private:
 // The section of dam i of the inventory, from its run (with its series, for
 // the picture) and its notes: "Fall 007: TA-12 Mühlbach", the list's ID,
 // name, coordinates and own columns, and the section id "fall-007".
-// With --unsicherheit, `uncertainty` gives P5, P50 and P95 of QBmax.
+// With --unsicherheit, `uncertainty` gives P5, P50 and P95 of QBmax. The
+// picture is `picture` if given (the case file's, which is the same), else
+// drawn.
 std::string InventoryDamSection(const InventoryInput& input, std::size_t i,
                                 const HydrographInput& run, const HydrographResult& result,
                                 const std::vector<HydrographNote>& notes,
-                                const CaseUncertainty& uncertainty);
+                                const CaseUncertainty& uncertainty,
+                                const std::string* picture = nullptr);
 
 // The head of the report with its date (ReportDateText), and its tail;
 // `inFull`: ReportedInFull.

@@ -163,7 +163,7 @@ std::vector<std::string> LargestSections::TakeInCaseOrder() {
 std::string InventoryDamSection(const InventoryInput& in, std::size_t i,
                                 const HydrographInput& input, const HydrographResult& result,
                                 const std::vector<HydrographNote>& notes,
-                                const CaseUncertainty& uncertainty) {
+                                const CaseUncertainty& uncertainty, const std::string* picture) {
     const std::size_t count = in.cases.size();
     const DamLabel& label = in.Label(i);
     DamReportSection dam;
@@ -188,10 +188,12 @@ std::string InventoryDamSection(const InventoryInput& in, std::size_t i,
     dam.input = input;
     dam.notes = notes;
     if (const std::string* reason = in.Refusal(i)) dam.notComputed = *reason;
-    if (result.HasResult()) {
-        std::ostringstream picture;
-        WriteHydrographSvg(picture, input, result);
-        dam.picture = picture.str();
+    if (picture != nullptr) {
+        dam.picture = *picture;
+    } else if (result.HasResult()) {
+        std::ostringstream drawn;
+        WriteHydrographSvg(drawn, input, result);
+        dam.picture = drawn.str();
     }
     dam.result = result;
     // The section needs the figures only.

@@ -91,28 +91,7 @@ void Advance(BatchRun& run, Slot* slots) {
     bool stopped[K];
     const std::int64_t maxSteps = run.MaxSteps();
     for (;;) {
-        for (int i = 0; i < K; ++i) BeginStep(slots[i].c, slots[i].s, w[i]);
-        for (int i = 0; i < K; ++i) {
-            Slot& slot = slots[i];
-            if (!slot.trapezoidal && slot.s.z < 0) {
-                slot.trapezoidal = true;
-                slot.triangularSteps = slot.s.n;
-            }
-            if (slot.trapezoidal) {
-                TrapezoidalSection(slot.s, w[i]);
-            } else {
-                TriangularSection(slot.c, slot.s, w[i]);
-            }
-            SectionPower(w[i]);
-        }
-        for (int i = 0; i < K; ++i) Shear(w[i]);
-        for (int i = 0; i < K; ++i) {
-            if (slots[i].trapezoidal) {
-                TrapezoidalFinish(slots[i].c, slots[i].s, w[i]);
-            } else {
-                TriangularFinish(slots[i].c, slots[i].s, w[i]);
-            }
-        }
+        StagesInLockstep<K>(slots, w);
         bool anyStopped = false;
         for (int i = 0; i < K; ++i) {
             ok[i] = EndStep(slots[i].s, w[i]);

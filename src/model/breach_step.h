@@ -165,6 +165,37 @@ inline void TrapezoidalFinish(const ConstantsOf<Maths>& c, const Level& s, WorkO
     w.Q = Maths::Pow(w.e, -0.5) * (k.sqrt4905 * Maths::Pow(w.A, 1.5)) * k.tb;
 }
 
+// Stages 1 to 4 of one step of K cases in lockstep, each stage for all of
+// them before the next, so that their power calls are independent of each
+// other and overlap. A slot has the case's constants `c`, its state `s`,
+// its phase `trapezoidal` (once set, never cleared) and `triangularSteps`,
+// the steps before its first trapezoidal one.
+template <int K, class Slot>
+inline void StagesInLockstep(Slot* slots, Work* w) {
+    for (int i = 0; i < K; ++i) BeginStep(slots[i].c, slots[i].s, w[i]);
+    for (int i = 0; i < K; ++i) {
+        Slot& slot = slots[i];
+        if (!slot.trapezoidal && slot.s.z < 0) {
+            slot.trapezoidal = true;
+            slot.triangularSteps = slot.s.n;
+        }
+        if (slot.trapezoidal) {
+            TrapezoidalSection(slot.s, w[i]);
+        } else {
+            TriangularSection(slot.c, slot.s, w[i]);
+        }
+        SectionPower(w[i]);
+    }
+    for (int i = 0; i < K; ++i) Shear(w[i]);
+    for (int i = 0; i < K; ++i) {
+        if (slots[i].trapezoidal) {
+            TrapezoidalFinish(slots[i].c, slots[i].s, w[i]);
+        } else {
+            TriangularFinish(slots[i].c, slots[i].s, w[i]);
+        }
+    }
+}
+
 // Stage 5: the bookkeeping of the step. False if the new state is not
 // finite: the run must stop there.
 inline bool EndStep(State& s, const Work& w) {

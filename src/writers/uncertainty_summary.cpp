@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "hydrograph/hydrograph.h"
+#include "input/quantity.h"
 #include "text/escape.h"
 #include "text/number_text.h"
 
