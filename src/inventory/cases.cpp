@@ -171,31 +171,6 @@ std::string NoteCountsText(const InventoryCounts& counts) {
            ", mit Hinweisen: " + std::to_string(counts.noted);
 }
 
-std::optional<double> ListNumber(const std::string& field, char decimalPoint) {
-    if (field.empty()) return std::nullopt;
-    std::string text = field;
-    const std::size_t sign = text[0] == '-' || text[0] == '+' ? 1 : 0;
-    bool digit = false;
-    int points = 0;
-    for (std::size_t k = sign; k < text.size(); ++k) {
-        if (text[k] >= '0' && text[k] <= '9') {
-            digit = true;
-        } else if (text[k] == decimalPoint && ++points == 1) {
-            text[k] = '.';
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!digit) return std::nullopt;
-    double value = 0;
-    // from_chars takes a minus but no plus.
-    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-    const auto result = std::from_chars(first, text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 char ListDecimalPoint(const InventoryInput& input) {
     return input.style ? CsvDecimalPoint(*input.style) : '.';
 }

@@ -46,9 +46,6 @@ struct InventoryInput {
     const DamLabel& Label(std::size_t i) const;
 };
 
-// The value of a field of a list's own column if it is a number in the
-// list's notation (a sign, digits, at most one `decimalPoint`); none else.
-std::optional<double> ListNumber(const std::string& field, char decimalPoint);
 // The decimal point of the list's numbers (its style); '.' for none.
 char ListDecimalPoint(const InventoryInput& input);
 

@@ -303,21 +303,9 @@ std::string WithoutGrouping(const std::string& text) {
 
 // A coordinate: an optional sign, digits and at most one decimal point.
 bool ParseCoordinate(const std::string& text, double& value) {
-    const std::size_t sign = text[0] == '-' || text[0] == '+' ? 1 : 0;
-    bool digit = false;
-    int points = 0;
-    for (std::size_t k = sign; k < text.size(); ++k) {
-        if (text[k] >= '0' && text[k] <= '9') {
-            digit = true;
-        } else if (text[k] != '.' || ++points > 1) {
-            return false;
-        }
-    }
-    if (!digit) return false;
-    // from_chars takes a minus but no plus.
-    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-    const auto result = std::from_chars(first, text.data() + text.size(), value);
-    return result.ec == std::errc() && std::isfinite(value);
+    const std::optional<double> number = ListNumber(text, '.');
+    if (number) value = *number;
+    return number.has_value();
 }
 
 class ListParser {
@@ -659,6 +647,32 @@ std::pair<std::size_t, char> SeparatorLine(const std::string& text) {
 }
 
 }  // namespace
+
+std::optional<double> ListNumber(const std::string& field, char decimalPoint) {
+    if (field.empty()) return std::nullopt;
+    std::string text = field;
+    const std::size_t sign = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    bool digit = false;
+    int points = 0;
+    for (std::size_t k = sign; k < text.size(); ++k) {
+        if (text[k] >= '0' && text[k] <= '9') {
+            digit = true;
+        } else if (text[k] == decimalPoint && ++points == 1) {
+            text[k] = '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digit) return std::nullopt;
+    double value = 0;
+    // from_chars takes a minus but no plus.
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    const auto result = std::from_chars(first, text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() ||
+        !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
 
 std::vector<std::string_view> DamLabel::ExtraCells(std::size_t columns) const {
     std::vector<std::string_view> cells;

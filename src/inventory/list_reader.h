@@ -161,6 +161,10 @@ ListRead ReadInventoryList(const std::string& content, const ListOptions& option
 // The column's letter as Excel shows it: A, B ... Z, AA ...
 std::string ColumnLetter(std::size_t column);
 
+// The value of a field (a list's own column, a coordinate) if it is a number in the
+// list's notation (a sign, digits, at most one `decimalPoint`); none else.
+std::optional<double> ListNumber(const std::string& field, char decimalPoint);
+
 // The names of the coordinate columns as the overview writes them.
 const char* EastColumnName(CoordinateColumns columns);
 const char* NorthColumnName(CoordinateColumns columns);
