@@ -356,6 +356,23 @@ private:
         if (r_.outsideRange > 0)
             notes.push_back("Außerhalb der Anwendungsgrenzen: " + Samples(r_.outsideRange) +
                             ", gerechnet wie alle anderen.");
+        if (!r_.request.spreads.AllUniform()) {
+            std::string cut;
+            for (const Quantity q : kCaseQuantities) {
+                const InputSpread& spread = r_.request.spreads.Of(q);
+                const double part = TruncatedPart(spread, ValueOf(r_.base, q));
+                if (spread.distribution == Distribution::Uniform || !(part > 0)) continue;
+                cut += std::string(cut.empty() ? "" : ", ") + RulesOf(q).symbol + " " +
+                       (part < 1e-5 ? "weniger als 0.001" : SignificantText(100 * part, 3)) +
+                       kNoBreak + "%";
+            }
+            std::string spreads = SpreadText(r_.request.spreads);
+            for (std::size_t at; (at = spreads.find("+-")) != std::string::npos;)
+                spreads.replace(at, 2, "\u00b1");
+            notes.push_back("Verteilungen: " + spreads +
+                            (cut.empty() ? "" : "; bei 0 abgeschnitten, ohne Stichprobe dort: " + cut) +
+                            ".");
+        }
         if (InflowTruncated(r_.request.spreads, r_.base))
             notes.push_back("Qin gleichverteilt von 0 bis " +
                             SignificantText(r_.base.Qin + HalfWidth(r_.request.spreads.Of(Quantity::Qin), r_.base.Qin), 4) +
