@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 double Relative(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
 
 double ReferenceCdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
@@ -45,7 +47,7 @@ TEST(PortableMath, AgreesWithTheCLibraryOverGrids) {
 TEST(PortableMath, TheNormalQuantileInvertsTheDistributionFunction) {
     const auto errorInX = [](double p) {
         const double x = NormalQuantile(p);
-        const double density = std::exp(-x * x / 2) / std::sqrt(2 * M_PI);
+        const double density = std::exp(-x * x / 2) / std::sqrt(2 * kPi);
         const double tail = p > 0.5 ? -(ReferenceCdf(-x) - (1 - p)) : ReferenceCdf(x) - p;
         return std::fabs(tail / density) / std::fmax(1.0, std::fabs(x));
     };

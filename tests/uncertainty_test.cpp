@@ -32,6 +32,8 @@ bool SameOutcome(const BreachOutcome& a, const BreachOutcome& b) {
            SameBits(a.endApex, b.endApex);
 }
 
+constexpr double kPi = 3.14159265358979323846;
+
 const BreachCase kCase{10000, 5, 3, 2, 0};
 
 InputSpreads Spreads(const std::string& text) {
@@ -392,7 +394,7 @@ TEST(Sampling, EachDistributionHasItsMeanAndSpread) {
     const double n = 100000;
     // The normal distribution of Qin = 2 m3/s with sd 3, truncated at 0.
     const double alpha = -2.0 / 3;
-    const double phi = std::exp(-alpha * alpha / 2) / std::sqrt(2 * M_PI);
+    const double phi = std::exp(-alpha * alpha / 2) / std::sqrt(2 * kPi);
     const double kept = 0.5 * std::erfc(alpha / std::sqrt(2.0));
     const double truncatedMean = 2 + 3 * phi / kept;
     const double truncatedSd =
