@@ -138,13 +138,26 @@ TEST_F(Ganglinie, OtherDistributionsAndTheRegressionsErrors) {
         const ProgramRun run =
             Run({"10000", "5", "3", "2", "2", "--unsicherheit", "Vw=N20% HD=T0.3 BK=L20% Qin=N3",
                  "--regressionsfehler", "--stichproben", "100", "--startwert", "3", "--jobs",
-                 jobs});
+                 jobs, "--stichproben-csv", "s.csv"});
         ASSERT_EQ(0, run.exitCode) << run.err;
         EXPECT_EQ("", run.err);
         const std::size_t from = run.out.find("Unsicherheit: ");
         ASSERT_NE(std::string::npos, from);
-        EXPECT_EQ(expected, run.out.substr(from));
+        EXPECT_EQ(expected + "\nStichproben-CSV-Datei geschrieben: s.csv (100 Zeilen)\n",
+                  run.out.substr(from));
     }
+    // The table holds the drawn peaks: the breach share (column 10) lies
+    // above Froehlich 1995's drawn value (15) in 3 of the 100 samples, as
+    // the summary says; no sample of Qin (5) at or below 0.
+    const std::string table = ReadFile(Path("s.csv"));
+    EXPECT_EQ("Qp Froehlich 1995 gezogen [m3/s]", Cells(Lines(table)[0]).at(15));
+    EXPECT_EQ("Qp MacDonald Langridge-Monopolis 1984 gezogen [m3/s]", Cells(Lines(table)[0]).at(16));
+    const std::vector<double> share = Column(table, 10), drawn = Column(table, 15);
+    std::size_t above = 0;
+    for (std::size_t i = 0; i < share.size(); ++i) above += share[i] > drawn[i];
+    EXPECT_EQ(3u, above);
+    const std::vector<double> inflow = Column(table, 5);
+    EXPECT_GT(*std::min_element(inflow.begin(), inflow.end()), 0);
 }
 
 // Both one-sided elasticities of QBmax, marked where a breakpoint of the
