@@ -386,7 +386,7 @@ TEST_F(Ganglinie, TheInventoryGainsThePercentilesOfEachCase) {
     }
     const std::string report = ReadFile(Path("aus/bericht.html"));
     EXPECT_TRUE(Contains(report, "Unsicherheit: Vw ± 20 %, HD ± 0.2 m, gleichverteilt; "
-                                 "Stichproben: 50 (Latin Hypercube); Saat: 1."));
+                                 "Stichproben: 50 (Latin Hypercube); Startwert: 1."));
     const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
     std::size_t ranges = 0;
     for (std::size_t at = 0; (at = svg.find("<g class=\"spanne\"", at)) != std::string::npos; ++at)

@@ -27,7 +27,7 @@ Assumptions AssumptionsOf(const RunSettings& s) {
         if (u.regressionErrors)
             a.push_back({"Fehler der Regressionen", "je Stichprobe gezogen (--regressionsfehler)"});
         a.push_back({"Stichproben", std::to_string(u.samples) + " (Latin Hypercube)"});
-        a.push_back({"Saat", std::to_string(u.seed)});
+        a.push_back({"Startwert", std::to_string(u.seed)});
     } else {
         a.push_back({"Unsicherheit", "nicht gerechnet"});
     }

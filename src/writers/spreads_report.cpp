@@ -65,7 +65,7 @@ void WriteUncertainty(std::ostream& out, const HydrographInput& input,
     out << "<section class=\"damm\" id=\"unsicherheit\">\n<h2>"
         << HtmlText(DamHeading(input, "Unsicherheit")) << "</h2>\n<p>"
         << "Jeder genannte Wert " << HtmlText(t.drawn) << ", die anderen fest; " << t.samples
-        << (t.samples == 1 ? " Stichprobe" : " Stichproben") << " (Latin Hypercube, Saat "
+        << (t.samples == 1 ? " Stichprobe" : " Stichproben") << " (Latin Hypercube, Startwert "
         << r.request.seed << ").</p>\n<h3>Bereiche der Werte und Stichproben</h3>\n"
         << "<table class=\"zahlen\">\n";
     Rows(out, t.ranges);
@@ -90,7 +90,7 @@ void WriteUncertainty(std::ostream& out, const HydrographInput& input,
     }
     out << "</table>\n<p class=\"klein\">Perzentile nach R-7 (Hyndman und Fan): linear zwischen "
            "den sortierten Werten interpoliert, wie QUANTIL.INKL in Excel.</p>\n"
-           "<h3>Breschenanteil QBmax − Qi zur Spannweite der drei Regressionen, bei den Werten "
+           "<h3>Breschenanteil QBmax − Qi zum weitesten Prognoseintervall, bei den Werten "
            "jeder Stichprobe</h3>\n<table class=\"zahlen\">\n";
     Rows(out, t.positions);
     out << "</table>\n";
