@@ -76,7 +76,7 @@ TEST_F(Ganglinie, UncertaintyOptionErrors) {
         {{"--unsicherheit", "Vw=X20%", "--regressionsfehler"},
          "Unbekannte Verteilung \"X\" in \"Vw=X20%\" (--unsicherheit)"},
         {{"--unsicherheit", "Vw=N60%"},
-         "Die Spanne Vw N 60 % bei Vw = 10000 m3 ist eine Standardabweichung von mehr als der "
+         "Die Spanne Vw=N60% bei Vw = 10000 m3 ist eine Standardabweichung von mehr als der "
          "Haelfte des Werts: bei 0 waeren 4.78 % der Normalverteilung abgeschnitten, und die "
          "Stichproben folgten nicht mehr der angegebenen. Stauvolumen Vw muss groesser als 0 "
          "bleiben; fuer eine so grosse Streuung passt L (lognormalverteilt). Es wurde nichts "

@@ -177,15 +177,15 @@ TEST(Sampling, TruncationRefusalAndTheApplicationRange) {
         {"Qin=50", {10000, 5, 3, 2, 1}, ""},
         {"Vw=N50%", kCase, ""},
         {"Vw=N51%", kCase,
-         "Die Spanne Vw N 51 % bei Vw = 10000 m3 ist eine Standardabweichung von mehr als der "
+         "Die Spanne Vw=N51% bei Vw = 10000 m3 ist eine Standardabweichung von mehr als der "
          "Haelfte des Werts: bei 0 waeren 2.5 % der Normalverteilung abgeschnitten"},
-        {"HD=N3", kCase, "Die Spanne HD N 3 m bei HD = 5 m ist eine Standardabweichung"},
+        {"HD=N3", kCase, "Die Spanne HD=N3 bei HD = 5 m ist eine Standardabweichung"},
         {"Vw=L500%", kCase, ""},
-        {"Vw=T100%", kCase, "Die Spanne Vw T 100 % reicht bei Vw = 10000 m3 bis 0 m3;"},
+        {"Vw=T100%", kCase, "Die Spanne Vw=T100% reicht bei Vw = 10000 m3 bis 0 m3;"},
         {"Qin=N5", kCase, ""},
         {"Qin=T5", {10000, 5, 3, 2, 1}, ""},
         {"Qin=L5", kCase,
-         "Die Spanne Qin L 5 m3/s bei Qin = 0 m3/s: eine Lognormalverteilung hat den Wert als "
+         "Die Spanne Qin=L5 bei Qin = 0 m3/s: eine Lognormalverteilung hat den Wert als "
          "Mittelwert"},
         {"Qin=L5%", kCase, ""},
     };

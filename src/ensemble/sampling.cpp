@@ -24,12 +24,13 @@ const char* const kExample =
     "etwa Vw=20% (relativ) oder HD=0.2 (absolut, in der Einheit des Werts), davor "
     "N, L oder T fuer normal-, lognormal- oder dreieckverteilt (Vw=N20%)";
 
-// "Vw +- 20 %" for the uniform form, "Vw N 20 %" for the others, as the
-// messages name a spread.
+// "Vw +- 20 %" for the uniform form, for the others as written:
+// "Vw=N20%", as the messages name a spread.
 std::string ItemText(const InputSpread& spread, Quantity q) {
     const char letter = DistributionRowOf(spread.distribution).letter;
-    return std::string(RulesOf(q).symbol) + (letter == 0 ? " +- " : std::string(" ") + letter + " ") +
-           AmountText(spread, q);
+    if (letter == 0) return std::string(RulesOf(q).symbol) + " +- " + AmountText(spread, q);
+    return std::string(RulesOf(q).symbol) + "=" + letter + RoundTripText(spread.amount) +
+           (spread.relative ? "%" : "");
 }
 
 std::string InUnit(Quantity q) {
