@@ -262,6 +262,33 @@ TEST_F(Ganglinie, TheSummaryAgreesWithTheSamplesTable) {
         << run.out;
 }
 
+// The report writes the unit of an absolute spread as it writes every other
+// unit (m³), in the assumptions and in the ranges of the samples.
+TEST_F(Ganglinie, TheReportWritesTheUnitsOfTheSpreads) {
+    const struct {
+        const char* spread;
+        std::vector<std::string> fragments;
+    } cases[] = {
+        {"Vw=2000 Qin=5",
+         {"Unsicherheit: Vw ± 2000 m³, Qin ± 5 m³/s, gleichverteilt;",
+          "8000 bis 12000 m³ (10000 ± 2000 m³)", "0 bis 7 m³/s (2 ± 5 m³/s)"}},
+        {"Vw=L20% Qin=N1",
+         {"Unsicherheit: Vw lognormalverteilt, Variationskoeffizient 20 %, Qin normalverteilt, "
+          "Standardabweichung 1 m³/s;",
+          "Standardabweichung 2000 m³ (20 %)", "Standardabweichung 1 m³/s"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spread);
+        const ProgramRun run = Run({"10000", "5", "3", "2", "2", "--unsicherheit", c.spread,
+                                    "--stichproben", "20", "--bericht", "b.html"});
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        const std::string report = ReadFile(Path("b.html"));
+        for (const std::string& fragment : c.fragments)
+            EXPECT_TRUE(Contains(report, fragment)) << fragment;
+        EXPECT_FALSE(Contains(report, " m3")) << "an ASCII unit in the report";
+    }
+}
+
 // The picture: the distribution and its marks, well-formed.
 TEST_F(Ganglinie, ThePictureShowsTheDistributionOfQBmax) {
     const ProgramRun run =

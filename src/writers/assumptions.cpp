@@ -1,6 +1,7 @@
 #include "writers/assumptions.h"
 
 #include "quarvenik_version.h"
+#include "text/escape.h"
 #include "text/number_text.h"
 #include "writers/html_report.h"
 
@@ -20,7 +21,7 @@ Assumptions AssumptionsOf(const RunSettings& s) {
     if (!s.crs.empty()) a.push_back({"Bezugssystem der Koordinaten", s.crs});
     if (s.uncertainty) {
         const UncertaintyRequest& u = *s.uncertainty;
-        std::string spreads = SpreadText(u.spreads);
+        std::string spreads = WithUmlauts(SpreadText(u.spreads));
         for (std::size_t at; (at = spreads.find("+-")) != std::string::npos;)
             spreads.replace(at, 2, "\u00b1");
         a.push_back({"Unsicherheit", spreads + (u.spreads.AllUniform() ? ", gleichverteilt" : "")});

@@ -170,14 +170,14 @@ namespace {
 
 // "2000 m3 (20 %)" for a relative amount, "0.2 m" for an absolute one.
 std::string AbsoluteAmount(const InputSpread& spread, Quantity q, double h) {
-    return Value(h) + UnitSuffix(q) + (spread.relative ? " (" + AmountText(spread, q) + ")" : "");
+    return Value(h) + UnitSuffix(q) + (spread.relative ? " (" + WithUmlauts(AmountText(spread, q)) + ")" : "");
 }
 
 // The range line of a varied quantity with an amount above 0.
 std::string RangeText(const InputSpreads& spreads, Quantity q, double value) {
     const InputSpread& spread = spreads.Of(q);
     const double half = HalfWidth(spread, value);
-    const std::string amount = AmountText(spread, q);
+    const std::string amount = WithUmlauts(AmountText(spread, q));
     const double low = q == Quantity::Qin && value - half < 0 ? 0 : value - half;
     const std::string range = Value(low) + " bis " + Value(value + half) + UnitSuffix(q);
     switch (spread.distribution) {
@@ -212,7 +212,7 @@ UncertaintyTexts UncertaintyTextsOf(const UncertaintyResult& r) {
         const InputSpread& spread = r.request.spreads.Of(q);
         const double value = ValueOf(r.base, q);
         const double half = HalfWidth(spread, value);
-        const std::string amount = AmountText(spread, q);
+        const std::string amount = WithUmlauts(AmountText(spread, q));
         std::string text;
         if (half == 0) {
             text = "fest, " + Value(value) + UnitSuffix(q);
