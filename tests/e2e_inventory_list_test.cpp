@@ -83,7 +83,10 @@ TEST_F(InventoryList, NamedDamsJoinBackToTheList) {
         << out[1];
     EXPECT_EQ(0u, out[2].find("Fall 003 (TA-03, Staussee): QBmax = 264.2 m3/s")) << out[2];
     EXPECT_EQ(
-        "3 Faelle; Faelle mit Warnungen: 1, mit Hinweisen: 0. Geschrieben in \"aus\": "
+        "3 Faelle; Breschenanteil 0 unterhalb, 3 innerhalb, 0 oberhalb des weitesten "
+        "Prognoseintervalls; zur Spannweite der zentralen Schaetzungen 0 unterhalb, 3 "
+        "innerhalb, 0 oberhalb. Faelle mit Warnungen: 1, mit Hinweisen: 0. Geschrieben in "
+        "\"aus\": "
         "uebersicht.csv, rangliste.csv, uebersicht.xlsx, uebersicht.svg, bericht.html und je "
         "Fall mit Ergebnis eine CSV- und eine SVG-Datei.",
         out[3]);
@@ -181,7 +184,10 @@ TEST_F(InventoryList, ABadRowStopsNothingUnlessStrict) {
         "Fall 002 (B): nicht berechnet: Zeile 3, Spalte D (BK): Wert \"0\" (Dammkronenbreite "
         "BK) abgelehnt: Eine Dammkronenbreite BK von 0.0 m macht keinen Sinn!",
         out[1]);
-    EXPECT_EQ(0u, out[2].find("2 Faelle, davon 1 ohne Ergebnis (1 nicht berechnet); Faelle mit "
+    EXPECT_EQ(0u, out[2].find("2 Faelle, davon 1 ohne Ergebnis (1 nicht berechnet); "
+                              "Breschenanteil 0 unterhalb, 1 innerhalb, 0 oberhalb des "
+                              "weitesten Prognoseintervalls; zur Spannweite der zentralen "
+                              "Schaetzungen 0 unterhalb, 1 innerhalb, 0 oberhalb. Faelle mit "
                               "Warnungen: 0, mit Hinweisen: 0. Geschrieben in"))
         << out[2];
     // The tables in the list's German style: the decimal comma in the text too.

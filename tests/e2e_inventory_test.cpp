@@ -131,7 +131,9 @@ TEST_F(Inventory, EveryCaseAsItsSingleCallAndTheOverviewAsTheirSummaries) {
         "Prognoseintervalls\n"
         "Fall 009: ohne Ergebnis, ungueltige Werte: Vw, HD, BK und mD muessen groesser als "
         "0 sein, Qin darf nicht negativ sein; 1 Warnung\n"
-        "9 Faelle, davon 1 ohne Ergebnis; Faelle mit Warnungen: 2, mit Hinweisen: 2. "
+        "9 Faelle, davon 1 ohne Ergebnis; Breschenanteil 0 unterhalb, 8 innerhalb, 0 oberhalb "
+        "des weitesten Prognoseintervalls; zur Spannweite der zentralen Schaetzungen 1 "
+        "unterhalb, 7 innerhalb, 0 oberhalb. Faelle mit Warnungen: 2, mit Hinweisen: 2. "
         "Geschrieben in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.xlsx, uebersicht.svg, "
         "bericht.html "
         "und je Fall mit Ergebnis eine CSV- und eine SVG-Datei.\n",
@@ -310,7 +312,9 @@ TEST_F(Inventory, OnlyTheOverviewWritesTheOverviewsFilesAlone) {
     ASSERT_EQ(0, only.exitCode) << only.err;
     EXPECT_EQ(full.err, only.err);
     const std::string closing =
-        "9 Faelle, davon 1 ohne Ergebnis; Faelle mit Warnungen: 2, mit Hinweisen: 2. "
+        "9 Faelle, davon 1 ohne Ergebnis; Breschenanteil 0 unterhalb, 8 innerhalb, 0 oberhalb "
+        "des weitesten Prognoseintervalls; zur Spannweite der zentralen Schaetzungen 1 "
+        "unterhalb, 7 innerhalb, 0 oberhalb. Faelle mit Warnungen: 2, mit Hinweisen: 2. "
         "Geschrieben in \"aus\": uebersicht.csv, rangliste.csv, uebersicht.xlsx, uebersicht.svg, "
         "bericht.html";
     const std::size_t last = full.out.rfind("9 Faelle");
@@ -441,7 +445,10 @@ TEST_F(Inventory, OtherFilesOfTheFolderStayAndLeftOverValuesAreNamed) {
         run.err);
     // The values left over are no case: named on standard error, not counted.
     EXPECT_TRUE(Contains(run.out,
-                         "\n2 Faelle; Faelle mit Warnungen: 0, mit Hinweisen: 1. Geschrieben in "
+                         "\n2 Faelle; Breschenanteil 0 unterhalb, 2 innerhalb, 0 oberhalb des "
+                         "weitesten Prognoseintervalls; zur Spannweite der zentralen "
+                         "Schaetzungen 0 unterhalb, 2 innerhalb, 0 oberhalb. Faelle mit "
+                         "Warnungen: 0, mit Hinweisen: 1. Geschrieben in "
                          "\"aus\""))
         << run.out;
     EXPECT_EQ((std::set<std::string>{"fall-001.csv", "fall-001.svg", "fall-002.csv", "fall-002.svg",

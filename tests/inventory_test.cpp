@@ -624,6 +624,10 @@ TEST(InventoryCounts, WarningsAndNotesApartAndCasesCounted) {
     EXPECT_EQ(1u, counts.warned);
     EXPECT_EQ(1u, counts.noted);
     EXPECT_EQ("Fälle mit Warnungen: 1, mit Hinweisen: 1", NoteCountsText(counts));
+    EXPECT_EQ("Breschenanteil 0 unterhalb, 2 innerhalb, 0 oberhalb des weitesten "
+              "Prognoseintervalls; zur Spannweite der zentralen Schätzungen 0 unterhalb, 2 "
+              "innerhalb, 0 oberhalb",
+              PositionCountsText(counts));
 }
 
 // The notes are written again from what is kept of a case: the same texts

@@ -639,13 +639,14 @@ private:
             ++committed;
         }
 
-        // The counts as the overview picture gives them.
+        // The counts as the report gives them.
         const InventoryCounts counts = CountInventory(results_);
         out_ << count_ << (count_ == 1 ? " Fall" : " Faelle");
         if (counts.withoutResult > 0)
             out_ << ", davon " << counts.withoutResult << " ohne Ergebnis";
         if (!input_.refusals.empty()) out_ << " (" << input_.refusals.size() << " nicht berechnet)";
-        out_ << "; " << AsciiText(NoteCountsText(counts)) << ".";
+        out_ << "; " << AsciiText(PositionCountsText(counts)) << ". "
+             << AsciiText(NoteCountsText(counts)) << ".";
         if (const LineNumber header = input_.headerRow; header > 1)
             out_ << " Kopfzeile der Liste: Zeile " << header
                  << (header == 2 ? ", die Zeile"

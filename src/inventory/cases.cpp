@@ -157,6 +157,7 @@ InventoryCounts CountInventory(const InventoryResults& results) {
         const InventoryCase& c = results[i];
         if (c.HasResult()) {
             ++counts.positions[static_cast<std::size_t>(c.figures.regressions.position)];
+            ++counts.bandPositions[static_cast<std::size_t>(c.figures.regressions.bandPosition)];
         } else {
             ++counts.withoutResult;
         }
@@ -164,6 +165,21 @@ InventoryCounts CountInventory(const InventoryResults& results) {
         counts.noted += results.CountNotes(i, NoteKind::Notice) > 0;
     }
     return counts;
+}
+
+namespace {
+
+std::string ThreeCounts(const std::size_t (&counts)[3]) {
+    return std::to_string(counts[0]) + " " + BandPositionText(BandPosition::Below) + ", " +
+           std::to_string(counts[1]) + " " + BandPositionText(BandPosition::Inside) + ", " +
+           std::to_string(counts[2]) + " " + BandPositionText(BandPosition::Above);
+}
+
+}  // namespace
+
+std::string PositionCountsText(const InventoryCounts& counts) {
+    return "Breschenanteil " + ThreeCounts(counts.positions) + " " + kVerdictInterval +
+           "; zur Spannweite der zentralen Schätzungen " + ThreeCounts(counts.bandPositions);
 }
 
 std::string NoteCountsText(const InventoryCounts& counts) {

@@ -191,12 +191,20 @@ std::string InventoryCaseLine(std::size_t number, std::size_t count, const DamLa
 // result, and the cases with warnings and with notes ("Hinweis").
 struct InventoryCounts {
     std::size_t cases = 0;
-    std::size_t positions[3] = {0, 0, 0};  // by BandPosition
+    std::size_t positions[3] = {0, 0, 0};      // by BandPosition, against the widest interval
+    std::size_t bandPositions[3] = {0, 0, 0};  // ... against the span of the central estimates
     std::size_t withoutResult = 0;
     std::size_t warned = 0;
     std::size_t noted = 0;
 };
 InventoryCounts CountInventory(const InventoryResults& results);
+
+// Where the breach shares lie, as the closing line and the report say it
+// (UTF-8): against the widest interval, the verdict, and against the span of
+// the central estimates, the comparison of earlier releases:
+// "Breschenanteil 4 unterhalb, 26 innerhalb, 0 oberhalb des weitesten
+// Prognoseintervalls; zur Spannweite der zentralen Schätzungen 12 unterhalb, ...".
+std::string PositionCountsText(const InventoryCounts& counts);
 
 // The cases with warnings and with notes, as both outputs say it (UTF-8):
 // "Fälle mit Warnungen: 2, mit Hinweisen: 1".

@@ -220,10 +220,8 @@ void WriteInventoryReportHead(std::ostream& out, const InventoryReport& r) {
     WriteReportStart(out, page);
     const InventoryCounts counts = CountInventory(o.results);
     out << "<section class=\"block\">\n<h2>Übersicht</h2>\n<p>" << counts.cases
-        << (counts.cases == 1 ? " Fall" : " Fälle") << ": Breschenanteil " << counts.positions[0]
-        << " unterhalb, " << counts.positions[1] << " innerhalb, " << counts.positions[2]
-        << " oberhalb " << kVerdictInterval;
-    if (counts.withoutResult > 0) out << ", " << counts.withoutResult << " ohne Ergebnis";
+        << (counts.cases == 1 ? " Fall" : " Fälle") << ": " << HtmlText(PositionCountsText(counts));
+    if (counts.withoutResult > 0) out << "; " << counts.withoutResult << " ohne Ergebnis";
     out << ". " << HtmlText(NoteCountsText(counts)) << ".</p>\n<p class=\"klein\">Hinweis: "
         << HtmlText(kOutsideTheData) << "</p>\n";
     if (r.inFull.size() < count)
