@@ -465,6 +465,25 @@ TEST(VarianceShares, AddUpToAboutOneForALinearModel) {
     EXPECT_FALSE(VarianceSharesOf(r).determined);
 }
 
+// Fixed values whose mean over the samples is not the value to the last
+// bit (1.32, 5.2, 1.33) stay fixed: no collinear columns of rounding
+// errors, the shares determined as for any other dam.
+TEST(VarianceShares, FixedValuesStayFixedWhateverTheirMean) {
+    const BreachCase dam{515, 1.32, 5.2, 1.33, 18.1};
+    UncertaintyResult r;
+    r.samples = DrawSamples(dam, Spreads("Vw=L20% Qin=N3"), 1000, 1);
+    r.results.resize(r.samples.size());
+    for (std::size_t i = 0; i < r.samples.size(); ++i) {
+        r.results[i].outcome.status = BreachStatus::Computed;
+        r.results[i].outcome.QBmax = 0.001 * r.samples[i].values.Vw + r.samples[i].values.Qin;
+    }
+    const VarianceShares v = VarianceSharesOf(r);
+    ASSERT_TRUE(v.determined);
+    EXPECT_EQ((std::array<bool, kCaseValues>{true, false, false, false, true}), v.varied);
+    EXPECT_NEAR(1, v.explained, 1e-9);
+    EXPECT_EQ(4u, LargestShare(v));
+}
+
 // 150000 8 3 2 5 with Vw +- 20 % and HD +- 0.2 m: HD has the larger
 // elasticity, but Vw about 26 times the share of the variance (26.5 with
 // 1000 samples, 27 with these 300), and the sentence names it once the

@@ -36,9 +36,16 @@ VarianceShares VarianceSharesOf(const UncertaintyResult& r) {
         }
         syy += dy * dy;
     }
+    // A value is varied if its samples differ, not if its sum of squares
+    // is above 0: the mean of a fixed 1.32 is not 1.32 to the last bit, and
+    // two such columns would be one collinear pair.
     std::vector<std::size_t> used;
     for (std::size_t k = 0; k < kCaseValues; ++k) {
-        v.varied[k] = sxx[k][k] > 0;
+        const double first = ValueOf(r.samples[computed.front()].values, kCaseQuantities[k]);
+        bool differs = false;
+        for (const std::size_t i : computed)
+            differs = differs || ValueOf(r.samples[i].values, kCaseQuantities[k]) != first;
+        v.varied[k] = differs && sxx[k][k] > 0;
         if (v.varied[k]) used.push_back(k);
     }
     const std::size_t m = used.size();
