@@ -432,6 +432,9 @@ TEST_F(Ganglinie, TheInventoryGainsThePercentilesOfEachCase) {
     const std::string report = ReadFile(Path("aus/bericht.html"));
     EXPECT_TRUE(Contains(report, "Unsicherheit: Vw ± 20 %, HD ± 0.2 m, gleichverteilt; "
                                  "Stichproben: 50 (Latin Hypercube); Startwert: 1."));
+    EXPECT_TRUE(Contains(report, "<p class=\"klein\">P5 bis P95 deckt nur die Unsicherheit der "
+                                 "genannten Werte ab, nicht den Fehler des Modells selbst: P95 "
+                                 "ist keine obere Schranke des Abflusses.</p>"));
     const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
     std::size_t ranges = 0;
     for (std::size_t at = 0; (at = svg.find("<g class=\"spanne\"", at)) != std::string::npos; ++at)

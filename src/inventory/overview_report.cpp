@@ -10,6 +10,7 @@
 #include "writers/html_report.h"
 #include "writers/hydrograph_picture.h"
 #include "writers/svg.h"
+#include "writers/uncertainty_summary.h"
 
 namespace {
 
@@ -224,6 +225,9 @@ void WriteInventoryReportHead(std::ostream& out, const InventoryReport& r) {
     if (counts.withoutResult > 0) out << "; " << counts.withoutResult << " ohne Ergebnis";
     out << ". " << HtmlText(NoteCountsText(counts)) << ".</p>\n<p class=\"klein\">Hinweis: "
         << HtmlText(kOutsideTheData) << "</p>\n";
+    // The dams' P5 to P95 stand in the tables below: what they cover.
+    if (WithUncertainty(o.results))
+        out << "<p class=\"klein\">" << HtmlText(kSpreadCovers) << "</p>\n";
     if (r.inFull.size() < count)
         out << "<p class=\"klein\">Bei mehr als " << kReportAllInFull << " Dämmen stehen die "
             << r.inFull.size()
