@@ -319,11 +319,11 @@ TEST_F(Ganglinie, ThePictureShowsTheDistributionOfQBmax) {
               std::find(legend.begin(), legend.end(), "QBmax des Falls = 41.94 m³/s"));
     EXPECT_TRUE(Contains(svg, "<line id=\"fall\""));
     EXPECT_TRUE(Contains(run.out, "\nSVG-Datei geschrieben: v.svg\n"));
-    // The note names the widest interval as what judges, not the band.
+    // The note says what is compared, not that the band judges.
     std::string notes;
     for (const auto& text : SvgTexts(svg)) notes += text.text + " ";
-    EXPECT_TRUE(Contains(notes, "Verglichen mit der Spannweite und dem weitesten "
-                                "Prognoseintervall wird der Breschenanteil QBmax − Qi"))
+    EXPECT_TRUE(Contains(notes, "Mit den Regressionen verglichen wird der Breschenanteil "
+                                "QBmax − Qi"))
         << notes;
 }
 

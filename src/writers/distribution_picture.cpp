@@ -19,13 +19,12 @@ const double kLeft = 90;
 const double kRight = 880;
 const double kPlotHeight = 380;
 
-// The band's name in the legend; what is compared and the sources are a
-// note. The verdict is the widest interval; the band is only drawn.
+// The band's name in the legend; what is compared and the sources are a note.
 std::string BandName() { return SpanName() + " bei den Werten des Falls"; }
 std::string BandNote() {
     return WithSameData(
-               "Verglichen mit der Spannweite und dem weitesten Prognoseintervall wird der "
-               "Breschenanteil QBmax − Qi, Qi der Zufluss zur Zeit des Maximums",
+               "Mit den Regressionen verglichen wird der Breschenanteil QBmax − Qi, Qi der Zufluss "
+               "zur Zeit des Maximums",
                "; ") +
            ".";
 }
