@@ -8,4 +8,6 @@ bool ProcessorRunsLanes(LaneKernel kernel) { return kernel == LaneKernel::Scalar
 
 LaneAdvance LaneAdvanceFor(LaneKernel) { return nullptr; }
 
+LaneObserve LaneObserveFor(LaneKernel) { return nullptr; }
+
 }  // namespace breach_lanes
