@@ -1485,6 +1485,46 @@ TEST(HydrographSvg, TwoPanelsWithBandCrestAndPeak) {
     }
 }
 
+// The label names the figure compared with; where that is QBmax with
+// Qin = 0, a mark on the picture shows it too, on the same axis as QBmax.
+TEST(HydrographSvg, TheComparedFigureIsMarkedWhereTheLabelNamesIt) {
+    struct Case {
+        BreachCase values;
+        bool storageOnly;
+    };
+    for (const Case& c : {Case{{515, 1.32, 5.2, 1.33, 18.1}, true},
+                          Case{{10000, 5, 3, 2, 10}, false}, Case{{10000, 5, 3, 2, 0}, false}}) {
+        SCOPED_TRACE(c.values.Vw);
+        const HydrographInput in{c.values};
+        const HydrographResult r = ComputeHydrograph(in, nullptr);
+        ASSERT_EQ(c.storageOnly, r.figures.regressions.inflowDominates);
+        std::ostringstream out;
+        WriteHydrographSvg(out, in, r);
+        const std::string svg = out.str();
+        const std::vector<std::string> legend = SvgTextsIn(svg, "legende");
+        EXPECT_EQ(c.storageOnly, std::find(legend.begin(), legend.end(),
+                                           "QBmax mit Qin = 0 (verglichen)") != legend.end());
+        for (const std::string suffix : {"", "-phase"}) {
+            const std::size_t group = svg.find("<g id=\"spitze" + suffix + "\">");
+            ASSERT_NE(std::string::npos, group);
+            const std::size_t end = svg.find("</g>", group);
+            const std::size_t square = svg.find("<rect", group);
+            ASSERT_EQ(c.storageOnly, square < end) << suffix;
+            if (!c.storageOnly) continue;
+            // Its middle on the same linear axis as the dot of QBmax, from 0.
+            const std::string dot = StartTag(svg, "<circle", group);
+            const std::string mark = StartTag(svg, "<rect", group);
+            const double peakY = std::stod(XmlAttribute(dot, "cy"));
+            const double markY = std::stod(XmlAttribute(mark, "y")) + 4;
+            const Frame f = PanelFrame(svg, svg.find("<g id=\"band" + suffix + "\">"));
+            EXPECT_NEAR(r.figures.regressions.storagePeak / r.figures.QBmax,
+                        (f.bottom - markY) / (f.bottom - peakY), 0.01);
+            EXPECT_EQ(XmlAttribute(dot, "cx"),
+                      PixelText(std::stod(XmlAttribute(mark, "x")) + 4));
+        }
+    }
+}
+
 std::size_t Utf8Length(const std::string& text) {
     std::size_t n = 0;
     for (const char ch : text) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;

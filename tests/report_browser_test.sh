@@ -39,7 +39,7 @@ printf 'ID;Name;Vw;HD;BK;mD;Qin\r\nA-1;M\xfchleweiher;10000;5;3;2;0\r\nA-2;"Weih
     --stichproben 20 --kopf "Amt" >/dev/null 2>&1 ||
     { echo "FAIL: quarvenik-ganglinie --eingabe liste.csv ended with $?"; exit 1; }
 reports=(b0.html b1.html b2.html b3.html inventar/bericht.html)
-pages_of=(2 3 4 6 8)
+pages_of=(2 2 4 5 8)
 # What every printed page of a report names besides its number: the dam
 # (the running head of a named case, each dam's own on its pages), or
 # for an unnamed case and the inventory's overview the report's title.

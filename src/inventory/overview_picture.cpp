@@ -29,8 +29,10 @@ const char* const kPositionColours[] = {PositionColour(BandPosition::Below),
                                         PositionColour(BandPosition::Inside),
                                         PositionColour(BandPosition::Above)};
 const char* const kQBmaxColour = "#555555";
-// The range of QBmax over the samples: the colour of QBmax's curve.
-const char* const kSpreadColour = palette::kOutflow;
+// The range of QBmax over the samples: the colour of P5, P50 and P95 in the
+// distribution picture, and apart from the blue of a share inside and the
+// indigo of the interval, which it lies next to.
+const char* const kSpreadColour = palette::kMark;
 
 // Up to this many cases the scatter draws each as a point of its own that
 // names the case when the pointer rests on it; beyond, the points that
@@ -89,8 +91,8 @@ public:
         }
         rowHeight_ = ranked_.size() <= 25 ? 20 : 16;
         spreads_ = results_.Size() > 0 && results_[0].uncertainty.requested;
-        // A fourth row of the legend for the samples' range.
-        rankTop_ = spreads_ ? 202 : 180;
+        // A fifth row of the legend for the samples' range.
+        rankTop_ = spreads_ ? 224 : 202;
         rankBottom_ =
             rankTop_ + rowHeight_ * static_cast<double>(std::max<std::size_t>(1, ranked_.size()));
         scatterTop_ = rankBottom_ + 110;
@@ -144,8 +146,13 @@ private:
             x += 100;
         }
         out_ << "<text x=\"" << x << "\" y=\"" << y + 4
-             << "\">Breschenanteil QBmax − Qi gegen das weiteste Prognoseintervall (Linie)"
+             << "\">Breschenanteil QBmax − Qi gegen das weiteste Prognoseintervall"
                 "</text>\n";
+        y += 22;
+        out_ << "<path d=\"M20 " << y << "H48M20 " << y - 6 << "V" << y + 6 << "M48 " << y - 6
+             << "V" << y + 6 << "\" fill=\"none\" stroke=\"" << palette::kInterval
+             << "\" stroke-width=\"1\"/>\n<text x=\"54\" y=\"" << y + 4
+             << "\">weitestes Prognoseintervall zum Fall</text>\n";
         y += 22;
         out_ << "<circle cx=\"26\" cy=\"" << y << "\" r=\"4\" fill=\"#ffffff\" stroke=\""
              << kQBmaxColour << "\" stroke-width=\"1.5\"/>\n"
@@ -156,7 +163,7 @@ private:
         if (spreads_) {
             y += 22;
             out_ << "<line x1=\"20\" y1=\"" << y << "\" x2=\"48\" y2=\"" << y << "\" stroke=\""
-                 << kSpreadColour << "\" stroke-width=\"2\"/>\n<text x=\"54\" y=\"" << y + 4
+                 << kSpreadColour << "\" stroke-width=\"3\"/>\n<text x=\"54\" y=\"" << y + 4
                  << "\">QBmax von P5 bis P95 der Stichproben (--unsicherheit), Strich bei P50</text>\n";
         }
         out_ << "</g>\n";
@@ -310,7 +317,7 @@ private:
             const CaseUncertainty& u = c.uncertainty;
             const std::string y = PixelText(middle + bar / 2);
             const double x50 = axis.At(u.p50);
-            out_ << "<g class=\"spanne\" stroke=\"" << kSpreadColour << "\" stroke-width=\"2\">"
+            out_ << "<g class=\"spanne\" stroke=\"" << kSpreadColour << "\" stroke-width=\"3\">"
                  << "<line x1=\"" << PixelText(axis.At(u.p5)) << "\" y1=\"" << y << "\" x2=\""
                  << PixelText(std::max(axis.At(u.p95), axis.At(u.p5) + 1)) << "\" y2=\"" << y
                  << "\"/><line x1=\"" << PixelText(x50) << "\" y1=\"" << PixelText(middle + bar / 2 - 3)
@@ -459,6 +466,8 @@ private:
         std::string note;
         if (outside.empty()) {
             note = "Kein Fall liegt außerhalb des weitesten Prognoseintervalls.";
+        } else if (outside.size() == 1 && named == 1) {
+            note = "Benannt: der eine Fall außerhalb des weitesten Prognoseintervalls.";
         } else if (named == outside.size()) {
             note = "Benannt: alle " + std::to_string(outside.size()) +
                    " Fälle außerhalb des weitesten Prognoseintervalls.";

@@ -28,8 +28,11 @@ std::string ReportDateText(std::time_t now) {
 namespace {
 
 // On screen a page-wide column; printed, A4 with every dam beginning a page
-// and its picture on the next, where it can take the page's width: beside
-// the tables it would shrink its labels below legibility. Sizes in pt and
+// and its picture below the tables, whole, at the page's width (beside the
+// tables it would shrink its labels below legibility): on the next page
+// unless it fits. Printed a half point smaller, so that the tables of a
+// case with warnings keep to one page instead of leaving a few lines alone
+// on the next. Sizes in pt and
 // mm, so that the printed page looks as planned whatever the screen.
 const char kStyle[] = R"(html {
   font-family: "DejaVu Sans", Arial, Helvetica, sans-serif;
@@ -89,11 +92,13 @@ table.eingabe td.ausserhalb { color: #7a1f1f; font-weight: bold; }
 p.klein { margin: 0.5mm 0 1mm; }
 p.urteil { font-weight: bold; margin: 1mm 0; }
 ul.hinweise { margin: 0.5mm 0; padding-left: 4mm; color: #7a1f1f; }
-figure { margin: 4mm 0 0; break-before: page; break-inside: avoid; }
+figure { margin: 4mm 0 0; break-inside: avoid; }
 figcaption { margin-top: 2mm; }
+section.literatur ul { columns: 2; column-gap: 6mm; }
+section.literatur li { break-inside: avoid; }
 figure svg { display: block; margin: 0 auto; width: 100%; height: auto; max-height: 250mm; }
-@media screen { figure { break-before: auto; } }
 @media print {
+  html { font-size: 8.5pt; }
   body { padding: 0; max-width: none; }
   section.damm + section.damm { border-top: none; margin-top: 0; padding-top: 0; }
 }

@@ -452,6 +452,14 @@ private:
             out_ << "<circle cx=\"" << PixelText(x) << "\" cy=\"" << PixelText(ring)
                  << "\" r=\"4.5\" fill=\"#ffffff\" stroke=\"" << palette::kPeak
                  << "\" stroke-width=\"2\"/>\n";
+        // Where the inflow dominates, the label's figure is the storage-only
+        // peak, which is marked too, at the time of QBmax, so that the label
+        // names something on the picture.
+        if (g.inflowDominates && g.storagePeak > 0)
+            out_ << "<rect x=\"" << PixelText(x - 4) << "\" y=\""
+                 << PixelText(Y(g.storagePeak, q_) - 4)
+                 << "\" width=\"8\" height=\"8\" fill=\"#ffffff\" stroke=\"" << palette::kPeak
+                 << "\" stroke-width=\"2\"/>\n";
         out_ << "<text x=\"" << PixelText(box.left) << "\" y=\"" << PixelText(box.top + 13) << "\""
              << kLabelHalo << " fill=\"" << palette::kPeak << "\">" << lines[0] << "</text>\n"
              << "<text x=\"" << PixelText(box.left) << "\" y=\"" << PixelText(box.top + 30) << "\""
@@ -475,7 +483,8 @@ private:
 
 // The legend under the title, where no curve can cover it: entries flow
 // left to right and wrap. Returns the y of its last row.
-double Legend(std::ostream& out, double y, bool shareMarked) {
+double Legend(std::ostream& out, double y, const RegressionFigures& g) {
+    const bool shareMarked = g.inflowAtPeak > 0;
     std::vector<LegendEntry> entries = {
         {"Abfluss Q durch die Bresche", palette::kOutflow, LegendMark::Line, " stroke-width=\"2\""},
         {"Zufluss Qi", palette::kInflow, LegendMark::Line,
@@ -490,6 +499,8 @@ double Legend(std::ostream& out, double y, bool shareMarked) {
     };
     if (shareMarked)
         entries.push_back({"Breschenanteil QBmax − Qi", palette::kPeak, LegendMark::Ring});
+    if (g.inflowDominates && g.storagePeak > 0)
+        entries.push_back({"QBmax mit Qin = 0 (verglichen)", palette::kPeak, LegendMark::Square});
     entries.push_back(
         {SpanName() + " (Spitzenabfluss)", palette::kBand, LegendMark::Area});
     entries.push_back({"Prognoseintervalle nach Wahl (2004), Striche links: " +
@@ -527,7 +538,7 @@ void WriteHydrographSvg(std::ostream& out, const HydrographInput& input,
 
     std::ostringstream legend;
     legend.imbue(std::locale::classic());
-    const double legendEnd = Legend(legend, 70, result.figures.regressions.inflowAtPeak > 0);
+    const double legendEnd = Legend(legend, 70, result.figures.regressions);
 
     const double panelHeight = 300;
     const double firstTop = legendEnd + 44;

@@ -71,6 +71,11 @@ double WriteLegend(std::ostream& out, const std::vector<LegendEntry>& entries, d
                     << "\" r=\"4.5\" fill=\"#ffffff\" stroke=\"" << e.colour
                     << "\" stroke-width=\"2\"/>\n";
                 break;
+            case LegendMark::Square:
+                out << "<rect x=\"" << PixelText(x + 10) << "\" y=\"" << PixelText(y - 4)
+                    << "\" width=\"8\" height=\"8\" fill=\"#ffffff\" stroke=\"" << e.colour
+                    << "\" stroke-width=\"2\"/>\n";
+                break;
             case LegendMark::Line:
                 out << "<line x1=\"" << PixelText(x) << "\" y1=\"" << PixelText(y) << "\" x2=\""
                     << PixelText(x + 28) << "\" y2=\"" << PixelText(y) << "\" stroke=\"" << e.colour

@@ -56,7 +56,7 @@ inline constexpr const char* kLabelHalo =
 inline constexpr double kLabelCharWidth = 7.2;
 
 // An entry of a legend: its sample beside its label.
-enum class LegendMark { Line, Dot, Ring, Area };
+enum class LegendMark { Line, Dot, Ring, Square, Area };
 struct LegendEntry {
     std::string label;
     const char* colour;
