@@ -532,16 +532,18 @@ private:
         std::map<std::size_t, std::unique_ptr<RunningDam>> dams_;
     };
 
-    // Dams a worker runs together: the kernel's slots, fewer where the
-    // dams would not go round the workers otherwise.
     // The kernel of the dams' runs: with --schnell the lane kernel, where
     // it runs here.
     LaneKernel Kernel() const { return o_.fast ? FastestLaneKernel() : LaneKernel::Scalar; }
 
+    // Dams a worker runs together: the kernel's slots (its lanes), fewer
+    // where the dams would not go round the workers otherwise.
     int DamsPerWorker() const {
         const std::size_t jobs = std::max<std::size_t>(o_.jobs, 1);
-        return static_cast<int>(
-            std::clamp<std::size_t>(count_ / jobs, 1, static_cast<std::size_t>(kBreachBatchSlots)));
+        const std::size_t slots = Kernel() == LaneKernel::Avx512 ? 8
+                                  : Kernel() == LaneKernel::Avx2 ? 4
+                                                                 : kBreachBatchSlots;
+        return static_cast<int>(std::clamp<std::size_t>(count_ / jobs, 1, slots));
     }
 
     // The Monte Carlo run of a case, on its worker. The threads are shared

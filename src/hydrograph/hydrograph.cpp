@@ -756,8 +756,8 @@ HydrographResult ComputeHydrograph(const HydrographInput& input, HydrographTable
 void ComputeHydrographs(HydrographJobs& jobs, int slots, LaneKernel kernel) {
     const bool lanes = kernel != LaneKernel::Scalar && LaneKernelRuns(kernel);
     LockstepRun run(jobs, lanes ? breach_lanes::LaneObserveFor(kernel) : nullptr);
-    run.Run(lanes ? (kernel == LaneKernel::Avx512 ? 8 : 4)
-                  : std::clamp(slots, 1, kMaxBreachBatchSlots));
+    const int width = !lanes ? kMaxBreachBatchSlots : kernel == LaneKernel::Avx512 ? 8 : 4;
+    run.Run(std::clamp(slots, 1, width));
 }
 
 double ComparedFigure(const RunFigures& run, RegressionQuantity quantity) {

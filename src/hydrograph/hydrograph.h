@@ -204,7 +204,7 @@ protected:
 // of ComputeHydrograph bit for bit, its table rows included.
 //
 // With a lane `kernel` that runs here, the cases run in its lanes instead
-// (8 or 4, `slots` aside) with SLEEF's pow: every figure within 1e-12
+// (up to `slots` of its 8 or 4, the others copies) with SLEEF's pow: every figure within 1e-12
 // relative of ComputeHydrograph's, the steps the same as far as the lane
 // kernel keeps them (see breach_lanes.h); a case whose table must be made
 // again for a later, higher peak is made again by the scalar stages.

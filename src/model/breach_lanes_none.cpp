@@ -1,4 +1,5 @@
-// A build without SLEEF (the Windows one): the scalar kernel only.
+// A build without SLEEF (QUARVENIK_SLEEF=OFF, or Windows without its sources): the
+// scalar kernel only.
 #include "model/breach_lane_block.h"
 #include "model/breach_lanes.h"
 
