@@ -270,7 +270,7 @@ TEST_F(Ganglinie, TheReportCarriesTheOfficesHeadOnEveryPage) {
           "@bottom-right { content: \"Seite \" counter(page) \" von \" counter(pages)",
           "Annahmen: Abstand der Tabellenzeilen: Vorgabe; Zahlenformat der CSV-Tabellen: Komma "
           "und Dezimalpunkt; Unsicherheit: Vw \xc2\xb1 20 %, gleichverteilt; Stichproben: 20 "
-          "(Latin Hypercube); Saat: 1.",
+          "(Latin Hypercube); Startwert: 1.",
           "<h2>Empfindlichkeit: Au</h2>", "Am st\xc3\xa4rksten wirkt",
           "<h2>Unsicherheit: Au</h2>", "<th class=\"wert\">P95</th>",
           "Die Streuung gibt nur wieder", "<svg"})

@@ -486,7 +486,7 @@ TEST_F(Inventory, UsageErrors) {
         {Args(both, {"--bericht", "b.html"}), "Mit --eingabe werden keine Werte, --csv, --svg"},
         {Args(both, {"--xlsx", "b.xlsx"}), "Mit --eingabe werden keine Werte, --csv, --svg"},
         {Args(both, {"--name", "Au"}),
-         "--empfindlichkeit, --stichproben-csv, --id und --name gelten fuer einen Fall, nicht mit "
+         "--empfindlichkeit, --regressionsfehler, --stichproben-csv, --id und --name gelten fuer einen Fall, nicht mit "
          "--eingabe."},
         {Args(both, {"--eingabe", "b.txt"}), "Die Option --eingabe ist mehrfach angegeben"},
         {Args(both, {"--format", "fr"}), "Unbekanntes Format \"fr\""},

@@ -72,12 +72,92 @@ TEST_F(Ganglinie, UncertaintyOptionErrors) {
         {{"--unsicherheit", "HD=5"},
          "Die Spanne HD +- 5 m reicht bei HD = 5 m bis 0 m; Dammhoehe HD muss groesser als 0 "
          "bleiben. Es wurde nichts geschrieben."},
+        {{"--regressionsfehler"}, "Die Option --regressionsfehler gilt nur mit --unsicherheit."},
+        {{"--unsicherheit", "Vw=X20%", "--regressionsfehler"},
+         "Unbekannte Verteilung \"X\" in \"Vw=X20%\" (--unsicherheit)"},
+        {{"--unsicherheit", "Vw=N60%"},
+         "Die Spanne Vw=N60% bei Vw = 10000 m3 ist eine Standardabweichung von mehr als der "
+         "Haelfte des Werts: bei 0 waeren 4.78 % der Normalverteilung abgeschnitten, und die "
+         "Stichproben folgten nicht mehr der angegebenen. Stauvolumen Vw muss groesser als 0 "
+         "bleiben; fuer eine so grosse Streuung passt L (lognormalverteilt). Es wurde nichts "
+         "geschrieben."},
         {{"--unsicherheit", "Vw=20%", "--stichproben-csv", "g.csv", "--csv", "g.csv"},
          "CSV-Datei und Stichproben-CSV-Datei muessen verschiedene Dateien sein."},
     };
     for (const auto& c : cases) ExpectUsageError(Args(kCase, c.more), c.message);
     ExpectUsageError({"--eingabe", "f.txt", "--ausgabe", "aus", "--empfindlichkeit"},
-                     "--empfindlichkeit, --stichproben-csv, --id und --name gelten fuer einen Fall");
+                     "--empfindlichkeit, --regressionsfehler, --stichproben-csv, --id und --name gelten fuer einen Fall");
+}
+
+// The other distributions and the regressions' errors, byte for byte, on
+// one and on three threads: each distribution named, the truncations at 0
+// with their parts, what was drawn and what not.
+TEST_F(Ganglinie, OtherDistributionsAndTheRegressionsErrors) {
+    const std::string expected =
+        "Unsicherheit: jeder genannte Wert nach seiner Verteilung, die anderen fest; 100\n"
+        "Stichproben (Latin Hypercube, Startwert 3):\n"
+        "  Vw                                               normalverteilt um 10000 m3, Standardabweichung 2000 m3 (20 %)\n"
+        "  HD                                               dreieckverteilt, 4.7 bis 5.3 m, Spitze bei 5 (5 +- 0.3 m)\n"
+        "  BK                                               lognormalverteilt, Mittelwert 3 m, Standardabweichung 0.6 m (20 %)\n"
+        "  mD                                               fest, 2 [-]\n"
+        "  Qin                                              normalverteilt um 2 m3/s, Standardabweichung 3 m3/s\n"
+        "  Vw: unter 0 laegen weniger als 0.001 % der Verteilung; sie ist bei 0\n"
+        "  abgeschnitten und aus dem Rest gezogen (keine Stichprobe wird auf 0 gesetzt).\n"
+        "  Qin: unter 0 laegen 25.2 % der Verteilung; sie ist bei 0 abgeschnitten und aus\n"
+        "  dem Rest gezogen (keine Stichprobe wird auf 0 gesetzt).\n"
+        "  Ausserhalb der Anwendungsgrenzen                 0 Stichproben\n"
+        "  Ohne Ergebnis                                    0 Stichproben\n"
+        "Ergebnisse der 100 Stichproben mit Ergebnis:\n"
+        "                                                   P5         P50        P95        Fall selbst\n"
+        "  Maximaler Breschenabfluss QBmax [m3/s]           30.12      37.69      44.11      36.74\n"
+        "  Breschenbreite an der Basis BB [m]               3.406      4.370      5.953      4.182\n"
+        "  Zeitpunkt des Maximums [s]                       118.1      135.2      152.8      132.9\n"
+        "  Perzentile nach R-7 (Hyndman und Fan): linear zwischen den sortierten Werten\n"
+        "  interpoliert, wie QUANTIL.INKL in Excel.\n"
+        "  P5 bis P95 deckt nur die Unsicherheit der genannten Werte ab, nicht den Fehler\n"
+        "  des Modells selbst: P95 ist keine obere Schranke des Abflusses.\n"
+        "Breschenanteil QBmax - Qi zum weitesten Prognoseintervall, bei den Werten jeder\n"
+        "Stichprobe:\n"
+        "  unterhalb                                        0 Stichproben = 0 %\n"
+        "  innerhalb                                        100 Stichproben = 100 %\n"
+        "  oberhalb                                         0 Stichproben = 0 %\n"
+        "Mit dem Fehler der Regressionen (--regressionsfehler): je Stichprobe ein Wert\n"
+        "von Froehlich 1995, MacDonald Langridge-Monopolis 1984, Schaetzung bei ihren\n"
+        "Werten mal 10^d, d normalverteilt mit dem Mittel -e und der Standardabweichung\n"
+        "Se nach Wahl (2004), aus einer eigenen Spalte des Latin Hypercube. P2.5 bis\n"
+        "P97.5 dieser Werte traegt die Unsicherheit der Werte und die Streuung der\n"
+        "Regression zusammen; der Breschenanteil QBmax - Qi jeder Stichprobe dazu:\n"
+        "  Froehlich 1995, P2.5 bis P97.5 = 37.13 bis 148.9 m3/s: unterhalb 72 %,\n"
+        "    innerhalb 28 %, oberhalb 0 %; ueber dem eigenen gezogenen Wert 3 %\n"
+        "  MacDonald Langridge-Monopolis 1984, P2.5 bis P97.5 = 17.48 bis 373.5 m3/s:\n"
+        "    unterhalb 0 %, innerhalb 100 %, oberhalb 0 %; ueber dem eigenen gezogenen\n"
+        "    Wert 15 %\n"
+        "  Ohne veroeffentlichten Fehler, nichts gezogen: Webby 1996, Froehlich 2016.\n";
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        const ProgramRun run =
+            Run({"10000", "5", "3", "2", "2", "--unsicherheit", "Vw=N20% HD=T0.3 BK=L20% Qin=N3",
+                 "--regressionsfehler", "--stichproben", "100", "--startwert", "3", "--jobs",
+                 jobs, "--stichproben-csv", "s.csv"});
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        EXPECT_EQ("", run.err);
+        const std::size_t from = run.out.find("Unsicherheit: ");
+        ASSERT_NE(std::string::npos, from);
+        EXPECT_EQ(expected + "\nStichproben-CSV-Datei geschrieben: s.csv (100 Zeilen)\n",
+                  run.out.substr(from));
+    }
+    // The table holds the drawn peaks: the breach share (column 10) lies
+    // above Froehlich 1995's drawn value (15) in 3 of the 100 samples, as
+    // the summary says; no sample of Qin (5) at or below 0.
+    const std::string table = ReadFile(Path("s.csv"));
+    EXPECT_EQ("Qp Froehlich 1995 gezogen [m3/s]", Cells(Lines(table)[0]).at(15));
+    EXPECT_EQ("Qp MacDonald Langridge-Monopolis 1984 gezogen [m3/s]", Cells(Lines(table)[0]).at(16));
+    const std::vector<double> share = Column(table, 10), drawn = Column(table, 15);
+    std::size_t above = 0;
+    for (std::size_t i = 0; i < share.size(); ++i) above += share[i] > drawn[i];
+    EXPECT_EQ(3u, above);
+    const std::vector<double> inflow = Column(table, 5);
+    EXPECT_GT(*std::min_element(inflow.begin(), inflow.end()), 0);
 }
 
 // Both one-sided elasticities of QBmax, marked where a breakpoint of the
@@ -306,7 +386,7 @@ TEST_F(Ganglinie, TheInventoryGainsThePercentilesOfEachCase) {
     }
     const std::string report = ReadFile(Path("aus/bericht.html"));
     EXPECT_TRUE(Contains(report, "Unsicherheit: Vw ± 20 %, HD ± 0.2 m, gleichverteilt; "
-                                 "Stichproben: 50 (Latin Hypercube); Saat: 1."));
+                                 "Stichproben: 50 (Latin Hypercube); Startwert: 1."));
     const std::string svg = ReadFile(Path("aus/uebersicht.svg"));
     std::size_t ranges = 0;
     for (std::size_t at = 0; (at = svg.find("<g class=\"spanne\"", at)) != std::string::npos; ++at)

@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "ensemble/portable_math.h"
 #include "ensemble/sampling.h"
 #include "ensemble/sensitivity.h"
+#include "ensemble/variance_shares.h"
 #include "model/breach_lanes.h"
 #include "model/breach_model.h"
 #include "text/number_text.h"
+#include "writers/uncertainty_summary.h"
 
 namespace {
 
@@ -28,6 +31,8 @@ bool SameOutcome(const BreachOutcome& a, const BreachOutcome& b) {
            a.peakStep == b.peakStep && SameBits(a.peakInflow, b.peakInflow) &&
            SameBits(a.endApex, b.endApex);
 }
+
+constexpr double kPi = 3.14159265358979323846;
 
 const BreachCase kCase{10000, 5, 3, 2, 0};
 
@@ -170,6 +175,19 @@ TEST(Sampling, TruncationRefusalAndTheApplicationRange) {
         {"mD=2.5", kCase, "Die Spanne mD +- 2.5 reicht bei mD = 2 bis -0.5;"},
         {"Qin=500%", kCase, ""},
         {"Qin=50", {10000, 5, 3, 2, 1}, ""},
+        {"Vw=N50%", kCase, ""},
+        {"Vw=N51%", kCase,
+         "Die Spanne Vw=N51% bei Vw = 10000 m3 ist eine Standardabweichung von mehr als der "
+         "Haelfte des Werts: bei 0 waeren 2.5 % der Normalverteilung abgeschnitten"},
+        {"HD=N3", kCase, "Die Spanne HD=N3 bei HD = 5 m ist eine Standardabweichung"},
+        {"Vw=L500%", kCase, ""},
+        {"Vw=T100%", kCase, "Die Spanne Vw=T100% reicht bei Vw = 10000 m3 bis 0 m3;"},
+        {"Qin=N5", kCase, ""},
+        {"Qin=T5", {10000, 5, 3, 2, 1}, ""},
+        {"Qin=L5", kCase,
+         "Die Spanne Qin=L5 bei Qin = 0 m3/s: eine Lognormalverteilung hat den Wert als "
+         "Mittelwert"},
+        {"Qin=L5%", kCase, ""},
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.spreads);
@@ -210,6 +228,13 @@ TEST(Sampling, TheSpreadsAreReadItemByItemAndEachFaultNamed) {
         {"Vw=1e999", "Ungueltige Spanne \"Vw=1e999\""},
         {"HD=0,2", "Ungueltige Spanne \"HD=0,2\""},
         {"Vw=1% Vw=2%", "Vw ist in --unsicherheit mehrfach angegeben."},
+        {"Vw=X20%",
+         "Unbekannte Verteilung \"X\" in \"Vw=X20%\" (--unsicherheit): erlaubt sind N "
+         "(normalverteilt), L (lognormalverteilt) und T (dreieckverteilt), gross geschrieben, "
+         "oder keine (gleichverteilt)."},
+        {"Vw=n20%", "Unbekannte Verteilung \"n\" in \"Vw=n20%\""},
+        {"Vw=N", "Ungueltige Spanne \"Vw=N\""},
+        {"Vw=N%", "Ungueltige Spanne \"Vw=N%\""},
         {"  ", "Die Option --unsicherheit nennt keinen Wert"},
     };
     for (const auto& f : faults) {
@@ -357,6 +382,149 @@ TEST(Sensitivity, ElasticitiesFromTheChangedRunsOrderedByQBmax) {
     EXPECT_TRUE(
         SameBits(static_cast<double>(u.peakStep) * 0.01 - static_cast<double>(base.peakStep) * 0.01,
                  inflow.effect[2]));
+}
+
+
+// 10^5 samples of each distribution against its definition: the mean
+// within three standard errors, the standard deviation within 1 % (a
+// variance taken for the standard deviation, or a mode off the value,
+// fails both), nothing at or below 0, and the normal distribution's
+// strata each hold one of 1000 samples.
+TEST(Sampling, EachDistributionHasItsMeanAndSpread) {
+    const double n = 100000;
+    // The normal distribution of Qin = 2 m3/s with sd 3, truncated at 0.
+    const double alpha = -2.0 / 3;
+    const double phi = std::exp(-alpha * alpha / 2) / std::sqrt(2 * kPi);
+    const double kept = 0.5 * std::erfc(alpha / std::sqrt(2.0));
+    const double truncatedMean = 2 + 3 * phi / kept;
+    const double truncatedSd =
+        3 * std::sqrt(1 + alpha * phi / kept - (phi / kept) * (phi / kept));
+    const struct {
+        const char* spreads;
+        BreachCase base;
+        Quantity q;
+        double mean;
+        double sd;
+    } cases[] = {
+        {"Vw=20%", kCase, Quantity::Vw, 10000, 2000 / std::sqrt(3.0)},
+        {"Vw=N20%", kCase, Quantity::Vw, 10000, 2000},
+        {"HD=N0.4", kCase, Quantity::HD, 5, 0.4},
+        {"BK=L20%", kCase, Quantity::BK, 3, 0.6},
+        {"Vw=L80%", kCase, Quantity::Vw, 10000, 8000},
+        {"HD=T0.3", kCase, Quantity::HD, 5, 0.3 / std::sqrt(6.0)},
+        {"mD=T50%", kCase, Quantity::mD, 2, 1 / std::sqrt(6.0)},
+        {"Qin=N3", {10000, 5, 3, 2, 2}, Quantity::Qin, truncatedMean, truncatedSd},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spreads);
+        const std::vector<Sample> samples =
+            DrawSamples(c.base, Spreads(c.spreads), static_cast<std::size_t>(n), 5);
+        double sum = 0, squares = 0, least = 1e300;
+        for (const Sample& s : samples) {
+            const double x = ValueOf(s.values, c.q);
+            sum += x;
+            squares += x * x;
+            least = std::min(least, x);
+        }
+        const double mean = sum / n;
+        const double sd = std::sqrt((squares - n * mean * mean) / (n - 1));
+        EXPECT_NEAR(c.mean, mean, 3 * c.sd / std::sqrt(n));
+        EXPECT_NEAR(1, sd / c.sd, 0.01);
+        EXPECT_GT(least, 0);
+    }
+    std::vector<int> held(1000, 0);
+    for (const Sample& s : DrawSamples(kCase, Spreads("Vw=N20%"), 1000, 5))
+        ++held[static_cast<std::size_t>(NormalCdf((s.values.Vw - 10000) / 2000) * 1000)];
+    EXPECT_EQ(std::vector<int>(1000, 1), held);
+}
+
+// The shares of a model that is linear in its inputs: each its part of
+// the variance, adding up to about 1, the largest named.
+TEST(VarianceShares, AddUpToAboutOneForALinearModel) {
+    UncertaintyResult r;
+    r.samples = DrawSamples(kCase, Spreads("Vw=20% HD=N0.2 BK=T0.5"), 50000, 3);
+    r.results.resize(r.samples.size());
+    for (std::size_t i = 0; i < r.samples.size(); ++i) {
+        const BreachCase& v = r.samples[i].values;
+        r.results[i].outcome.status = BreachStatus::Computed;
+        r.results[i].outcome.QBmax = 0.001 * v.Vw + 3 * v.HD + v.BK;
+    }
+    // Variances 2^2 / 3, (3 0.2)^2 and 0.5^2 / 6.
+    const double parts[] = {4.0 / 3, 0.36, 0.25 / 6};
+    const double total = parts[0] + parts[1] + parts[2];
+    const VarianceShares v = VarianceSharesOf(r);
+    ASSERT_TRUE(v.determined);
+    EXPECT_EQ(50000u, v.samples);
+    EXPECT_NEAR(1, v.explained, 1e-9);
+    EXPECT_NEAR(1, v.sum, 0.02);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(parts[k] / total, v.share[k], 0.01) << k;
+    EXPECT_FALSE(v.varied[3] || v.varied[4]);
+    EXPECT_EQ(0u, LargestShare(v));
+    r.results.resize(3);
+    r.samples.resize(3);
+    EXPECT_FALSE(VarianceSharesOf(r).determined);
+}
+
+// 150000 8 3 2 5 with Vw +- 20 % and HD +- 0.2 m: HD has the larger
+// elasticity, but Vw about 26 times the share of the variance (26.5 with
+// 1000 samples, 27 with these 300), and the sentence names it once the
+// samples are there.
+TEST(VarianceShares, NameTheInputThatMattersMostUnderTheSpreads) {
+    const BreachCase dam{150000, 8, 3, 2, 5};
+    const SensitivityResult sensitivity = RunSensitivity(dam, ParallelRun{3, {}});
+    UncertaintyRequest request;
+    request.spreads = Spreads("Vw=20% HD=0.2");
+    request.samples = 300;
+    const UncertaintyResult u = RunUncertainty(dam, request, ParallelRun{3, {}});
+    const VarianceShares v = VarianceSharesOf(u);
+    ASSERT_TRUE(v.determined);
+    const double ratio = v.share[0] / v.share[1];
+    EXPECT_GT(ratio, 22);
+    EXPECT_LT(ratio, 31);
+    EXPECT_EQ("Am stärksten wirkt Dammhöhe HD:", SensitivityTextsOf(sensitivity).strongest);
+    const SensitivityTexts both = SensitivityTextsOf(sensitivity, &u);
+    EXPECT_EQ("Am stärksten wirkt Stauvolumen Vw (94.8 % der Varianz von QBmax):", both.strongest);
+    EXPECT_EQ(0u, both.change.find("QBmax ändert sich um +4.52 % bei +10 % Vw")) << both.change;
+    ASSERT_EQ(4u, both.shares.size());
+    EXPECT_EQ("Stauvolumen Vw", both.shares[0].label);
+}
+
+// The regressions' errors come from columns of their own: the inputs'
+// samples stay as they were, and the drawn values scatter as published.
+TEST(Uncertainty, TheRegressionsErrorsAreDrawnBesideTheInputs) {
+    UncertaintyRequest request;
+    request.spreads = Spreads("Vw=20% HD=0.2");
+    request.samples = 200;
+    const UncertaintyResult plain = RunUncertainty(kCase, request, ParallelRun{2, {}});
+    request.regressionErrors = true;
+    const UncertaintyResult drawn = RunUncertainty(kCase, request, ParallelRun{2, {}});
+    EXPECT_TRUE(plain.draws.empty());
+    EXPECT_EQ(plain.QBmax.p50, drawn.QBmax.p50);
+    EXPECT_EQ(plain.byPosition, drawn.byPosition);
+    std::vector<std::size_t> rows;
+    for (const RegressionDraw& d : drawn.draws) rows.push_back(d.row);
+    EXPECT_EQ(DrawnRegressions(), rows);
+    ASSERT_EQ(2u, rows.size());
+    for (const RegressionDraw& d : drawn.draws) {
+        SCOPED_TRACE(d.row);
+        const PredictionError& error = kRegressions[d.row].error;
+        // log10(drawn / estimate) over the samples: mean -e, sd Se.
+        double sum = 0, squares = 0;
+        for (std::size_t i = 0; i < drawn.samples.size(); ++i) {
+            const SampleResult& s = drawn.results[i];
+            const RegressionFigures g = CompareWithRegressions(
+                drawn.samples[i].values,
+                BreachEnd{s.outcome.QBmax, s.outcome.BB, s.outcome.endApex, s.outcome.peakInflow});
+            const double d10 = std::log10(d.drawn[i] / g.estimates[d.row]);
+            sum += d10;
+            squares += d10 * d10;
+        }
+        const double m = sum / 200;
+        EXPECT_NEAR(-error.meanError, m, 0.01);
+        EXPECT_NEAR(error.twoSe / 2, std::sqrt(squares / 200 - m * m), 0.01 * error.twoSe);
+        EXPECT_LT(d.low, d.high);
+        EXPECT_EQ(200u, d.byPosition[0] + d.byPosition[1] + d.byPosition[2]);
+    }
 }
 
 }  // namespace

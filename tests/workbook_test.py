@@ -147,11 +147,11 @@ def openpyxl_checks(binary, listing, work):
               f"{name}: the names column {widths[header.index('Name')]} wide")
     assumptions = dict(book["Annahmen"].iter_rows(min_row=2, values_only=True))
     for key, wanted in (("Unsicherheit", "Vw \u00b1 20 %, HD \u00b1 0.3 m, gleichverteilt"),
-                        ("Stichproben", "40 (Latin Hypercube)"), ("Saat", "7"),
+                        ("Stichproben", "40 (Latin Hypercube)"), ("Startwert", "7"),
                         ("Bezugssystem der Koordinaten", "EPSG:2056"),
                         ("Eingabedatei", "liste.csv")):
         check(assumptions.get(key) == wanted, f"Annahmen: {key} = {assumptions.get(key)!r}")
-    check("Saat: 7" in (book.properties.description or ""),
+    check("Startwert: 7" in (book.properties.description or ""),
           f"the properties' comment {book.properties.description!r}")
 
     # A list's own column of numbers (decimal commas, a field left empty) as

@@ -1,11 +1,14 @@
 #include "ensemble/sampling.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <numeric>
+#include <limits>
 #include <optional>
 #include <sstream>
 
+#include "ensemble/portable_math.h"
 #include "platform/program_text.h"
 #include "text/number_text.h"
 
@@ -18,7 +21,22 @@ std::optional<Quantity> QuantityOfSymbol(const std::string& symbol) {
 }
 
 const char* const kExample =
-    "etwa Vw=20% (relativ) oder HD=0.2 (absolut, in der Einheit des Werts)";
+    "etwa Vw=20% (relativ) oder HD=0.2 (absolut, in der Einheit des Werts), davor "
+    "N, L oder T fuer normal-, lognormal- oder dreieckverteilt (Vw=N20%)";
+
+// "Vw +- 20 %" for the uniform form, for the others as written:
+// "Vw=N20%", as the messages name a spread.
+std::string ItemText(const InputSpread& spread, Quantity q) {
+    const char letter = DistributionRowOf(spread.distribution).letter;
+    if (letter == 0) return std::string(RulesOf(q).symbol) + " +- " + AmountText(spread, q);
+    return std::string(RulesOf(q).symbol) + "=" + letter + RoundTripText(spread.amount) +
+           (spread.relative ? "%" : "");
+}
+
+std::string InUnit(Quantity q) {
+    const std::string unit = RulesOf(q).unit;
+    return unit == "-" ? "" : " " + unit;
+}
 
 // An amount: a non-negative finite number in the C locale's notation,
 // relative with a "%" at its end. "" or the message.
@@ -68,7 +86,23 @@ std::string ParseSpreads(const std::string& text, InputSpreads& spreads) {
                    "\" in --unsicherheit: erlaubt sind Vw, HD, BK, mD und Qin.";
         InputSpread& spread = spreads.spread[static_cast<std::size_t>(*q)];
         if (spread.varied) return name + " ist in --unsicherheit mehrfach angegeben.";
-        const std::string amount = equals == std::string::npos ? "" : item.substr(equals + 1);
+        std::string amount = equals == std::string::npos ? "" : item.substr(equals + 1);
+        // A letter before a number names the distribution: "N20%".
+        if (amount.size() > 1 && std::isalpha(static_cast<unsigned char>(amount[0])) &&
+            (std::isdigit(static_cast<unsigned char>(amount[1])) || amount[1] == '.')) {
+            bool known = false;
+            for (const DistributionRow& row : kDistributions)
+                if (row.letter != 0 && row.letter == amount[0]) {
+                    spread.distribution = row.distribution;
+                    known = true;
+                }
+            if (!known)
+                return "Unbekannte Verteilung \"" + ConsoleText(amount.substr(0, 1)) + "\" in \"" +
+                       ConsoleText(item) +
+                       "\" (--unsicherheit): erlaubt sind N (normalverteilt), L (lognormalverteilt) "
+                       "und T (dreieckverteilt), gross geschrieben, oder keine (gleichverteilt).";
+            amount.erase(0, 1);
+        }
         if (const std::string problem = ParseAmount(item, name, amount, spread); !problem.empty())
             return problem;
     }
@@ -78,23 +112,66 @@ std::string ParseSpreads(const std::string& text, InputSpreads& spreads) {
     return "";
 }
 
+bool InputSpreads::AllUniform() const {
+    for (const InputSpread& s : spread)
+        if (s.varied && s.distribution != Distribution::Uniform) return false;
+    return true;
+}
+
 double HalfWidth(const InputSpread& spread, double value) {
     if (!spread.varied) return 0;
     return spread.relative ? value * spread.amount / 100 : spread.amount;
 }
 
+double TruncatedPart(const InputSpread& spread, double value) {
+    const double h = HalfWidth(spread, value);
+    if (!(h > 0)) return 0;
+    switch (spread.distribution) {
+        case Distribution::Uniform:
+            return value - h < 0 ? (h - value) / (2 * h) : 0;
+        case Distribution::Triangular:
+            return value - h < 0 ? (h - value) * (h - value) / (2 * h * h) : 0;
+        case Distribution::Normal:
+            return NormalCdf(-value / h);
+        case Distribution::Lognormal:
+            break;
+    }
+    return 0;
+}
+
 std::string SpreadProblem(const InputSpreads& spreads, const BreachCase& values) {
     for (const Quantity q : kCaseQuantities) {
-        if (q == Quantity::Qin) continue;
+        const InputSpread& spread = spreads.Of(q);
         const double value = ValueOf(values, q);
-        const double low = value - HalfWidth(spreads.Of(q), value);
+        const double h = HalfWidth(spread, value);
+        const std::string at =
+            std::string(" bei ") + RulesOf(q).symbol + " = " + RoundTripText(value) + InUnit(q);
+        if (q == Quantity::Qin) {
+            if (spread.distribution == Distribution::Lognormal && h > 0 && value == 0)
+                return "Die Spanne " + ItemText(spread, q) + at +
+                       ": eine Lognormalverteilung hat den Wert als Mittelwert, und mit dem "
+                       "Mittelwert 0 gibt es keine; fuer einen Zufluss um 0 passt N (bei 0 "
+                       "abgeschnitten) oder die Gleichverteilung.";
+            continue;
+        }
+        if (spread.distribution == Distribution::Lognormal) continue;
+        if (spread.distribution == Distribution::Normal) {
+            if (!(h > kLargestNormalSpread * value)) continue;
+            return "Die Spanne " + ItemText(spread, q) + at +
+                   " ist eine Standardabweichung von mehr als der Haelfte des Werts: bei 0 "
+                   "waeren " +
+                   SignificantText(100 * TruncatedPart(spread, value), 3) +
+                   " % der Normalverteilung abgeschnitten, und die Stichproben folgten nicht mehr "
+                   "der angegebenen. " +
+                   RulesOf(q).name +
+                   " muss groesser als 0 bleiben; fuer eine so grosse Streuung passt L "
+                   "(lognormalverteilt).";
+        }
+        const double low = value - h;
         if (low > 0) continue;
-        const std::string unit = RulesOf(q).unit;
-        const std::string inUnit = unit == "-" ? "" : " " + unit;
-        return std::string("Die Spanne ") + RulesOf(q).symbol + " +- " +
-               AmountText(spreads.Of(q), q) + " reicht bei " + RulesOf(q).symbol + " = " +
-               RoundTripText(value) + inUnit + " bis " + RoundTripText(low) + inUnit + "; " +
-               RulesOf(q).name + " muss groesser als 0 bleiben.";
+        return "Die Spanne " + ItemText(spread, q) + " reicht" + at + " bis " +
+               RoundTripText(low) + InUnit(q) + "; " + RulesOf(q).name +
+               " muss groesser als 0 bleiben.";
     }
     return "";
 }
@@ -106,12 +183,12 @@ std::string LostPercentHint(const InputSpreads& spreads, const BreachCase& value
         if (q == Quantity::Qin || !spread.varied || spread.relative || spread.amount == 0 ||
             !(spread.amount < value / 100))
             continue;
-        const std::string unit = RulesOf(q).unit;
-        const std::string inUnit = unit == "-" ? "" : " " + unit;
-        const std::string amount = RoundTripText(spread.amount);
+        const char letter = DistributionRowOf(spread.distribution).letter;
+        const std::string amount =
+            (letter == 0 ? std::string() : std::string(1, letter)) + RoundTripText(spread.amount);
         return std::string("Hinweis: Die Spanne ") + RulesOf(q).symbol + "=" + amount +
                " ist absolut und kleiner als 1 % von " + RulesOf(q).symbol + " = " +
-               RoundTripText(value) + inUnit + ". Ist ein Prozentzeichen verloren gegangen (" +
+               RoundTripText(value) + InUnit(q) + ". Ist ein Prozentzeichen verloren gegangen (" +
                RulesOf(q).symbol + "=" + amount +
                "%)? In einer .bat-Datei wird das Prozentzeichen als %% geschrieben.";
     }
@@ -123,7 +200,18 @@ std::string SpreadText(const InputSpreads& spreads) {
     for (const Quantity q : kCaseQuantities) {
         if (!spreads.Of(q).varied) continue;
         if (!text.empty()) text += ", ";
-        text += std::string(RulesOf(q).symbol) + " +- " + AmountText(spreads.Of(q), q);
+        const InputSpread& spread = spreads.Of(q);
+        if (spread.distribution == Distribution::Uniform) {
+            text += std::string(RulesOf(q).symbol) + " +- " + AmountText(spread, q);
+            if (!spreads.AllUniform()) text += " gleichverteilt";
+            continue;
+        }
+        const DistributionRow& row = DistributionRowOf(spread.distribution);
+        text += std::string(RulesOf(q).symbol) + " " + row.name + ", " +
+                (spread.distribution == Distribution::Lognormal && spread.relative
+                     ? "Variationskoeffizient"
+                     : row.amount) +
+                " " + AmountText(spread, q);
     }
     return text.empty() ? "keine" : text;
 }
@@ -173,39 +261,114 @@ std::uint64_t DrawBelow(Xoshiro256StarStar& random, std::uint64_t n) {
     }
 }
 
+namespace {
+
+// Fills column `column` of the design into u[i] by `put(i, value)`.
+template <typename Put>
+void FillColumn(std::size_t n, std::uint64_t seed, std::size_t column, Put put) {
+    SplitMix64 seeder(seed);
+    for (std::size_t skip = 0; skip < 4 * column; ++skip) seeder.Next();
+    Xoshiro256StarStar random(seeder);
+    std::vector<std::uint32_t> stratum(n);
+    std::iota(stratum.begin(), stratum.end(), 0u);
+    for (std::size_t j = n; j-- > 1;) std::swap(stratum[j], stratum[DrawBelow(random, j + 1)]);
+    const double count = static_cast<double>(n);
+    for (std::size_t i = 0; i < n; ++i)
+        put(i, (static_cast<double>(stratum[i]) + UnitInterval(random.Next())) / count);
+}
+
+// What SampleValue needs of a column, computed once for all its samples.
+struct ColumnLaw {
+    Distribution distribution = Distribution::Uniform;
+    double value = 0;
+    double h = 0;         // half width or standard deviation
+    double cut = 0;       // TruncatedPart
+    double mu = 0;        // lognormal: of log x
+    double sigma = 0;
+    bool truncatedInflow = false;  // uniform Qin reaching below 0
+};
+
+ColumnLaw LawOf(const InputSpread& spread, Quantity q, double value) {
+    ColumnLaw law;
+    law.distribution = spread.distribution;
+    law.value = value;
+    law.h = HalfWidth(spread, value);
+    law.cut = TruncatedPart(spread, value);
+    law.truncatedInflow = q == Quantity::Qin && law.distribution == Distribution::Uniform &&
+                          law.h > 0 && value - law.h < 0;
+    if (law.distribution == Distribution::Lognormal && law.h > 0 && value > 0) {
+        const double c = law.h / value;
+        const double s2 = PortableLog(1 + c * c);
+        law.sigma = std::sqrt(s2);
+        law.mu = PortableLog(value) - s2 / 2;
+    }
+    return law;
+}
+
+double ValueAt(const ColumnLaw& law, double u, std::size_t n) {
+    if (law.h == 0) return law.value;
+    if (law.distribution == Distribution::Uniform) {
+        if (law.truncatedInflow) return (law.value + law.h) * u;
+        return law.value + law.h * (2 * u - 1);
+    }
+    const double open = OpenUnit(u, n);
+    if (law.distribution == Distribution::Lognormal)
+        return PortableExp(law.mu + law.sigma * NormalQuantile(open));
+    const double p = law.cut == 0 ? open : law.cut + open * (1 - law.cut);
+    double x = 0;
+    if (law.distribution == Distribution::Normal) {
+        x = law.value + law.h * NormalQuantile(p);
+    } else {
+        x = p < 0.5 ? law.value - law.h + law.h * std::sqrt(2 * p)
+                    : law.value + law.h - law.h * std::sqrt(2 * (1 - p));
+    }
+    if (law.cut > 0 && !(x > 0)) x = std::numeric_limits<double>::min();
+    return x;
+}
+
+}  // namespace
+
 std::vector<std::array<double, kCaseValues>> LatinHypercube(std::size_t n, std::uint64_t seed) {
     std::vector<std::array<double, kCaseValues>> u(n);
-    SplitMix64 seeder(seed);
-    std::vector<std::uint32_t> stratum(n);
-    for (std::size_t k = 0; k < kCaseValues; ++k) {
-        Xoshiro256StarStar random(seeder);
-        std::iota(stratum.begin(), stratum.end(), 0u);
-        for (std::size_t j = n; j-- > 1;) std::swap(stratum[j], stratum[DrawBelow(random, j + 1)]);
-        const double count = static_cast<double>(n);
-        for (std::size_t i = 0; i < n; ++i)
-            u[i][k] = (static_cast<double>(stratum[i]) + UnitInterval(random.Next())) / count;
-    }
+    for (std::size_t k = 0; k < kCaseValues; ++k)
+        FillColumn(n, seed, k, [&](std::size_t i, double x) { u[i][k] = x; });
     return u;
 }
 
+std::vector<double> LatinColumn(std::size_t n, std::uint64_t seed, std::size_t column) {
+    std::vector<double> u(n);
+    FillColumn(n, seed, column, [&](std::size_t i, double x) { u[i] = x; });
+    return u;
+}
+
+double OpenUnit(double u, std::size_t n) {
+    return u > 0 ? u : 1.0 / 8589934592.0 / static_cast<double>(n);
+}
+
 bool InflowTruncated(const InputSpreads& spreads, const BreachCase& base) {
-    const double half = HalfWidth(spreads.Of(Quantity::Qin), base.Qin);
-    return half > 0 && base.Qin - half < 0;
+    const InputSpread& spread = spreads.Of(Quantity::Qin);
+    const double half = HalfWidth(spread, base.Qin);
+    return spread.distribution == Distribution::Uniform && half > 0 && base.Qin - half < 0;
+}
+
+double SampleValue(const InputSpread& spread, Quantity q, double value, double u, std::size_t n) {
+    return ValueAt(LawOf(spread, q, value), u, n);
 }
 
 std::vector<Sample> DrawSamples(const BreachCase& base, const InputSpreads& spreads, std::size_t n,
                                 std::uint64_t seed) {
     const std::vector<std::array<double, kCaseValues>> u = LatinHypercube(n, seed);
+    std::array<ColumnLaw, kCaseValues> laws;
+    for (std::size_t k = 0; k < kCaseValues; ++k) {
+        const Quantity q = kCaseQuantities[k];
+        laws[k] = LawOf(spreads.Of(q), q, ValueOf(base, q));
+    }
     std::vector<Sample> samples(n);
-    const bool truncated = InflowTruncated(spreads, base);
     for (std::size_t i = 0; i < n; ++i) {
         Sample& s = samples[i];
         for (std::size_t k = 0; k < kCaseValues; ++k) {
             const Quantity q = kCaseQuantities[k];
-            const double value = ValueOf(base, q);
-            const double half = HalfWidth(spreads.Of(q), value);
-            double x = half == 0 ? value : value + half * (2 * u[i][k] - 1);
-            if (q == Quantity::Qin && truncated) x = (value + half) * u[i][k];
+            const double x = ValueAt(laws[k], u[i][k], n);
             ValueOf(s.values, q) = x;
             if (OutsideWarningRange(q, x)) s.outsideRange |= 1u << k;
         }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "ensemble/portable_math.h"
 #include "hydrograph/hydrograph.h"
 
 double Percentile(const std::vector<double>& sorted, double p) {
@@ -24,12 +26,71 @@ SampleResult JudgeSample(const BreachCase& values, const BreachOutcome& outcome)
     const RegressionFigures g = CompareWithRegressions(
         values, BreachEnd{outcome.QBmax, outcome.BB, outcome.endApex, outcome.peakInflow});
     s.share = g.breachShare;
+    s.compared = g.peakCompared;
     s.bandLow = g.bandLow;
     s.bandHigh = g.bandHigh;
     s.position = g.position;
     s.bandPosition = g.bandPosition;
     return s;
 }
+
+std::vector<std::size_t> DrawnRegressions() {
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < kRegressionCount; ++i)
+        if (kRegressions[i].quantity == RegressionQuantity::Peak && kRegressions[i].error.given)
+            rows.push_back(i);
+    return rows;
+}
+
+std::vector<std::size_t> UndrawnPeakRegressions() {
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < kRegressionCount; ++i)
+        if (kRegressions[i].quantity == RegressionQuantity::Peak && !kRegressions[i].error.given)
+            rows.push_back(i);
+    return rows;
+}
+
+double DrawnRegressionValue(std::size_t row, double estimate, double u, std::size_t n) {
+    const PredictionError& error = kRegressions[row].error;
+    const double d = -error.meanError + error.twoSe / 2 * NormalQuantile(OpenUnit(u, n));
+    constexpr double kLn10 = 2.30258509299404568402;
+    return estimate * PortableExp(d * kLn10);
+}
+
+namespace {
+
+// Each drawn regression's values, their range and the samples against it.
+void DrawRegressionErrors(UncertaintyResult& r) {
+    const std::size_t n = r.samples.size();
+    for (const std::size_t row : DrawnRegressions()) {
+        RegressionDraw draw;
+        draw.row = row;
+        draw.drawn.assign(n, std::numeric_limits<double>::quiet_NaN());
+        const std::vector<double> u = LatinColumn(n, r.request.seed, kCaseValues + row);
+        std::vector<double> sorted;
+        for (std::size_t i = 0; i < n; ++i) {
+            const BreachOutcome& o = r.results[i].outcome;
+            if (o.status != BreachStatus::Computed) continue;
+            const RegressionFigures g = CompareWithRegressions(
+                r.samples[i].values, BreachEnd{o.QBmax, o.BB, o.endApex, o.peakInflow});
+            draw.drawn[i] = DrawnRegressionValue(row, g.estimates[row], u[i], n);
+            sorted.push_back(draw.drawn[i]);
+            if (r.results[i].compared > draw.drawn[i]) ++draw.aboveOwn;
+        }
+        if (!sorted.empty()) {
+            std::sort(sorted.begin(), sorted.end());
+            draw.low = Percentile(sorted, 0.025);
+            draw.high = Percentile(sorted, 0.975);
+            for (std::size_t i = 0; i < n; ++i)
+                if (r.results[i].outcome.status == BreachStatus::Computed)
+                    ++draw.byPosition[static_cast<std::size_t>(
+                        PositionInBand(r.results[i].compared, draw.low, draw.high))];
+        }
+        r.draws.push_back(std::move(draw));
+    }
+}
+
+}  // namespace
 
 UncertaintyResult RunUncertainty(const BreachCase& base, const UncertaintyRequest& request,
                                  const ParallelRun& parallel) {
@@ -72,5 +133,6 @@ UncertaintyResult RunUncertainty(const BreachCase& base, const UncertaintyReques
         r.BB = PercentilesOf(std::move(BB));
         r.peakTime = PercentilesOf(std::move(peakTime));
     }
+    if (request.regressionErrors) DrawRegressionErrors(r);
     return r;
 }

@@ -32,6 +32,7 @@ Percentiles PercentilesOf(std::vector<double> values);
 struct SampleResult {
     BreachOutcome outcome;
     double share = 0;  // BreachShare: QBmax less the inflow at the peak [m3/s]
+    double compared = 0;  // what the intervals judge: peakCompared of RegressionFigures
     double bandLow = 0;
     double bandHigh = 0;
     BandPosition position = BandPosition::Inside;      // of the share in the widest interval
@@ -47,7 +48,38 @@ struct UncertaintyRequest {
     InputSpreads spreads;
     std::size_t samples = kDefaultSamples;
     std::uint64_t seed = kDefaultSeed;
+    // Also draw each peak regression's own error per sample
+    // (--regressionsfehler).
+    bool regressionErrors = false;
 };
+
+// The peak regressions whose error is drawn: those with a published one,
+// as rows of kRegressions; and those without, which draw none.
+std::vector<std::size_t> DrawnRegressions();
+std::vector<std::size_t> UndrawnPeakRegressions();
+
+// One peak regression's error drawn for every sample: a failure as the
+// regression's data scatter, estimate 10^d at the sample's own inputs,
+// with d = log10(observed / predicted) normal with mean -e and standard
+// deviation Se (PredictionError), from column kCaseValues + row of the
+// Latin hypercube, so that the inputs' columns stay as they are.
+struct RegressionDraw {
+    std::size_t row = 0;        // of kRegressions
+    std::vector<double> drawn;  // by sample [m3/s]; NaN for a sample without result
+    // P2.5 and P97.5 of the drawn values over the samples with a
+    // result: the range that carries both the inputs' uncertainty and the
+    // regression's scatter.
+    double low = 0;
+    double high = 0;
+    // Samples with a result by where their compared peak lies against
+    // [low, high]: below, inside, above; and how many lie above their own
+    // drawn value.
+    std::array<std::size_t, 3> byPosition{};
+    std::size_t aboveOwn = 0;
+};
+
+// The drawn value of `row` for an estimate and the column's `u`.
+double DrawnRegressionValue(std::size_t row, double estimate, double u, std::size_t n);
 
 // ... and what it gave.
 struct UncertaintyResult {
@@ -68,6 +100,8 @@ struct UncertaintyResult {
     std::array<std::size_t, kCaseValues> outsideBy{};  // ... by quantity
     // Samples without a result by status (index: BreachStatus).
     std::array<std::size_t, 4> withoutResult{};
+    // With request.regressionErrors: one per DrawnRegressions().
+    std::vector<RegressionDraw> draws;
 };
 
 // Draws the samples of `base` and computes them and the case itself;

@@ -117,6 +117,7 @@ std::string ReadManyRuns(const Arguments& parsed, ManyRuns& runs) {
         !ParseWhole(*parsed[Option::Seed], std::uint64_t{0}, mostSeed, request.seed))
         return "Ungueltiger Startwert \"" + ConsoleText(*parsed[Option::Seed]) +
                "\": erwartet wird eine ganze Zahl von 0 bis " + std::to_string(mostSeed) + ".";
+    request.regressionErrors = parsed.Has(Option::RegressionErrors);
     runs.uncertainty = request;
     return "";
 }
@@ -298,7 +299,8 @@ public:
         if (const int code = Commit(files); code != 0) return code;
 
         WriteHydrographSummary(out_, input, result);
-        if (sensitivity) WriteSensitivitySection(out_, *sensitivity);
+        if (sensitivity)
+            WriteSensitivitySection(out_, *sensitivity, uncertainty ? &*uncertainty : nullptr);
         if (uncertainty) WriteUncertaintySection(out_, *uncertainty);
         if (!files.empty()) out_ << '\n';
         for (const Option option : FileOptions()) {

@@ -173,7 +173,7 @@ const std::vector<SynopsisLine>& SynopsisLines() {
          {},
          {Option::Interval, Option::Csv, Option::Svg, Option::Xlsx, Option::Report, Option::Format,
           Option::Sensitivity, Option::Uncertainty, Option::Samples, Option::Seed,
-          Option::SamplesCsv, Option::Jobs, Option::DamId, Option::DamName, Option::Office,
+          Option::RegressionErrors, Option::SamplesCsv, Option::Jobs, Option::DamId, Option::DamName, Option::Office,
           Option::Project, Option::Author, Option::Checker, Option::HeadFile}},
         {kInventory,
          "",

@@ -22,6 +22,7 @@ enum class Option {
     Uncertainty,
     Samples,
     Seed,
+    RegressionErrors,
     SamplesCsv,
     Input,
     Folder,
@@ -103,12 +104,19 @@ inline constexpr OptionRow kOptions[] = {
      "jeden Wert, aus Rechnungen mit 10 % weniger und 10 % mehr"},
     {Option::Uncertainty, "--unsicherheit", "SPANNEN", kEitherMode,
      "die genannten Werte gleichverteilt in Wert +- Spanne,\n"
-     "absolut oder mit % relativ: \"Vw=20% HD=0.2 Qin=30%\""},
+     "absolut oder mit % relativ: \"Vw=20% HD=0.2 Qin=30%\";\n"
+     "mit N davor normalverteilt (Spanne = Standardabweichung,\n"
+     "bei 0 abgeschnitten), mit L lognormalverteilt (Mittelwert\n"
+     "= Wert), mit T dreieckverteilt: \"Vw=N20% HD=T0.3\""},
     {Option::Samples, "--stichproben", "N", kEitherMode,
      "Zahl der Stichproben (Latin Hypercube), Vorgabe 1000", nullptr, Option::Uncertainty},
     {Option::Seed, "--saat, --startwert", "S", kEitherMode,
      "Startwert des Zufallsgenerators, Vorgabe 1; gleicher\n"
      "Startwert, gleiche Stichproben",
+     nullptr, Option::Uncertainty},
+    {Option::RegressionErrors, "--regressionsfehler", nullptr, kOneCase,
+     "je Stichprobe auch den Fehler der Regressionen des\n"
+     "Scheitelabflusses ziehen, wo er veroeffentlicht ist",
      nullptr, Option::Uncertainty},
     {Option::SamplesCsv, "--stichproben-csv", "DATEI", kOneCase,
      "jede Stichprobe mit Werten und Ergebnissen als CSV-Tabelle", "Stichproben-CSV-Datei",

@@ -23,9 +23,11 @@ Assumptions AssumptionsOf(const RunSettings& s) {
         std::string spreads = SpreadText(u.spreads);
         for (std::size_t at; (at = spreads.find("+-")) != std::string::npos;)
             spreads.replace(at, 2, "\u00b1");
-        a.push_back({"Unsicherheit", spreads + ", gleichverteilt"});
+        a.push_back({"Unsicherheit", spreads + (u.spreads.AllUniform() ? ", gleichverteilt" : "")});
+        if (u.regressionErrors)
+            a.push_back({"Fehler der Regressionen", "je Stichprobe gezogen (--regressionsfehler)"});
         a.push_back({"Stichproben", std::to_string(u.samples) + " (Latin Hypercube)"});
-        a.push_back({"Saat", std::to_string(u.seed)});
+        a.push_back({"Startwert", std::to_string(u.seed)});
     } else {
         a.push_back({"Unsicherheit", "nicht gerechnet"});
     }

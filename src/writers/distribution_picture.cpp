@@ -115,8 +115,12 @@ public:
         out_ << "<text x=\"" << kLeft << "\" y=\"48\" fill=\"#444444\">Fall: " << CaseText()
              << "</text>\n";
         out_ << "<text x=\"" << kLeft
-             << "\" y=\"68\" fill=\"#444444\">Gleichverteilt: " << SpreadsText()
-             << "; Latin Hypercube, Startwert " << r_.request.seed << "</text>\n";
+             << "\" y=\"68\" fill=\"#444444\">"
+             << (r_.request.spreads.AllUniform() ? "Gleichverteilt: " : "Verteilungen: ")
+             << SpreadsText()
+             << (r_.request.spreads.AllUniform() ? "; Latin Hypercube, Startwert "
+                                                 : "; Startwert ")
+             << r_.request.seed << "</text>\n";
         out_ << legend.str();
         Band();
         Grid();
@@ -155,8 +159,24 @@ private:
             const InputSpread& spread = r_.request.spreads.Of(q);
             if (!spread.varied) continue;
             if (!text.empty()) text += ", ";
-            text += std::string(RulesOf(q).symbol) + " ± " + RoundTripText(spread.amount) +
-                    (spread.relative ? " %" : Unit(q));
+            const std::string amount =
+                RoundTripText(spread.amount) + (spread.relative ? " %" : Unit(q));
+            const bool mixed = !r_.request.spreads.AllUniform();
+            switch (spread.distribution) {
+                case Distribution::Uniform:
+                    text += std::string(RulesOf(q).symbol) + " ± " + amount +
+                            (mixed ? " gleichverteilt" : "");
+                    break;
+                case Distribution::Normal:
+                    text += std::string(RulesOf(q).symbol) + " normal σ " + amount;
+                    break;
+                case Distribution::Lognormal:
+                    text += std::string(RulesOf(q).symbol) + " lognormal σ " + amount;
+                    break;
+                case Distribution::Triangular:
+                    text += std::string(RulesOf(q).symbol) + " dreieck ± " + amount;
+                    break;
+            }
         }
         return text.empty() ? "kein Wert" : text;
     }
@@ -356,6 +376,18 @@ private:
         if (r_.outsideRange > 0)
             notes.push_back("Außerhalb der Anwendungsgrenzen: " + Samples(r_.outsideRange) +
                             ", gerechnet wie alle anderen.");
+        std::string cut;
+        for (const Quantity q : kCaseQuantities) {
+            const InputSpread& spread = r_.request.spreads.Of(q);
+            const double part = TruncatedPart(spread, ValueOf(r_.base, q));
+            if (spread.distribution == Distribution::Uniform || !(part > 0)) continue;
+            cut += std::string(cut.empty() ? "" : ", ") + RulesOf(q).symbol + " " +
+                   (part < 1e-5 ? "weniger als 0.001" : SignificantText(100 * part, 3)) +
+                   kNoBreak + "%";
+        }
+        if (!cut.empty())
+            notes.push_back("Bei 0 abgeschnitten und aus dem Rest gezogen (Teil der Verteilung "
+                            "unter 0): " + cut + ".");
         if (InflowTruncated(r_.request.spreads, r_.base))
             notes.push_back("Qin gleichverteilt von 0 bis " +
                             SignificantText(r_.base.Qin + HalfWidth(r_.request.spreads.Of(Quantity::Qin), r_.base.Qin), 4) +

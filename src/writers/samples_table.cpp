@@ -1,7 +1,9 @@
 #include "writers/samples_table.h"
 
 #include <ostream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "text/csv_cell.h"
 
@@ -24,8 +26,13 @@ void WriteSamplesCsv(std::ostream& out, const UncertaintyResult& r, NumberFormat
                                  "Hinweise"};
     const char separator = CsvSeparator(format);
     const char point = CsvDecimalPoint(format);
+    // With --regressionsfehler the drawn peaks stand before the notes.
+    std::vector<std::string> header(std::begin(names), std::end(names) - 1);
+    for (const RegressionDraw& d : r.draws)
+        header.push_back("Qp " + RegressionName(kRegressions[d.row]) + " gezogen [m3/s]");
+    header.push_back(std::end(names)[-1]);
     std::string line;
-    for (const char* name : names) {
+    for (const std::string& name : header) {
         if (!line.empty()) line += separator;
         line += name;
     }
@@ -52,8 +59,9 @@ void WriteSamplesCsv(std::ostream& out, const UncertaintyResult& r, NumberFormat
                 line += separator;
                 line += BandPositionText(p);
             }
+            for (const RegressionDraw& d : r.draws) number(d.drawn[i]);
         } else {
-            line += std::string(9, separator);
+            line += std::string(9 + r.draws.size(), separator);
             note("ohne Ergebnis: " + NoResultReason(o.status));
         }
         std::string outside;

@@ -23,8 +23,8 @@ std::string DamHeading(const HydrographInput& input, const char* what) {
 }
 
 void WriteSensitivity(std::ostream& out, const HydrographInput& input,
-                      const SensitivityResult& r) {
-    const SensitivityTexts t = SensitivityTextsOf(r);
+                      const SensitivityResult& r, const UncertaintyResult* u) {
+    const SensitivityTexts t = SensitivityTextsOf(r, u);
     out << "<section class=\"damm\" id=\"empfindlichkeit\">\n<h2>"
         << HtmlText(DamHeading(input, "Empfindlichkeit")) << "</h2>\n"
         << "<p>Jeder Wert einzeln 10 % kleiner und 10 % größer, die anderen fest. Elastizität = "
@@ -45,6 +45,12 @@ void WriteSensitivity(std::ostream& out, const HydrographInput& input,
     if (t.undetermined)
         out << "<p class=\"klein\">−: nicht bestimmt (der Wert des Falls ist 0, oder eine "
                "Rechnung blieb ohne Ergebnis).</p>\n";
+    if (!t.sharesHead.empty()) out << "<p>" << HtmlText(t.sharesHead) << "</p>\n";
+    if (!t.shares.empty()) {
+        out << "<table class=\"zahlen\">\n";
+        Rows(out, t.shares);
+        out << "</table>\n";
+    }
     if (t.strongest.empty()) {
         out << "<p class=\"urteil\">Für QBmax ist keine Elastizität bestimmt.</p>\n";
     } else {
@@ -57,14 +63,16 @@ void WriteUncertainty(std::ostream& out, const HydrographInput& input,
                       const UncertaintyResult& r) {
     const UncertaintyTexts t = UncertaintyTextsOf(r);
     out << "<section class=\"damm\" id=\"unsicherheit\">\n<h2>"
-        << HtmlText(DamHeading(input, "Unsicherheit")) << "</h2>\n<p>Jeder genannte Wert "
-        << "gleichverteilt in seinem Bereich, die anderen fest; " << t.samples
-        << (t.samples == 1 ? " Stichprobe" : " Stichproben") << " (Latin Hypercube, Saat "
+        << HtmlText(DamHeading(input, "Unsicherheit")) << "</h2>\n<p>"
+        << "Jeder genannte Wert " << HtmlText(t.drawn) << ", die anderen fest; " << t.samples
+        << (t.samples == 1 ? " Stichprobe" : " Stichproben") << " (Latin Hypercube, Startwert "
         << r.request.seed << ").</p>\n<h3>Bereiche der Werte und Stichproben</h3>\n"
         << "<table class=\"zahlen\">\n";
     Rows(out, t.ranges);
     Rows(out, t.counts);
     out << "</table>\n";
+    for (const std::string& truncation : t.truncations)
+        out << "<p class=\"klein\">" << HtmlText(truncation) << "</p>\n";
     if (t.percentiles.empty()) {
         out << "<p class=\"urteil\">Keine Stichprobe hat ein Ergebnis.</p>\n</section>\n";
         return;
@@ -82,10 +90,19 @@ void WriteUncertainty(std::ostream& out, const HydrographInput& input,
     }
     out << "</table>\n<p class=\"klein\">Perzentile nach R-7 (Hyndman und Fan): linear zwischen "
            "den sortierten Werten interpoliert, wie QUANTIL.INKL in Excel.</p>\n"
-           "<h3>Breschenanteil QBmax − Qi zur Spannweite der drei Regressionen, bei den Werten "
+           "<h3>Breschenanteil QBmax − Qi zum weitesten Prognoseintervall, bei den Werten "
            "jeder Stichprobe</h3>\n<table class=\"zahlen\">\n";
     Rows(out, t.positions);
-    out << "</table>\n<p>Die Streuung gibt nur wieder, wie QBmax, BB und der Zeitpunkt des "
+    out << "</table>\n";
+    if (!t.errorsHead.empty()) {
+        out << "<h3>Mit dem Fehler der Regressionen</h3>\n<p>" << HtmlText(t.errorsHead)
+            << "</p>\n<table class=\"zahlen\">\n";
+        Rows(out, t.errors);
+        out << "</table>\n";
+        if (!t.errorsNone.empty())
+            out << "<p class=\"klein\">" << HtmlText(t.errorsNone) << "</p>\n";
+    }
+    out << "<p>Die Streuung gibt nur wieder, wie QBmax, BB und der Zeitpunkt des "
            "Maximums auf die genannten Bereiche der Eingaben antworten. Sie enthält weder die "
            "Unsicherheit des Modells selbst noch die Streuung der empirischen Regressionen noch "
            "Werte außerhalb der Bereiche; die Perzentile sind keine Vertrauensgrenzen für den "
@@ -101,6 +118,7 @@ void WriteUncertainty(std::ostream& out, const HydrographInput& input,
 }  // namespace
 
 void WriteCaseSpreads(std::ostream& out, const CaseReport& report) {
-    if (report.sensitivity != nullptr) WriteSensitivity(out, report.input, *report.sensitivity);
+    if (report.sensitivity != nullptr)
+        WriteSensitivity(out, report.input, *report.sensitivity, report.uncertainty);
     if (report.uncertainty != nullptr) WriteUncertainty(out, report.input, *report.uncertainty);
 }

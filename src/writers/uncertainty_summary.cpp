@@ -14,6 +14,10 @@
 
 namespace {
 
+const char* const kUniformInflowTruncated =
+    "Qin: die Spanne reicht unter 0; gleichverteilt von 0 bis zum oberen Ende, bei 0 "
+    "abgeschnitten (keine Stichprobe wird auf 0 gesetzt).";
+
 // Blanks after a text of `used` characters up to `width`, at least one.
 std::string PadTo(std::size_t used, std::size_t width) {
     return std::string(used < width ? width - used : 1, ' ');
@@ -91,7 +95,7 @@ void WriteOneSided(std::ostream& out, const SensitivityResult& r) {
 
 }  // namespace
 
-SensitivityTexts SensitivityTextsOf(const SensitivityResult& r) {
+SensitivityTexts SensitivityTextsOf(const SensitivityResult& r, const UncertaintyResult* u) {
     SensitivityTexts t;
     for (const SensitivityRow& s : r.rows) {
         SensitivityRowText row;
@@ -110,14 +114,95 @@ SensitivityTexts SensitivityTextsOf(const SensitivityResult& r) {
         row.name = WithUmlauts(RulesOf(s.quantity).name);
         t.rows.push_back(row);
     }
-    const SensitivityRow& first = r.rows.front();
-    if (first.difference || !first.valid[0]) return t;
+    // The row that the sentence names: the largest share of the variance,
+    // else the largest elasticity (the first row).
+    const SensitivityRow* named = &r.rows.front();
+    std::string why;
+    if (u != nullptr) {
+        const VarianceShares v = VarianceSharesOf(*u);
+        if (!v.determined) {
+            t.sharesHead = "Anteile an der Varianz von QBmax: nicht bestimmt (zu wenige "
+                           "Stichproben mit Ergebnis, oder QBmax ändert sich nicht).";
+        } else {
+            t.sharesHead = "Anteile an der Varianz von QBmax unter den Verteilungen von "
+                           "--unsicherheit, erster Ordnung, aus den " +
+                           Samples(v.samples) +
+                           " mit Ergebnis: Quadrate der standardisierten Koeffizienten einer "
+                           "linearen Regression von QBmax auf die Werte:";
+            std::vector<std::size_t> order;
+            for (std::size_t k = 0; k < kCaseValues; ++k)
+                if (v.varied[k]) order.push_back(k);
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                return v.share[a] > v.share[b];
+            });
+            const auto percent = [](double x) { return SignificantText(100 * x, 3) + " %"; };
+            for (const std::size_t k : order)
+                t.shares.push_back(
+                    {WithUmlauts(RulesOf(kCaseQuantities[k]).name), percent(v.share[k])});
+            t.shares.push_back({"Summe der Anteile", percent(v.sum)});
+            t.shares.push_back({"R² der Regression",
+                                percent(v.explained) + ", nicht erklärt " +
+                                    percent(std::max(0.0, 1 - v.explained))});
+            const Quantity largest = kCaseQuantities[LargestShare(v)];
+            for (const SensitivityRow& s : r.rows)
+                if (s.quantity == largest) named = &s;
+            why = " (" + percent(v.share[LargestShare(v)]) + " der Varianz von QBmax)";
+        }
+    }
+    const SensitivityRow& first = *named;
+    if (why.empty() && (first.difference || !first.valid[0])) return t;
     const std::string symbol = RulesOf(first.quantity).symbol;
-    t.strongest = "Am stärksten wirkt " + WithUmlauts(RulesOf(first.quantity).name) + ":";
-    t.change = "QBmax ändert sich um " + SignedPercent(first.QBmaxUp) + " bei +10 % " + symbol +
-               " und um " + SignedPercent(first.QBmaxDown) + " bei -10 % " + symbol + ".";
+    t.strongest = "Am stärksten wirkt " + WithUmlauts(RulesOf(first.quantity).name) + why + ":";
+    if (first.difference) {
+        t.change = "QBmax ändert sich um " + SignedPercent(first.QBmaxUp) + " bei Qin = " +
+                   RoundTripText(kInflowStepFromZero) + " m³/s.";
+    } else if (!first.valid[0]) {
+        t.change = "Die Rechnungen mit -10 % und +10 % " + symbol + " haben kein Ergebnis.";
+    } else {
+        t.change = "QBmax ändert sich um " + SignedPercent(first.QBmaxUp) + " bei +10 % " +
+                   symbol + " und um " + SignedPercent(first.QBmaxDown) + " bei -10 % " +
+                   symbol + ".";
+    }
     return t;
 }
+
+namespace {
+
+// "2000 m3 (20 %)" for a relative amount, "0.2 m" for an absolute one.
+std::string AbsoluteAmount(const InputSpread& spread, Quantity q, double h) {
+    return Value(h) + UnitSuffix(q) + (spread.relative ? " (" + AmountText(spread, q) + ")" : "");
+}
+
+// The range line of a varied quantity with an amount above 0.
+std::string RangeText(const InputSpreads& spreads, Quantity q, double value) {
+    const InputSpread& spread = spreads.Of(q);
+    const double half = HalfWidth(spread, value);
+    const std::string amount = AmountText(spread, q);
+    const double low = q == Quantity::Qin && value - half < 0 ? 0 : value - half;
+    const std::string range = Value(low) + " bis " + Value(value + half) + UnitSuffix(q);
+    switch (spread.distribution) {
+        case Distribution::Uniform:
+            return (spreads.AllUniform() ? "" : "gleichverteilt, ") + range + " (" +
+                   Value(value) + " ± " + amount + ")";
+        case Distribution::Triangular:
+            return "dreieckverteilt, " + range + ", Spitze bei " + Value(value) + " (" +
+                   Value(value) + " ± " + amount + ")";
+        case Distribution::Normal:
+            return "normalverteilt um " + Value(value) + UnitSuffix(q) +
+                   ", Standardabweichung " + AbsoluteAmount(spread, q, half);
+        case Distribution::Lognormal:
+            break;
+    }
+    return "lognormalverteilt, Mittelwert " + Value(value) + UnitSuffix(q) +
+           ", Standardabweichung " + AbsoluteAmount(spread, q, half);
+}
+
+// "2.28 %", or "weniger als 0.001 %" for a part too small to matter.
+std::string PartText(double part) {
+    return part < 1e-5 ? "weniger als 0.001 %" : SignificantText(100 * part, 3) + " %";
+}
+
+}  // namespace
 
 UncertaintyTexts UncertaintyTextsOf(const UncertaintyResult& r) {
     UncertaintyTexts t;
@@ -135,15 +220,55 @@ UncertaintyTexts UncertaintyTextsOf(const UncertaintyResult& r) {
                 text += spread.relative && value == 0 ? " (" + amount + " von 0)"
                                                       : " (± " + amount + ")";
         } else {
-            const double low = q == Quantity::Qin && value - half < 0 ? 0 : value - half;
-            text = Value(low) + " bis " + Value(value + half) + UnitSuffix(q) + " (" +
-                   Value(value) + " ± " + amount + ")";
+            text = RangeText(r.request.spreads, q, value);
         }
         t.ranges.push_back({RulesOf(q).symbol, text});
+        const double part = TruncatedPart(spread, value);
+        if (half == 0 || !(part > 0)) continue;
+        if (q == Quantity::Qin && InflowTruncated(r.request.spreads, r.base)) {
+            t.truncations.push_back(kUniformInflowTruncated);
+            continue;
+        }
+        t.truncations.push_back(std::string(RulesOf(q).symbol) + ": unter 0 lägen " +
+                                PartText(part) +
+                                " der Verteilung; sie ist bei 0 abgeschnitten und aus dem Rest "
+                                "gezogen (keine Stichprobe wird auf 0 gesetzt).");
     }
-    if (InflowTruncated(r.request.spreads, r.base))
-        t.truncation = "Qin: die Spanne reicht unter 0; gleichverteilt von 0 bis zum oberen Ende, bei 0 "
-                       "abgeschnitten (keine Stichprobe wird auf 0 gesetzt).";
+    t.drawn = r.request.spreads.AllUniform()
+                  ? "gleichverteilt in seinem Bereich"
+                  : "nach seiner Verteilung";
+    if (r.request.regressionErrors) {
+        std::string drawnNames;
+        for (const RegressionDraw& d : r.draws)
+            drawnNames += (drawnNames.empty() ? "" : ", ") + RegressionName(kRegressions[d.row]);
+        t.errorsHead =
+            "Mit dem Fehler der Regressionen (--regressionsfehler): je Stichprobe ein Wert von " +
+            drawnNames +
+            ", Schätzung bei ihren Werten mal 10^d, d normalverteilt mit dem Mittel -e und der "
+            "Standardabweichung Se nach Wahl (2004), aus einer eigenen Spalte des Latin "
+            "Hypercube. P2.5 bis P97.5 dieser Werte trägt die Unsicherheit der Werte und die "
+            "Streuung der Regression zusammen; der Breschenanteil QBmax - Qi jeder Stichprobe "
+            "dazu:";
+        for (const RegressionDraw& d : r.draws) {
+            std::string counts;
+            for (const BandPosition position :
+                 {BandPosition::Below, BandPosition::Inside, BandPosition::Above}) {
+                const std::size_t count = d.byPosition[static_cast<std::size_t>(position)];
+                counts += std::string(counts.empty() ? "" : ", ") + BandPositionText(position) +
+                          " " + Percent(count, r.computed == 0 ? 1 : r.computed);
+            }
+            t.errors.push_back({RegressionName(kRegressions[d.row]),
+                                "P2.5 bis P97.5 = " + FourDigits(d.low) + " bis " +
+                                    FourDigits(d.high) + " m³/s: " +
+                                    counts + "; über dem eigenen gezogenen Wert " +
+                                    Percent(d.aboveOwn, r.computed == 0 ? 1 : r.computed)});
+        }
+        std::string none;
+        for (const std::size_t row : UndrawnPeakRegressions())
+            none += (none.empty() ? "" : ", ") + RegressionName(kRegressions[row]);
+        if (!none.empty())
+            t.errorsNone = "Ohne veröffentlichten Fehler, nichts gezogen: " + none + ".";
+    }
     std::string outside = Samples(r.outsideRange);
     if (r.outsideRange > 0) {
         std::string which;
@@ -190,7 +315,20 @@ UncertaintyTexts UncertaintyTextsOf(const UncertaintyResult& r) {
     return t;
 }
 
-void WriteSensitivitySection(std::ostream& out, const SensitivityResult& r) {
+namespace {
+
+// A sentence of the summary in ASCII, every line begun with `indent`
+// blanks and `hanging` more after the first, wrapped at 80 characters.
+void Sentence(std::ostream& out, const std::string& utf8, std::size_t indent,
+              std::size_t hanging) {
+    for (const std::string& line : WrappedLines(AsciiText(utf8), 80 - indent, hanging))
+        out << std::string(indent, ' ') << line << '\n';
+}
+
+}  // namespace
+
+void WriteSensitivitySection(std::ostream& out, const SensitivityResult& r,
+                             const UncertaintyResult* u) {
     out.imbue(std::locale::classic());
     out << "\nEmpfindlichkeit: jeder Wert einzeln 10 % kleiner und 10 % groesser, die anderen\n"
            "fest. Elastizitaet = (Y(+10 %) - Y(-10 %)) / Y / 0.2: die relative Aenderung des\n"
@@ -204,7 +342,7 @@ void WriteSensitivitySection(std::ostream& out, const SensitivityResult& r) {
             << cells[1] << PadTo(cells[1].size(), 12) << cells[2] << '\n';
     };
     row("Wert", {"QBmax", "BB", "Zeitpunkt des Maximums"});
-    const SensitivityTexts t = SensitivityTextsOf(r);
+    const SensitivityTexts t = SensitivityTextsOf(r, u);
     for (const SensitivityRowText& s : t.rows) {
         if (!s.before.empty()) out << "  " << AsciiText(s.before) << "\n";
         row(s.name, s.cells);
@@ -213,6 +351,8 @@ void WriteSensitivitySection(std::ostream& out, const SensitivityResult& r) {
         out << "  -: nicht bestimmt (der Wert des Falls ist 0, oder eine Rechnung blieb ohne\n"
                "  Ergebnis).\n";
     WriteOneSided(out, r);
+    if (!t.sharesHead.empty()) Sentence(out, t.sharesHead, 0, 0);
+    for (const SectionLine& line : t.shares) Line(out, line.label, line.value);
     if (t.strongest.empty()) {
         out << "Fuer QBmax ist keine Elastizitaet bestimmt.\n";
         return;
@@ -223,13 +363,19 @@ void WriteSensitivitySection(std::ostream& out, const SensitivityResult& r) {
 void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
     out.imbue(std::locale::classic());
     const UncertaintyTexts t = UncertaintyTextsOf(r);
-    out << "\nUnsicherheit: jeder genannte Wert gleichverteilt in seinem Bereich, die anderen\n"
-           "fest; "
-        << Samples(t.samples) << " (Latin Hypercube, Startwert " << r.request.seed << "):\n";
+    out << '\n';
+    Sentence(out,
+             "Unsicherheit: jeder genannte Wert " + t.drawn + ", die anderen fest; " + Samples(t.samples) +
+                 " (Latin Hypercube, Startwert " + std::to_string(r.request.seed) + "):",
+             0, 0);
     for (const SectionLine& line : t.ranges) Line(out, line.label, line.value);
-    if (!t.truncation.empty())
-        out << "  Qin: die Spanne reicht unter 0; gleichverteilt von 0 bis zum oberen Ende, bei 0\n"
-               "  abgeschnitten (keine Stichprobe wird auf 0 gesetzt).\n";
+    for (const std::string& truncation : t.truncations) {
+        if (truncation == kUniformInflowTruncated)
+            out << "  Qin: die Spanne reicht unter 0; gleichverteilt von 0 bis zum oberen Ende, bei 0\n"
+                   "  abgeschnitten (keine Stichprobe wird auf 0 gesetzt).\n";
+        else
+            Sentence(out, truncation, 2, 0);
+    }
     for (const SectionLine& line : t.counts) Line(out, line.label, line.value);
     if (t.percentiles.empty()) {
         out << "Keine Stichprobe hat ein Ergebnis.\n";
@@ -251,4 +397,8 @@ void WriteUncertaintySection(std::ostream& out, const UncertaintyResult& r) {
     out << "Breschenanteil QBmax - Qi zum weitesten Prognoseintervall, bei den Werten jeder\n"
            "Stichprobe:\n";
     for (const SectionLine& line : t.positions) Line(out, line.label, line.value);
+    if (t.errorsHead.empty()) return;
+    Sentence(out, t.errorsHead, 0, 0);
+    for (const SectionLine& line : t.errors) Sentence(out, line.label + ", " + line.value, 2, 2);
+    if (!t.errorsNone.empty()) Sentence(out, t.errorsNone, 2, 0);
 }

@@ -9,6 +9,7 @@
 
 #include "ensemble/sensitivity.h"
 #include "ensemble/uncertainty.h"
+#include "ensemble/variance_shares.h"
 
 // A line of a section: its label and its value, UTF-8.
 struct SectionLine {
@@ -27,12 +28,21 @@ struct SensitivityRowText {
 struct SensitivityTexts {
     std::vector<SensitivityRowText> rows;
     bool undetermined = false;  // a "-" in the table
+    // With an uncertainty run: how the shares of the variance of QBmax were
+    // found, a line per varied input by its share ("85.3 %"), their sum and
+    // the part not explained; or why they are not determined (`shares`
+    // empty, `sharesHead` the reason); all empty without one.
+    std::string sharesHead;
+    std::vector<SectionLine> shares;
     // "Am staerksten wirkt ..." with the changes of QBmax, or that none is
-    // determined (`strongest` empty).
+    // determined (`strongest` empty): the input with the largest share of
+    // the variance where the shares are determined, else the one with the
+    // largest elasticity.
     std::string strongest;
     std::string change;
 };
-SensitivityTexts SensitivityTextsOf(const SensitivityResult& result);
+SensitivityTexts SensitivityTextsOf(const SensitivityResult& result,
+                                    const UncertaintyResult* uncertainty = nullptr);
 
 // The uncertainty's figures: the ranges of the inputs, the counts of the
 // samples outside the application range, clipped and without result, the
@@ -49,8 +59,17 @@ struct UncertaintyTexts {
     };
     std::vector<PercentileRow> percentiles;  // empty without a sample with a result
     std::vector<SectionLine> positions;
-    // A spread of Qin below 0: how it is sampled; "" otherwise.
-    std::string truncation;
+    // The distributions truncated at 0: how each is sampled.
+    std::vector<std::string> truncations;
+    // How the named inputs are drawn, after "jeder genannte Wert": one
+    // distribution for all, or each its own.
+    std::string drawn;
+    // With --regressionsfehler: what was drawn, a line per drawn regression
+    // (its range of the drawn values and the samples against it), and the
+    // regressions that draw none.
+    std::string errorsHead;
+    std::vector<SectionLine> errors;
+    std::string errorsNone;
 };
 // What P5 to P95 covers, and what not.
 inline constexpr const char* kSpreadCovers =
@@ -60,7 +79,9 @@ UncertaintyTexts UncertaintyTextsOf(const UncertaintyResult& result);
 
 // The section "Empfindlichkeit" of the summary: the table of elasticities
 // and the sentence on the input that matters most.
-void WriteSensitivitySection(std::ostream& out, const SensitivityResult& result);
+// With `uncertainty` the shares of the variance of QBmax from its samples.
+void WriteSensitivitySection(std::ostream& out, const SensitivityResult& result,
+                             const UncertaintyResult* uncertainty = nullptr);
 
 // The section "Unsicherheit" of the summary: the ranges, the samples
 // outside the application range, clipped or without result, P5, P50 and
