@@ -30,6 +30,9 @@ if(_lanes_with_sleef)
   target_compile_options(quarvenik_lanes_avx2 PRIVATE -mavx2 -mfma)
   foreach(_isa avx512 avx2)
     target_include_directories(quarvenik_lanes_${_isa} PRIVATE src ${QUARVENIK_SLEEF_INCLUDE_DIR})
+    # Nothing in them throws: no unwinding code (which the sanitizers'
+    # cleanups would otherwise bring, with its personality routine).
+    target_compile_options(quarvenik_lanes_${_isa} PRIVATE -fno-exceptions)
     if(WIN32)
       # GCC for Windows keeps the stack at 16 bytes: spilled vectors move
       # unaligned. SLEEF is linked in statically, not from a DLL.

@@ -602,6 +602,7 @@ private:
 
     template <int K>
     void Advance(LockstepSlot* slots);
+    void AdvanceScalar(LockstepSlot* slots, int active);
     void AdvanceInLanes(LockstepSlot* slots, int active);
 
     HydrographJobs& jobs_;
@@ -675,19 +676,21 @@ void LockstepRun::AdvanceInLanes(LockstepSlot* slots, int active) {
     }
 }
 
+// The scalar stages for `active` slots.
+void LockstepRun::AdvanceScalar(LockstepSlot* slots, int active) {
+    switch (active) {
+        case 1: return Advance<1>(slots);
+        case 2: return Advance<2>(slots);
+        case 3: return Advance<3>(slots);
+        case 4: return Advance<4>(slots);
+        case 5: return Advance<5>(slots);
+        case 6: return Advance<6>(slots);
+        case 7: return Advance<7>(slots);
+        default: return Advance<8>(slots);
+    }
+}
+
 void LockstepRun::Run(int wanted) {
-    using AdvanceFunction = void (LockstepRun::*)(LockstepSlot*);
-    static constexpr AdvanceFunction kAdvance[kMaxBreachBatchSlots + 1] = {
-        nullptr,
-        &LockstepRun::Advance<1>,
-        &LockstepRun::Advance<2>,
-        &LockstepRun::Advance<3>,
-        &LockstepRun::Advance<4>,
-        &LockstepRun::Advance<5>,
-        &LockstepRun::Advance<6>,
-        &LockstepRun::Advance<7>,
-        &LockstepRun::Advance<8>,
-    };
     LockstepSlot slots[kMaxBreachBatchSlots];
     int active = 0;
     while (active < wanted && Load(slots[active])) ++active;
@@ -695,7 +698,7 @@ void LockstepRun::Run(int wanted) {
         if (observe_ != nullptr) {
             AdvanceInLanes(slots, active);
         } else {
-            (this->*kAdvance[active])(slots);
+            AdvanceScalar(slots, active);
         }
         int kept = 0;
         for (int i = 0; i < active; ++i) {
