@@ -12,7 +12,9 @@
 #                            library's form compared by pattern)
 #
 # It also checks that every version the user documents name (the zip's
-# name, "Version X.Y.Z") is the project's version.
+# name, "Version X.Y.Z") is the project's version, and that the pictures
+# in examples/ the documents show are what their blocks write (the table
+# `pictures` below).
 #
 #   tests/docs_commands_test.sh SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
@@ -50,6 +52,13 @@ mask_dates() {
     sed -E 's/[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}/<date>/g'
 }
 
+# The pictures in examples/ that the documents show, each as a document's
+# runnable blocks write it: document, file in its run folder, example.
+pictures=(
+    "docs/ganglinie.md ganglinie.svg examples/ganglinie.svg"
+    "README.md faelle/uebersicht.svg examples/uebersicht.svg"
+)
+
 failures=0
 blocks=0
 for doc in "$source_dir/README.md" "$source_dir"/docs/*.md; do
@@ -81,6 +90,14 @@ for doc in "$source_dir/README.md" "$source_dir"/docs/*.md; do
             sed 's/^/    /' "$block"
             echo "  standard error:"
             sed 's/^/    /' "$block.stderr"
+        fi
+    done
+    for picture in "${pictures[@]}"; do
+        read -r document written example <<<"$picture"
+        [ "$document" = "$name" ] || continue
+        if ! cmp -s "$here/run/$written" "$source_dir/$example"; then
+            echo "FAILED $name: $example is not the $written its blocks write"
+            failures=$((failures + 1))
         fi
     done
 done

@@ -513,7 +513,7 @@ TEST_F(Ganglinie, SummaryAsAWhole) {
         "  Froehlich 1995 und Webby 1996 beruhen auf denselben Daten.\n"
         "  Die Regressionen schaetzen den Abfluss aus dem Speicher; QBmax enthaelt auch den\n"
         "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil,\n"
-        "  wo der Zufluss den Scheitel bestimmt QBmax desselben Damms mit Qin = 0:\n"
+        "  wo der Zufluss den Scheitel bestimmt, QBmax desselben Damms mit Qin = 0:\n"
         "    QBmax des Modells                              41.94 m3/s  groesster Abfluss "
         "eines Zeitschritts\n"
         "    Zufluss zur Zeit des Maximums Qi               10.00 m3/s  im Zeitschritt von "

@@ -295,7 +295,7 @@ void WriteComparison(std::ostream& out, const BreachCase& values, const Hydrogra
     FigureRow(out, {SpanName(), SpanText(g), "", SameDataText()});
     out << "</table>\n<p class=\"klein\">Die Regressionen schätzen den Abfluss aus dem Speicher; "
            "QBmax enthält auch den Zufluss, der durch die Bresche fließt. Verglichen wird daher "
-           "der Breschenanteil, wo der Zufluss den Scheitel bestimmt QBmax desselben Damms mit "
+           "der Breschenanteil, wo der Zufluss den Scheitel bestimmt, QBmax desselben Damms mit "
            "Qin = 0:</p>\n<table class=\"zahlen\">\n";
     FigureRows(out, f.share);
     out << "</table>\n<p class=\"urteil\">" << HtmlText(VerdictText(g)) << "</p>\n"

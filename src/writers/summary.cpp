@@ -143,7 +143,7 @@ void WritePeakComparison(std::ostream& out, const HydrographResult& r,
         out << "  " << AsciiText(same) << ".\n";
     out << "  Die Regressionen schaetzen den Abfluss aus dem Speicher; QBmax enthaelt auch den\n"
            "  Zufluss, der durch die Bresche fliesst. Verglichen wird daher der Breschenanteil,\n"
-           "  wo der Zufluss den Scheitel bestimmt QBmax desselben Damms mit Qin = 0:\n";
+           "  wo der Zufluss den Scheitel bestimmt, QBmax desselben Damms mit Qin = 0:\n";
     Lines(out, figures.share, "  ");
     for (const std::string& line : AsciiLines(VerdictText(g), kSummaryWidth - 2, 0))
         out << "  " << line << "\n";
