@@ -322,9 +322,11 @@ TEST_F(Inventory, OnlyTheOverviewWritesTheOverviewsFilesAlone) {
               Files("aus"));
     // The report's date may turn a minute between the two runs; the
     // workbook's cells have tests of their own (its properties carry the time).
-    for (const auto& [name, content] : overview)
-        if (name != "uebersicht.xlsx")
+    for (const auto& [name, content] : overview) {
+        if (name != "uebersicht.xlsx") {
             EXPECT_TRUE(WithoutReportDate(content) == WithoutReportDate(all.at(name))) << name;
+        }
+    }
 
     WriteFile(Path("aus/fall-003.svg"), "<svg/>");
     const ProgramRun again = RunInventory({"--nur-uebersicht"});

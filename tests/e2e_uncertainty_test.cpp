@@ -162,29 +162,41 @@ TEST_F(Ganglinie, OtherDistributionsAndTheRegressionsErrors) {
 
 // Both one-sided elasticities of QBmax, marked where a breakpoint of the
 // calibration lies between them (Vw = 150000, HD = 8), and a warning for
-// each run that leaves the application range.
+// each run that leaves the application range: on the console and in the
+// report alike.
 TEST_F(Ganglinie, SensitivityShowsBothSidesAndRunsOutsideTheRange) {
     const struct {
         std::vector<std::string> values;
         std::vector<std::string> parts;
+        std::vector<std::string> reportParts;
     } cases[] = {
         {{"150000", "8", "3", "2", "5"},
          {"  Dammhoehe HD                                     +1.200 / +0.9202\n",
           "  Stauvolumen Vw                                   +0.9088 / +0.4516  *\n",
-          "  *: die beiden Seiten unterscheiden sich um mehr als den Faktor 1.5; zwischen\n"}},
+          "  *: die beiden Seiten unterscheiden sich um mehr als den Faktor 1.5; zwischen\n"},
+         {"<tr><th>Dammhöhe HD</th><td>+1.200 / +0.9202</td></tr>\n",
+          "<tr><th>Stauvolumen Vw</th><td>+0.9088 / +0.4516  *</td></tr>\n",
+          "*: die beiden Seiten unterscheiden sich um mehr als den Faktor 1.5"}},
         {{"500", "1", "0.5", "1", "0"},
          {"Warnung: Die Rechnung mit -10 % HD (HD = 0.9 m) liegt ausserhalb der "
           "Anwendungsgrenzen.\n",
           "Warnung: Die Rechnung mit -10 % Vw (Vw = 450 m3) liegt ausserhalb der "
-          "Anwendungsgrenzen.\n"}},
+          "Anwendungsgrenzen.\n"},
+         {"<li>Warnung: Die Rechnung mit -10 % HD (HD = 0.9 m) liegt außerhalb der "
+          "Anwendungsgrenzen.</li>\n",
+          "<li>Warnung: Die Rechnung mit -10 % Vw (Vw = 450 m³) liegt außerhalb der "
+          "Anwendungsgrenzen.</li>\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.values[0]);
-        const ProgramRun run = Run(Args(c.values, {"--empfindlichkeit"}));
+        const ProgramRun run = Run(Args(c.values, {"--empfindlichkeit", "--bericht", "b.html"}));
         ASSERT_EQ(0, run.exitCode) << run.err;
         for (const std::string& part : c.parts) EXPECT_TRUE(Contains(run.out, part)) << part;
         EXPECT_EQ(c.values[0] == "500", Contains(run.out, "Warnung: Die Rechnung mit"));
         EXPECT_EQ(c.values[0] == "150000", Contains(run.out, "  *: die beiden Seiten"));
+        const std::string report = ReadFile(Path("b.html"));
+        for (const std::string& part : c.reportParts) EXPECT_TRUE(Contains(report, part)) << part;
+        EXPECT_EQ(c.values[0] == "150000", Contains(report, "*: die beiden Seiten"));
     }
 }
 

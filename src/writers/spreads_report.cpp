@@ -45,6 +45,22 @@ void WriteSensitivity(std::ostream& out, const HydrographInput& input,
     if (t.undetermined)
         out << "<p class=\"klein\">−: nicht bestimmt (der Wert des Falls ist 0, oder eine "
                "Rechnung blieb ohne Ergebnis).</p>\n";
+    if (!t.oneSided.empty()) {
+        out << "<h3>Einseitige Elastizitäten von QBmax</h3>\n<p class=\"klein\">(Y(−10 %) − Y) / "
+               "Y / −0.1 und (Y(+10 %) − Y) / Y / 0.1</p>\n<table class=\"zahlen\">\n";
+        Rows(out, t.oneSided);
+        out << "</table>\n";
+        if (t.oneSidedMarked)
+            out << "<p class=\"klein\">*: die beiden Seiten unterscheiden sich um mehr als den "
+                   "Faktor 1.5; zwischen ihnen liegt eine Stufe der Kalibrierung, der Mittelwert "
+                   "täuscht.</p>\n";
+    }
+    if (!t.outsideRuns.empty()) {
+        out << "<ul class=\"hinweise\">\n";
+        for (const std::string& warning : t.outsideRuns)
+            out << "<li>" << HtmlText(warning) << "</li>\n";
+        out << "</ul>\n";
+    }
     if (!t.sharesHead.empty()) out << "<p>" << HtmlText(t.sharesHead) << "</p>\n";
     if (!t.shares.empty()) {
         out << "<table class=\"zahlen\">\n";

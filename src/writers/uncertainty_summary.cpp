@@ -58,10 +58,7 @@ std::string Percent(std::size_t part, std::size_t whole) {
 // The one-sided elasticities of QBmax, -10 % and +10 % apart, marked where
 // they differ by more than a factor 1.5 (a breakpoint of the calibration
 // lies between); then a warning for each run outside the application range.
-void WriteOneSided(std::ostream& out, const SensitivityResult& r) {
-    out << "Einseitige Elastizitaeten von QBmax, (Y(-10 %) - Y) / Y / -0.1 und\n"
-           "(Y(+10 %) - Y) / Y / 0.1:\n";
-    bool marked = false;
+void OneSidedTexts(const SensitivityResult& r, SensitivityTexts& t) {
     for (const SensitivityRow& s : r.rows) {
         if (s.difference || !s.valid[0]) continue;
         const double down = s.QBmaxDown / -kSensitivityChange;
@@ -69,13 +66,10 @@ void WriteOneSided(std::ostream& out, const SensitivityResult& r) {
         const double low = std::min(std::fabs(down), std::fabs(up));
         const double high = std::max(std::fabs(down), std::fabs(up));
         const bool mark = high > 1.5 * low;
-        marked = marked || mark;
-        Line(out, RulesOf(s.quantity).name,
-             Signed(down) + " / " + Signed(up) + (mark ? "  *" : ""));
+        t.oneSidedMarked = t.oneSidedMarked || mark;
+        t.oneSided.push_back({WithUmlauts(RulesOf(s.quantity).name),
+                              Signed(down) + " / " + Signed(up) + (mark ? "  *" : "")});
     }
-    if (marked)
-        out << "  *: die beiden Seiten unterscheiden sich um mehr als den Faktor 1.5; zwischen\n"
-               "  ihnen liegt eine Stufe der Kalibrierung, der Mittelwert taeuscht.\n";
     for (const SensitivityRow& s : r.rows) {
         const std::pair<const BreachCase*, const char*> runs[] = {{&s.down, "-10 %"},
                                                                    {&s.up, "+10 %"}};
@@ -84,11 +78,11 @@ void WriteOneSided(std::ostream& out, const SensitivityResult& r) {
             const double x = ValueOf(*values, s.quantity);
             if (!OutsideWarningRange(s.quantity, x)) continue;
             const std::string symbol = RulesOf(s.quantity).symbol;
-            out << AsciiText("Warnung: Die Rechnung mit " +
-                             std::string(s.difference ? "Qin = 1" : change) + " " + symbol +
-                             " (" + symbol + " = " + Value(x) + UnitSuffix(s.quantity) +
-                             ") liegt ausserhalb der Anwendungsgrenzen.")
-                << "\n";
+            t.outsideRuns.push_back("Warnung: Die Rechnung mit " +
+                                    std::string(s.difference ? "Qin = 1" : change) + " " +
+                                    symbol + " (" + symbol + " = " + Value(x) +
+                                    UnitSuffix(s.quantity) +
+                                    ") liegt außerhalb der Anwendungsgrenzen.");
         }
     }
 }
@@ -114,6 +108,7 @@ SensitivityTexts SensitivityTextsOf(const SensitivityResult& r, const Uncertaint
         row.name = WithUmlauts(RulesOf(s.quantity).name);
         t.rows.push_back(row);
     }
+    OneSidedTexts(r, t);
     // The row that the sentence names: the largest share of the variance,
     // else the largest elasticity (the first row).
     const SensitivityRow* named = &r.rows.front();
@@ -350,7 +345,13 @@ void WriteSensitivitySection(std::ostream& out, const SensitivityResult& r,
     if (t.undetermined)
         out << "  -: nicht bestimmt (der Wert des Falls ist 0, oder eine Rechnung blieb ohne\n"
                "  Ergebnis).\n";
-    WriteOneSided(out, r);
+    out << "Einseitige Elastizitaeten von QBmax, (Y(-10 %) - Y) / Y / -0.1 und\n"
+           "(Y(+10 %) - Y) / Y / 0.1:\n";
+    for (const SectionLine& line : t.oneSided) Line(out, line.label, line.value);
+    if (t.oneSidedMarked)
+        out << "  *: die beiden Seiten unterscheiden sich um mehr als den Faktor 1.5; zwischen\n"
+               "  ihnen liegt eine Stufe der Kalibrierung, der Mittelwert taeuscht.\n";
+    for (const std::string& warning : t.outsideRuns) out << AsciiText(warning) << "\n";
     if (!t.sharesHead.empty()) Sentence(out, t.sharesHead, 0, 0);
     for (const SectionLine& line : t.shares) Line(out, line.label, line.value);
     if (t.strongest.empty()) {

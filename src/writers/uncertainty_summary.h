@@ -28,6 +28,12 @@ struct SensitivityRowText {
 struct SensitivityTexts {
     std::vector<SensitivityRowText> rows;
     bool undetermined = false;  // a "-" in the table
+    // The one-sided elasticities of QBmax, "-0.9088 / +0.4516", with "  *"
+    // where the two differ by more than a factor 1.5 (`oneSidedMarked`);
+    // and a warning for each changed run outside the application range.
+    std::vector<SectionLine> oneSided;
+    bool oneSidedMarked = false;
+    std::vector<std::string> outsideRuns;
     // With an uncertainty run: how the shares of the variance of QBmax were
     // found, a line per varied input by its share ("85.3 %"), their sum and
     // the part not explained; or why they are not determined (`shares`
