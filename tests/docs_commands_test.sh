@@ -57,6 +57,7 @@ mask_dates() {
 pictures=(
     "docs/ganglinie.md ganglinie.svg examples/ganglinie.svg"
     "README.md faelle/uebersicht.svg examples/uebersicht.svg"
+    "docs/ganglinie.md verteilung.svg examples/verteilung.svg"
 )
 
 failures=0

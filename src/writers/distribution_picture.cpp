@@ -19,11 +19,11 @@ const double kLeft = 90;
 const double kRight = 880;
 const double kPlotHeight = 380;
 
-// The band's name in the legend; what it judges and its sources are a note.
+// The band's name in the legend; what is compared and the sources are a note.
 std::string BandName() { return SpanName() + " bei den Werten des Falls"; }
 std::string BandNote() {
     return WithSameData(
-               "Die Spannweite beurteilt den Breschenanteil QBmax − Qi, Qi der Zufluss "
+               "Mit den Regressionen verglichen wird der Breschenanteil QBmax − Qi, Qi der Zufluss "
                "zur Zeit des Maximums",
                "; ") +
            ".";
