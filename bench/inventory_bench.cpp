@@ -2,7 +2,8 @@
 // it: the real program in a child process, on one thread and on all cores,
 // with the wall time of the run and the child's peak memory (its largest
 // resident set), and on one thread in turns with the calculator's batch of
-// the same cases, with the ratio of their medians. And the memory at scale: two inventories of small cases
+// the same cases and with --schnell, with the ratios of their medians. And
+// the memory at scale: two inventories of small cases
 // with four warnings each, 2,000 and 20,000 of them, whose difference in
 // peak memory is what each further case costs, with the size of the
 // overview picture.
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -118,37 +120,60 @@ void Inventory(benchmark::State& state) {
     state.counters["peak_rss_kB"] = static_cast<double>(peak);
 }
 
-// The inventory on one thread against the calculator's batch of the same
-// cases (InputFile.txt, answered "j"), run in turns, five of each: the
-// medians and their ratio, which a loaded machine changes less than the
-// times. Pin it to one core (taskset) so that both get the same one.
-void InventoryAgainstCalculator(benchmark::State& state) {
+// Runs `first` and `second` in turns, five of each: the medians of their
+// times (counters `<name>_s`) and their ratio, second to first, which a
+// loaded machine changes less than the times. Pin it to one core (taskset)
+// so that both get the same one.
+void InTurns(benchmark::State& state, const char* firstName, const std::function<bool()>& first,
+             const char* secondName, const std::function<bool()>& second) {
     constexpr int kPairs = 5;
-    std::filesystem::copy_file("faelle.txt", "InputFile.txt",
-                               std::filesystem::copy_options::overwrite_existing);
-    std::ofstream("ja.txt", std::ios::trunc) << "j\n";
-    std::vector<double> calculator;
-    std::vector<double> inventory;
-    long peak = 0;
+    std::vector<double> a;
+    std::vector<double> b;
     for (auto _ : state) {
         for (int k = 0; k < kPairs; ++k) {
-            calculator.push_back(
-                Seconds([&] { return RunProgram(QUARVENIK_BINARY, {}, "ja.txt", peak); }));
             std::filesystem::remove_all("aus");
-            inventory.push_back(Seconds([&] {
-                return RunChild({"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "1"},
-                                peak);
-            }));
-            if (calculator.back() < 0 || inventory.back() < 0) {
+            a.push_back(Seconds(first));
+            std::filesystem::remove_all("aus");
+            b.push_back(Seconds(second));
+            if (a.back() < 0 || b.back() < 0) {
                 state.SkipWithError("a program failed");
                 return;
             }
         }
-        state.SetIterationTime(Median(inventory));
+        state.SetIterationTime(Median(b));
     }
-    state.counters["calculator_s"] = Median(calculator);
-    state.counters["inventory_s"] = Median(inventory);
-    state.counters["ratio"] = Median(inventory) / Median(calculator);
+    state.counters[std::string(firstName) + "_s"] = Median(a);
+    state.counters[std::string(secondName) + "_s"] = Median(b);
+    state.counters["ratio"] = Median(b) / Median(a);
+}
+
+// The inventory on one thread against the calculator's batch of the same
+// cases (InputFile.txt, answered "j").
+void InventoryAgainstCalculator(benchmark::State& state) {
+    std::filesystem::copy_file("faelle.txt", "InputFile.txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream("ja.txt", std::ios::trunc) << "j\n";
+    long peak = 0;
+    InTurns(
+        state, "calculator", [&] { return RunProgram(QUARVENIK_BINARY, {}, "ja.txt", peak); },
+        "inventory",
+        [&] {
+            return RunChild({"--eingabe", "faelle.txt", "--ausgabe", "aus", "--jobs", "1"}, peak);
+        });
+}
+
+// The inventory on one thread with --schnell against the same without it.
+void FastInventoryAgainstScalar(benchmark::State& state) {
+    long peak = 0;
+    const auto inventory = [&](bool fast) {
+        std::vector<std::string> args = {"--eingabe", "faelle.txt", "--ausgabe", "aus",
+                                         "--jobs",    "1"};
+        if (fast) args.push_back("--schnell");
+        return RunChild(args, peak);
+    };
+    InTurns(
+        state, "scalar", [&] { return inventory(false); }, "fast",
+        [&] { return inventory(true); });
 }
 
 int Cores() {
@@ -207,6 +232,7 @@ void InventoryMemory(benchmark::State& state) {
 BENCHMARK(Inventory)->Arg(1)->Arg(Cores())->UseManualTime()->Iterations(1)->Unit(
     benchmark::kSecond);
 BENCHMARK(InventoryAgainstCalculator)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(FastInventoryAgainstScalar)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(InventoryMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {

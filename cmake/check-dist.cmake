@@ -17,6 +17,10 @@ set(expected InputFile.txt Inventar.txt LIESMICH.txt LIZENZEN/expat.txt
     LIZENZEN/minizip.txt LIZENZEN/newlib.txt LIZENZEN/quarvenik.txt LIZENZEN/zlib.txt
     Talsperren.csv
     quarvenik-ganglinie.exe quarvenik.exe)
+if(SLEEF_LICENSE)
+  list(APPEND expected LIZENZEN/sleef.txt)
+  list(SORT expected)
+endif()
 if(NOT found STREQUAL expected)
   message(FATAL_ERROR "the zip holds ${found}, not ${expected}")
 endif()

@@ -13,7 +13,7 @@ foreach(file IN LISTS FILES)
   # definitions; undefined symbols have neither.
   string(REGEX MATCHALL "\n[0-9a-f]+ (g.|.w)[^\n]*" defined "${symbols}")
   foreach(line IN LISTS defined)
-    if(NOT line MATCHES "AdvanceLanes[0-9]+(Avx512|Avx2)")
+    if(NOT line MATCHES "(Advance|Observe)Lanes[0-9]+(Avx512|Avx2)")
       string(STRIP "${line}" line)
       message(FATAL_ERROR "${file} defines more than its entry points: ${line}")
     endif()

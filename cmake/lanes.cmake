@@ -1,15 +1,15 @@
 # The lane kernel for many runs (src/model/breach_lanes.h): the cases in the
 # lanes of AVX-512 or AVX2 registers with SLEEF's pow, from Debian's
-# libsleef-dev. The vector code of each instruction set is compiled for it
-# alone and run only where the processor has it. Without SLEEF (the Windows
-# build; QUARVENIK_SLEEF=OFF) the many-run paths keep the scalar kernel.
+# libsleef-dev (for Windows built by cmake/sleef-windows.cmake). The vector
+# code of each instruction set is compiled for it alone and run only where
+# the processor has it. Without SLEEF (QUARVENIK_SLEEF=OFF) the many-run
+# paths keep the scalar kernel.
 # Included by the top-level CMakeLists.txt after quarvenik_model; makes
 # quarvenik_model_lanes, which the calculator does not link.
 set(QUARVENIK_SLEEF AUTO CACHE STRING
     "Build the lane kernel with SLEEF: ON, OFF or AUTO (when libsleef-dev is found)")
 set(_lanes_with_sleef OFF)
-if(NOT QUARVENIK_SLEEF STREQUAL "OFF" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64"
-   AND NOT WIN32)
+if(NOT QUARVENIK_SLEEF STREQUAL "OFF" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
   find_path(QUARVENIK_SLEEF_INCLUDE_DIR sleef.h)
   find_library(QUARVENIK_SLEEF_LIBRARY sleef)
   if(QUARVENIK_SLEEF_INCLUDE_DIR AND QUARVENIK_SLEEF_LIBRARY)
@@ -30,6 +30,15 @@ if(_lanes_with_sleef)
   target_compile_options(quarvenik_lanes_avx2 PRIVATE -mavx2 -mfma)
   foreach(_isa avx512 avx2)
     target_include_directories(quarvenik_lanes_${_isa} PRIVATE src ${QUARVENIK_SLEEF_INCLUDE_DIR})
+    # Nothing in them throws: no unwinding code (which the sanitizers'
+    # cleanups would otherwise bring, with its personality routine).
+    target_compile_options(quarvenik_lanes_${_isa} PRIVATE -fno-exceptions)
+    if(WIN32)
+      # GCC for Windows keeps the stack at 16 bytes: spilled vectors move
+      # unaligned. SLEEF is linked in statically, not from a DLL.
+      target_compile_options(quarvenik_lanes_${_isa} PRIVATE -Wa,-muse-unaligned-vector-move)
+      target_compile_definitions(quarvenik_lanes_${_isa} PRIVATE SLEEF_STATIC_LIBS)
+    endif()
   endforeach()
   add_library(quarvenik_model_lanes STATIC src/model/breach_lanes.cpp
     src/model/breach_lanes_sleef.cpp

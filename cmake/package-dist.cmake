@@ -89,6 +89,13 @@ foreach(pair "${MINIZIP_SOURCE};minizip" "${EXPAT_SOURCE};expat")
                      "Notice of Debian's source package ${name}, which is built into the programs (.xlsx lists):\n\n${content}")
 endforeach()
 
+# SLEEF, the lane kernel's pow, where the build has it.
+if(SLEEF_LICENSE)
+  file(READ "${SLEEF_LICENSE}" content)
+  write_windows_text("${root}/LIZENZEN/sleef.txt"
+                     "Notice of Debian's source package sleef, which is built into quarvenik-ganglinie.exe (the vector kernel of the many-run paths):\n\n${content}")
+endif()
+
 file(REMOVE "${OUTPUT}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${OUTPUT}" --format=zip "${folder}"
                 WORKING_DIRECTORY "${STAGE}" RESULT_VARIABLE result)

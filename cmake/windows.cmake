@@ -182,6 +182,7 @@ function(quarvenik_windows_checks_and_package)
     add_test(NAME windows_dist_zip
              COMMAND ${CMAKE_COMMAND} -DZIP=${_zip} -DFOLDER=${_folder}
                      -DWINE_RUN=${QUARVENIK_WINE_RUN} -DWORK=${CMAKE_BINARY_DIR}/dist/check
+                     "-DSLEEF_LICENSE=${QUARVENIK_SLEEF_LICENSE}"
                      -P ${CMAKE_SOURCE_DIR}/cmake/check-dist.cmake)
 
     # The file version, product name and description in Explorer's properties.
@@ -216,6 +217,7 @@ function(quarvenik_windows_checks_and_package)
             "-DNEWLIB_FILES=${_newlib_files}" -DMINIZIP_SOURCE=${QUARVENIK_MINIZIP_SOURCE}
             -DEXPAT_SOURCE=${QUARVENIK_EXPAT_SOURCE} -DSTAGE=${CMAKE_BINARY_DIR}/dist/stage
             -DXLSXWRITER_LICENSE=${QUARVENIK_XLSXWRITER_LICENSE}
+            "-DSLEEF_LICENSE=${QUARVENIK_SLEEF_LICENSE}"
             -P ${CMAKE_SOURCE_DIR}/cmake/package-dist.cmake
     DEPENDS ${_programs} ${CMAKE_SOURCE_DIR}/dist/LIESMICH.txt
             ${CMAKE_SOURCE_DIR}/examples/InputFile.txt ${CMAKE_SOURCE_DIR}/examples/Inventar.txt

@@ -348,6 +348,73 @@ TEST_F(Inventory, OnlyTheOverviewWritesTheOverviewsFilesAlone) {
         << single.err;
 }
 
+// A number of a table as its writer prints it, or NaN for a text.
+double CellNumber(const std::string& cell) {
+    char* end = nullptr;
+    const double x = std::strtod(cell.c_str(), &end);
+    return !cell.empty() && end == cell.c_str() + cell.size() ? x : std::nan("");
+}
+
+// --schnell: the dams on the lane kernel. Every table's numbers within
+// 1e-12 relative of the scalar run's, its texts, steps and times the same;
+// the console, the pictures and the report as printed the same but for the
+// assumption that names the kernel (four digits and picture coordinates of
+// two decimals flip only where a figure lies within 1e-12 of a rounding
+// boundary, which none of these does). Where the lane kernel does not run
+// (Windows, a processor without AVX2 and FMA), a notice and every file as
+// without the option.
+TEST_F(Inventory, TheFastKernelChangesTheLastDigitsOnly) {
+    const ProgramRun scalar = RunInventory({"--jobs", "2"});
+    ASSERT_EQ(0, scalar.exitCode) << scalar.err;
+    const std::map<std::string, std::string> expected = Contents("aus");
+    RemoveTree(Path("aus"));
+    const ProgramRun fast = RunInventory({"--jobs", "2", "--schnell"});
+    ASSERT_EQ(0, fast.exitCode) << fast.err;
+    const std::map<std::string, std::string> actual = Contents("aus");
+    EXPECT_EQ(scalar.out, fast.out);
+    const std::string notice =
+        "quarvenik-ganglinie: Hinweis: --schnell braucht einen Prozessor mit AVX2 und FMA und "
+        "eine Fassung mit SLEEF; die Faelle werden wie ohne --schnell gerechnet.\n";
+    const bool lanes = !Contains(fast.err, notice);
+    EXPECT_EQ(lanes ? scalar.err : notice + scalar.err, fast.err);
+    ASSERT_EQ(expected.size(), actual.size());
+    std::size_t changed = 0;
+    for (const auto& [name, content] : expected) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(1u, actual.count(name));
+        if (name == "uebersicht.xlsx") continue;  // its cells have tests of their own
+        // The assumptions of the report and the overview picture name the
+        // kernel last.
+        std::string got = actual.at(name);
+        const std::size_t at = got.find("; Rechenkern: Vektorkern (--schnell): AVX");
+        const std::size_t end = got.find("1e-12 ab", at);
+        EXPECT_EQ(lanes && (name == "bericht.html" || name == "uebersicht.svg"),
+                  at != std::string::npos && end != std::string::npos);
+        if (at != std::string::npos && end != std::string::npos) got.erase(at, end + 8 - at);
+        if (name.size() < 4 || name.substr(name.size() - 4) != ".csv" || !lanes) {
+            EXPECT_TRUE(content == got);
+            continue;
+        }
+        const std::vector<std::string> want = Lines(content), have = Lines(got);
+        ASSERT_EQ(want.size(), have.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            const std::vector<std::string> a = Fields(want[i], ','), b = Fields(have[i], ',');
+            ASSERT_EQ(a.size(), b.size()) << want[i];
+            for (std::size_t k = 0; k < a.size(); ++k) {
+                if (a[k] == b[k]) continue;
+                ++changed;
+                const double x = CellNumber(a[k]), y = CellNumber(b[k]);
+                ASSERT_FALSE(std::isnan(x) || std::isnan(y)) << a[k] << " / " << b[k];
+                EXPECT_LE(std::fabs(x - y), 1e-12 * std::fabs(x)) << a[k] << " / " << b[k];
+            }
+        }
+    }
+    // The kernel is another: some last digits change.
+    if (lanes) {
+        EXPECT_GT(changed, 0u);
+    }
+}
+
 TEST_F(Inventory, ABadLineEndsTheRunWithNothingWritten) {
     const std::string head = "quarvenik-ganglinie: Eingabedatei \"faelle.txt\"";
     const std::string nothing = " Es wurde nichts geschrieben.\n";

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <locale>
+#include <map>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -95,12 +96,19 @@ std::vector<HydrographRow> AllSteps(const HydrographInput& in) {
     return rows;
 }
 
-void ExpectSameRow(const HydrographRow& expected, const HydrographRow& actual) {
+// The same bits, or for `relative` > 0 within that relative difference.
+bool Close(double x, double y, double relative) {
+    if (relative == 0 || std::isnan(x)) return SameBits(x, y);
+    return std::fabs(x - y) <= relative * std::fabs(x);
+}
+
+void ExpectSameRow(const HydrographRow& expected, const HydrographRow& actual,
+                   double relative = 0) {
     EXPECT_EQ(expected.step, actual.step);
-    EXPECT_TRUE(SameBits(expected.Qi, actual.Qi)) << "Qi at step " << expected.step;
-    EXPECT_TRUE(SameBits(expected.Q, actual.Q)) << "Q at step " << expected.step;
-    EXPECT_TRUE(SameBits(expected.h, actual.h)) << "h at step " << expected.step;
-    EXPECT_TRUE(SameBits(expected.z, actual.z)) << "z at step " << expected.step;
+    EXPECT_TRUE(Close(expected.Qi, actual.Qi, relative)) << "Qi at step " << expected.step;
+    EXPECT_TRUE(Close(expected.Q, actual.Q, relative)) << "Q at step " << expected.step;
+    EXPECT_TRUE(Close(expected.h, actual.h, relative)) << "h at step " << expected.step;
+    EXPECT_TRUE(Close(expected.z, actual.z, relative)) << "z at step " << expected.step;
 }
 
 struct WorkedCase {
@@ -331,7 +339,8 @@ TEST(Hydrograph, StoppedRunIsNotOk) {
 }
 
 // Every figure, series and volume of two results, bit for bit.
-void ExpectSameResult(const HydrographResult& a, const HydrographResult& b) {
+// Bit for bit, or every figure within `relative` and every step the same.
+void ExpectSameResult(const HydrographResult& a, const HydrographResult& b, double relative = 0) {
     const RunFigures& f = a.figures;
     const RunFigures& g = b.figures;
     EXPECT_EQ(f.status, g.status);
@@ -339,24 +348,34 @@ void ExpectSameResult(const HydrographResult& a, const HydrographResult& b) {
     EXPECT_EQ(f.peakStep, g.peakStep);
     EXPECT_EQ(f.formationStep, g.formationStep);
     EXPECT_EQ(f.maxLevelStep, g.maxLevelStep);
+    EXPECT_EQ(f.halfWidthStep, g.halfWidthStep);
+    EXPECT_EQ(f.mostWidthStep, g.mostWidthStep);
     EXPECT_EQ(a.stepsBeforeTrapezoidal, b.stepsBeforeTrapezoidal);
     for (const auto& [x, y] : {std::pair{f.QBmax, g.QBmax}, {f.BB, g.BB}, {f.maxLevel, g.maxLevel},
                                {a.endLevel, b.endLevel}, {a.endApex, b.endApex},
                                {a.inflowVolume, b.inflowVolume},
                                {a.outflowVolume, b.outflowVolume},
                                {a.startVolume, b.startVolume}, {a.endVolume, b.endVolume},
-                               {a.balance, b.balance}, {a.relativeBalance, b.relativeBalance},
-                               {a.tableMaxOutflow, b.tableMaxOutflow}})
-        EXPECT_TRUE(SameBits(x, y)) << x << " " << y;
+                               {a.tableMaxOutflow, b.tableMaxOutflow},
+                               {f.regressions.storagePeak, g.regressions.storagePeak}})
+        EXPECT_TRUE(Close(x, y, relative)) << x << " " << y;
+    // The balance is a small difference of the volumes: within `relative`
+    // of them.
+    EXPECT_TRUE(relative == 0 ? SameBits(a.balance, b.balance)
+                              : std::fabs(a.balance - b.balance) <= relative * a.outflowVolume)
+        << a.balance << " " << b.balance;
+    EXPECT_TRUE(relative == 0 ? SameBits(a.relativeBalance, b.relativeBalance)
+                              : std::fabs(a.relativeBalance - b.relativeBalance) <= relative)
+        << a.relativeBalance << " " << b.relativeBalance;
     for (std::size_t i = 0; i < kRegressionCount; ++i)
-        EXPECT_TRUE(SameBits(f.regressions.estimates[i], g.regressions.estimates[i]));
+        EXPECT_TRUE(Close(f.regressions.estimates[i], g.regressions.estimates[i], relative));
     EXPECT_EQ(a.tableStride, b.tableStride);
     EXPECT_EQ(a.tableStrideDefault, b.tableStrideDefault);
     EXPECT_EQ(a.tableRows, b.tableRows);
     EXPECT_EQ(a.breachPhaseEnd, b.breachPhaseEnd);
     for (const auto& [x, y] : {std::pair{&a.plot, &b.plot}, {&a.breachPhase, &b.breachPhase}}) {
         ASSERT_EQ(x->size(), y->size());
-        for (std::size_t i = 0; i < x->size(); ++i) ExpectSameRow((*x)[i], (*y)[i]);
+        for (std::size_t i = 0; i < x->size(); ++i) ExpectSameRow((*x)[i], (*y)[i], relative);
     }
 }
 
@@ -434,10 +453,19 @@ TEST(Hydrograph, LockstepRunsGiveEveryCaseItsSingleRunBitForBit) {
     for (std::size_t i = 0; i < cases.size(); ++i)
         single.push_back(
             ComputeHydrograph(cases[i].input, cases[i].withTable ? &singleSinks[i] : nullptr));
-    for (const int slots : {1, 3, 4, 8}) {
-        SCOPED_TRACE(testing::Message() << slots << " slots");
+    // The scalar stages bit for bit; the lane kernels that run here within
+    // 1e-12 relative, every step the same, and bit for bit alike.
+    std::vector<std::pair<int, LaneKernel>> runs = {
+        {1, LaneKernel::Scalar}, {3, LaneKernel::Scalar}, {4, LaneKernel::Scalar},
+        {8, LaneKernel::Scalar}};
+    for (const LaneKernel kernel : {LaneKernel::Avx2, LaneKernel::Avx512})
+        if (LaneKernelRuns(kernel)) runs.push_back({4, kernel});
+    std::map<std::size_t, HydrographResult> lanes;
+    for (const auto& [slots, kernel] : runs) {
+        SCOPED_TRACE(testing::Message() << slots << " slots, " << LaneKernelName(kernel));
+        const double relative = kernel == LaneKernel::Scalar ? 0 : 1e-12;
         JobsOfTable jobs(cases);
-        ComputeHydrographs(jobs, slots);
+        ComputeHydrographs(jobs, slots, kernel);
         for (std::size_t i = 0; i < cases.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "case " << i);
             if (cases[i].failInPoll || cases[i].failInDone) {
@@ -447,19 +475,87 @@ TEST(Hydrograph, LockstepRunsGiveEveryCaseItsSingleRunBitForBit) {
             }
             EXPECT_EQ("", jobs.failed[i]);
             EXPECT_EQ(1, std::count(jobs.order.begin(), jobs.order.end(), i));
-            ExpectSameResult(single[i], jobs.results[i]);
+            ExpectSameResult(single[i], jobs.results[i], relative);
             const RowsSink& expected = singleSinks[i];
             const RowsSink& actual = *jobs.sinks[i];
             EXPECT_EQ(expected.starts, actual.starts);
             EXPECT_EQ(expected.stride, actual.stride);
             ASSERT_EQ(expected.rows.size(), actual.rows.size());
             for (std::size_t r = 0; r < expected.rows.size(); ++r)
-                ExpectSameRow(expected.rows[r], actual.rows[r]);
+                ExpectSameRow(expected.rows[r], actual.rows[r], relative);
+            if (kernel == LaneKernel::Scalar) continue;
+            if (lanes.count(i) == 0) {
+                lanes[i] = std::move(jobs.results[i]);
+            } else {
+                ExpectSameResult(lanes[i], jobs.results[i]);
+            }
         }
     }
     // The cases that make the test: a restart, a pipe's first run.
     EXPECT_EQ(2, singleSinks[5].starts);
     EXPECT_EQ(1, singleSinks[6].starts);
+}
+
+// The steps at which BB first reaches half and 90 % of its final value,
+// as a plain observer of every step finds them (`steps` for the end
+// state, -1 without a breach or a result); for a run alone with series of
+// any size, whose rows the steps are resumed from, and in lockstep.
+TEST(Hydrograph, GrowthStepsAreThoseOfEveryStep) {
+    constexpr double HD = 8.107509275874774, BK = 3.2095561009103992, mD = 0.7349692585036236,
+                     Qin = 2.4678684956783199;
+    const struct {
+        BreachCase values;
+        std::int64_t half, most;  // as found below; 0 for "check only"
+    } cases[] = {
+        {{10000, 5, 3, 2, 0}, 0, 0},
+        {{10000, 5, 3, 2, 10}, 0, 0},
+        {{500, 1, 0.5, 1, 0}, 0, 0},
+        {{500, 5, 0.5, 1, 5}, 0, 0},
+        // The apex goes below the base with the last step only: both in the
+        // end state, step 37954.
+        {{460.9603836390296, HD, BK, mD, Qin}, 37954, 37954},
+        // Below the base four steps before the end: 90 % with the last step.
+        {{461.2, HD, BK, mD, Qin}, 37956, 37961},
+        {{500, 10, 0.5, 1, 0}, -1, -1},  // the apex stops at 2.09 m: BB = 0
+        {{0, 5, 3, 2, 0}, -1, -1},       // no result
+    };
+    std::vector<JobsOfTable::Case> jobCases;
+    for (const auto& c : cases) jobCases.push_back({{c.values}, false});
+    JobsOfTable jobs(jobCases);
+    ComputeHydrographs(jobs);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        SCOPED_TRACE(testing::Message() << c.values.Vw << " " << c.values.HD << " " << c.values.Qin);
+        std::vector<double> widths;
+        double endWidth = 0;
+        const BreachOutcome outcome = SimulateBreachCase(
+            c.values, BreachRunControl{},
+            [&](double, double, double, double, double z) {
+                widths.push_back(BreachBottomWidth(z));
+            },
+            [&](double, double, double z) { endWidth = BreachBottomWidth(z); });
+        const auto first = [&](double fraction) -> std::int64_t {
+            if (!(endWidth > 0) || outcome.status != BreachStatus::Computed) return -1;
+            for (std::size_t n = 0; n < widths.size(); ++n)
+                if (widths[n] >= fraction * endWidth) return static_cast<std::int64_t>(n);
+            return outcome.steps;
+        };
+        const std::int64_t half = first(0.5), most = first(0.9);
+        if (c.half != 0) {
+            EXPECT_EQ(c.half, half);
+            EXPECT_EQ(c.most, most);
+        }
+        for (const std::size_t points : {std::size_t{1}, std::size_t{3}, kPlotPoints}) {
+            SCOPED_TRACE(testing::Message() << points << " points");
+            HydrographRunOptions options;
+            options.plotPoints = points;
+            const HydrographResult r = ComputeHydrograph(HydrographInput{c.values}, nullptr, options);
+            EXPECT_EQ(half, r.figures.halfWidthStep);
+            EXPECT_EQ(most, r.figures.mostWidthStep);
+        }
+        EXPECT_EQ(half, jobs.results[k].figures.halfWidthStep);
+        EXPECT_EQ(most, jobs.results[k].figures.mostWidthStep);
+    }
 }
 
 TEST(Hydrograph, FiguresFromTheRun) {

@@ -300,7 +300,7 @@ TEST(Uncertainty, TheLaneKernelAgreesWithTheScalarOneAndKeepsTheCaseItself) {
     if (FastestLaneKernel() == LaneKernel::Scalar)
         GTEST_SKIP() << "no lane kernel in this build or on this processor";
     UncertaintyRequest request;
-    request.spreads = Spreads("Vw=20% HD=0.2 Qin=30%");
+    request.spreads = Spreads("Vw=20% HD=0.2 BK=0.5 mD=10% Qin=30%");
     request.samples = 45;
     const BreachCase readme{10000, 5, 3, 2, 10};
     const UncertaintyResult scalar = RunUncertainty(readme, request, ParallelRun{2, {}});

@@ -375,6 +375,7 @@ private:
                 return UsageError(problem);
         }
         options.overviewOnly = parsed.Has(Option::OverviewOnly);
+        options.fast = parsed.Has(Option::Fast);
         if (const std::string head = ReportHeadOf(parsed, options.reportHead); !head.empty()) {
             err_ << kMessagePrefix << head << " Es wurde nichts geschrieben.\n";
             return kExitUsage;

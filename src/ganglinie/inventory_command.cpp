@@ -138,6 +138,10 @@ public:
                  << IdNamesText()
                  << "); die Dateien der Faelle heissen nach ihrer Reihenfolge fall-001, "
                     "fall-002 ...\n";
+        if (o_.fast && Kernel() == LaneKernel::Scalar)
+            err_ << kMessagePrefix
+                 << "Hinweis: --schnell braucht einen Prozessor mit AVX2 und FMA und eine "
+                    "Fassung mit SLEEF; die Faelle werden wie ohne --schnell gerechnet.\n";
         if (!PrepareFolder()) return kExitFile;
         if (o_.overviewOnly) NoteEarlierCaseFiles();
         int code;
@@ -362,7 +366,7 @@ private:
                     count_, o_.jobs,
                     [&](HeldCases& held) {
                         WorkerDams dams(*this, held);
-                        ComputeHydrographs(dams, DamsPerWorker());
+                        ComputeHydrographs(dams, DamsPerWorker(), Kernel());
                     },
                     [&](std::size_t i) { Report(i); });
                 progress_ = nullptr;
@@ -528,12 +532,18 @@ private:
         std::map<std::size_t, std::unique_ptr<RunningDam>> dams_;
     };
 
-    // Dams a worker runs together: the kernel's slots, fewer where the
-    // dams would not go round the workers otherwise.
+    // The kernel of the dams' runs: with --schnell the lane kernel, where
+    // it runs here.
+    LaneKernel Kernel() const { return o_.fast ? FastestLaneKernel() : LaneKernel::Scalar; }
+
+    // Dams a worker runs together: the kernel's slots (its lanes), fewer
+    // where the dams would not go round the workers otherwise.
     int DamsPerWorker() const {
         const std::size_t jobs = std::max<std::size_t>(o_.jobs, 1);
-        return static_cast<int>(
-            std::clamp<std::size_t>(count_ / jobs, 1, static_cast<std::size_t>(kBreachBatchSlots)));
+        const std::size_t slots = Kernel() == LaneKernel::Avx512 ? 8
+                                  : Kernel() == LaneKernel::Avx2 ? 4
+                                                                 : kBreachBatchSlots;
+        return static_cast<int>(std::clamp<std::size_t>(count_ / jobs, 1, slots));
     }
 
     // The Monte Carlo run of a case, on its worker. The threads are shared
@@ -673,6 +683,7 @@ private:
         settings.crs = map_ ? (mapCrs_.empty() ? std::string("EPSG:4326 (WGS84)") : mapCrs_)
                             : std::string();
         settings.uncertainty = o_.uncertainty;
+        settings.kernel = Kernel();
         return settings;
     }
 

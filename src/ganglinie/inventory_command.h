@@ -33,6 +33,8 @@ struct InventoryOptions {
     ReportHead reportHead;
     // --nur-uebersicht: no files of the cases, only the overview's.
     bool overviewOnly = false;
+    // --schnell: the dams' runs on the lane kernel, where it runs here.
+    bool fast = false;
 };
 
 // Reads the inventory, computes its cases on `jobs` threads and writes the

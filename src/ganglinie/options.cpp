@@ -180,7 +180,7 @@ const std::vector<SynopsisLine>& SynopsisLines() {
          {Option::Input, Option::Folder},
          {Option::Interval, Option::Format, Option::Jobs, Option::Crs, Option::Sheet,
           Option::Columns, Option::Strict, Option::Uncertainty, Option::Samples, Option::Seed,
-          Option::OverviewOnly, Option::Office, Option::Project, Option::Author,
+          Option::OverviewOnly, Option::Fast, Option::Office, Option::Project, Option::Author,
           Option::Checker, Option::HeadFile}},
     };
     return lines;

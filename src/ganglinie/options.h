@@ -39,6 +39,7 @@ enum class Option {
     Strict,
     Sheet,
     OverviewOnly,
+    Fast,
     Help,
     Version,
 };
@@ -162,6 +163,10 @@ inline constexpr OptionRow kOptions[] = {
     {Option::OverviewOnly, "--nur-uebersicht", nullptr, kInventory,
      "nur Uebersicht, Rangliste, Arbeitsmappe, Bild, Kartenebene\n"
      "und Bericht schreiben, keine Dateien je Fall"},
+    {Option::Fast, "--schnell", nullptr, kInventory,
+     "die Faelle im Vektorkern rechnen (AVX-512 oder AVX2 mit\n"
+     "FMA, SLEEF): schneller, Zahlen relativ unter 1e-12 anders\n"
+     "als im Rechner, die gedruckten Ziffern gleich"},
     {Option::Help, "-h, --hilfe, --help", nullptr, kEitherMode, "diesen Text zeigen"},
     {Option::Version, "--version", nullptr, kEitherMode, "Programmname und Version zeigen"},
 };

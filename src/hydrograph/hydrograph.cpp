@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "model/breach_lane_block.h"
+
 namespace {
 
 // The spacings the default may choose, in steps (0.01 to 10 s).
@@ -20,30 +22,40 @@ constexpr std::size_t kMaxHeldRows = 1 << 16;
 
 // Rows at an even stride of steps, a power of two that doubles whenever the
 // rows reach 2 * points: 0, s, ..., (2P-1)s become 0, 2s, ..., (2P-2)s, and
-// the next row, at 2Ps, lies on the doubled stride.
+// the next row, at 2Ps, lies on the doubled stride. Beside each row the
+// model's own time at its start, so that with its level and apex the run
+// can be resumed there (GrowthSteps).
 class EvenSampler {
 public:
     explicit EvenSampler(std::size_t points) : points_(points < 1 ? 1 : points) {
         rows_.reserve(2 * points_);
+        times_.reserve(2 * points_);
     }
-    void Offer(const HydrographRow& row) {
-        if (row.step == next_) Take(row);
+    void Offer(const HydrographRow& row, double t) {
+        if (row.step == next_) Take(row, t);
     }
     // The row of the next step due.
-    void Take(const HydrographRow& row) {
+    void Take(const HydrographRow& row, double t) {
         rows_.push_back(row);
+        times_.push_back(t);
         next_ += stride_;
         if (rows_.size() < 2 * points_) return;
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < rows_.size(); i += 2) rows_[kept++] = rows_[i];
+        for (std::size_t i = 0; i < rows_.size(); i += 2, ++kept) {
+            rows_[kept] = rows_[i];
+            times_[kept] = times_[i];
+        }
         rows_.resize(kept);
+        times_.resize(kept);
         stride_ *= 2;
     }
     const std::vector<HydrographRow>& Rows() const { return rows_; }
+    const std::vector<double>& Times() const { return times_; }
 
 private:
     std::size_t points_;
     std::vector<HydrographRow> rows_;
+    std::vector<double> times_;
     std::int64_t stride_ = 1;
     std::int64_t next_ = 0;
 };
@@ -167,12 +179,21 @@ void Balance(const BreachCase& in, HydrographResult& r) {
     r.relativeBalance = r.balance / r.outflowVolume;
 }
 
-// QBmax of the dam with Qin = 0: what its reservoir alone releases.
-double StoragePeak(const BreachCase& in, double QBmax) {
-    if (in.Qin == 0) return QBmax;
+// The dam with Qin = 0, whose QBmax is what its reservoir alone releases.
+BreachCase StorageCase(const BreachCase& in) {
     BreachCase storage = in;
     storage.Qin = 0;
-    return SimulateBreachCase(storage, BreachRunControl{}, IgnoreBreachStep, IgnoreBreachEnd).QBmax;
+    return storage;
+}
+
+// That QBmax: the dam's own without inflow, else `computed` if its run has
+// been made, else from a run of its own.
+double StoragePeak(const BreachCase& in, double QBmax, std::optional<double> computed) {
+    if (in.Qin == 0) return QBmax;
+    if (computed) return *computed;
+    return SimulateBreachCase(StorageCase(in), BreachRunControl{}, IgnoreBreachStep,
+                              IgnoreBreachEnd)
+        .QBmax;
 }
 
 // One run of the model with its observers: the sampling of the picture and
@@ -189,7 +210,8 @@ public:
     ObservedRun& operator=(const ObservedRun&) = delete;
 
     // The observer of every step.
-    void Step(double Qi, double Q, double h, double z) {
+    // `t` is the model's time at the start of the step.
+    void Step(double t, double Qi, double Q, double h, double z) {
         if ((n_ & 0xffff) == 0 && poll_) poll_();
         vin_ += Qi * kBreachStep;
         vout_ += Q * kBreachStep;
@@ -204,7 +226,7 @@ public:
         }
         if (Qprev_ > Q) fallen_ = true;  // as the model's peak flag
         Qprev_ = Q;
-        plot_.Offer(last_);
+        plot_.Offer(last_, t);
         // The breach phase is the whole-run sampling as it stood at three
         // times the peak's step; a later, higher peak moves that point on.
         if (n_ == phaseEnd_) TakeBreachPhase();
@@ -220,7 +242,7 @@ public:
 
     // The figures of a run with a result, from its outcome and what was
     // observed.
-    void Conclude(const BreachCase& in, HydrographResult& r) {
+    void Conclude(const BreachCase& in, std::optional<double> storagePeak, HydrographResult& r) {
         RunFigures& f = r.figures;
         f.QBmax = peak_.Q;
         f.peakStep = peak_.step;
@@ -236,10 +258,13 @@ public:
         r.inflowVolume = vin_;
         r.outflowVolume = vout_;
         f.regressions = CompareWithRegressions(
-            in, BreachEnd{f.QBmax, f.BB, r.endApex, peak_.Qi, StoragePeak(in, f.QBmax)});
+            in, BreachEnd{f.QBmax, f.BB, r.endApex, peak_.Qi, StoragePeak(in, f.QBmax, storagePeak)});
         Balance(in, r);
         TakeSeries(r);
     }
+
+    // The whole-run series as sampled, with the model's times.
+    const EvenSampler& Samples() const { return plot_; }
 
     // Tells the table's figures; false if the default spacing chosen during
     // the run does not fit its true peak, so that the table must be made
@@ -298,44 +323,107 @@ private:
     double endApex_ = std::numeric_limits<double>::quiet_NaN();
 };
 
-// The steps at which BB first reaches half and 90 % of its final value.
-// The final value is known only at the end; the whole-run series brackets
-// the later step, and a second run up to there finds both exactly.
-void GrowthSteps(const BreachCase& values, const HydrographRunOptions& options, RunFigures& f,
-                 const std::vector<HydrographRow>& plot) {
-    if (!(f.BB > 0)) return;
-    const double half = 0.5 * f.BB;
-    const double most = 0.9 * f.BB;
-    std::int64_t until = f.steps;
-    for (const HydrographRow& row : plot)
-        if (BreachBottomWidth(row.z) >= most) {
-            until = row.step;
-            break;
+// A case as the stage functions step it: its constants, its state, its
+// phase (once trapezoidal, always) and the steps before its first
+// trapezoidal one, as StagesInLockstep needs them.
+struct SteppedCase {
+    breach_step::Constants c;
+    breach_step::State s;
+    bool trapezoidal = false;
+    std::int64_t triangularSteps = 0;
+};
+
+// The first step after the sampled row `from` that starts with BB at least
+// `width`; `until` if none before it does. The run is resumed from the
+// row's time, level and apex: the stages read nothing else of the state,
+// so the steps after it are the run's own, bit for bit, in its phase, by
+// the kernel that ran it (`observe`, or the scalar stages if null).
+std::int64_t FirstStepOfWidth(const breach_step::Constants& c, std::int64_t triangularSteps,
+                              const HydrographRow& from, double t, std::int64_t until,
+                              double width, const std::function<void()>& poll,
+                              breach_lanes::LaneObserve observe) {
+    SteppedCase run{c, breach_step::StartState(c), from.step >= triangularSteps, triangularSteps};
+    run.s.t = t;
+    run.s.h = from.h;
+    run.s.z = from.z;
+    run.s.n = from.step;
+    if (observe != nullptr) {
+        // One lane, the others its copies: a lane's steps do not depend on
+        // its neighbours.
+        breach_lanes::LaneBlock b{};
+        for (int i = 0; i < breach_lanes::kMaxLanes; ++i) {
+            b.c[i] = run.c;
+            b.s[i] = run.s;
+            b.trapezoidal[i] = run.trapezoidal;
+            b.triangularSteps[i] = run.triangularSteps;
+            b.ok[i] = true;
         }
-    f.halfWidthStep = f.steps;
-    f.mostWidthStep = f.steps;
-    if (until == f.steps) --until;  // the last step is the last to observe
-    BreachRunControl control;
-    control.maxSteps = until + 1;
-    std::int64_t n = 0;
-    SimulateBreachCase(
-        values, control,
-        [&](double, double, double, double, double z) {
-            if ((n & 0xffff) == 0 && options.poll) options.poll();
-            const double width = BreachBottomWidth(z);
-            if (f.halfWidthStep == f.steps && width >= half) f.halfWidthStep = n;
-            if (f.mostWidthStep == f.steps && width >= most) f.mostWidthStep = n;
-            ++n;
-        },
-        IgnoreBreachEnd);
+        b.live = 1;
+        const auto record = std::make_unique<breach_lanes::LaneSteps>();
+        for (std::int64_t sincePoll = 0; b.s[0].n + 1 < until;) {
+            const std::int64_t start = b.s[0].n;
+            const std::int64_t ran = observe(
+                b, std::min<std::int64_t>(breach_lanes::kObservedSteps, until - 1 - start),
+                *record);
+            // The starts of the steps after the first, then the state after
+            // the last.
+            for (std::int64_t k = 1; k < ran; ++k)
+                if (BreachBottomWidth(record->z[k][0]) >= width) return start + k;
+            if (BreachBottomWidth(b.s[0].z) >= width) return b.s[0].n;
+            if ((sincePoll += ran) >= 0x10000) {
+                sincePoll = 0;
+                if (poll) poll();
+            }
+        }
+        return until;
+    }
+    breach_step::Work w;
+    for (std::int64_t k = 1; run.s.n + 1 < until; ++k) {
+        if ((k & 0xffff) == 0 && poll) poll();
+        breach_step::StagesInLockstep<1>(&run, &w);
+        breach_step::EndStep(run.s, w);
+        if (BreachBottomWidth(run.s.z) >= width) return run.s.n;
+    }
+    return until;
 }
+
+// The steps at which BB first reaches half and 90 % of its final value
+// (`steps` for the end state). The final value is known only at the end.
+// BB never shrinks, so the whole-run series brackets each step between two
+// of its rows, and a resume from the row before it, at most the series'
+// stride of steps, finds it exactly.
+void GrowthSteps(const BreachCase& values, std::int64_t triangularSteps,
+                 const EvenSampler& samples, const HydrographRunOptions& options,
+                 breach_lanes::LaneObserve observe, RunFigures& f) {
+    if (!(f.BB > 0)) return;
+    const breach_step::Constants c = breach_step::MakeConstants(values);
+    const std::vector<HydrographRow>& rows = samples.Rows();
+    const std::vector<double>& times = samples.Times();
+    const auto firstStep = [&](double width) {
+        std::size_t i = 0;
+        while (i < rows.size() && BreachBottomWidth(rows[i].z) < width) ++i;
+        if (i == 0) return rows.empty() ? f.steps : rows[0].step;
+        const std::int64_t until = i < rows.size() ? rows[i].step : f.steps;
+        return FirstStepOfWidth(c, triangularSteps, rows[i - 1], times[i - 1], until, width,
+                                options.poll, observe);
+    };
+    f.halfWidthStep = firstStep(0.5 * f.BB);
+    f.mostWidthStep = firstStep(0.9 * f.BB);
+}
+
+// How a run was made: by the scalar stages or by a lane kernel (`observe`),
+// and QBmax of its dam with Qin = 0 if that has been computed beside it.
+struct RunKernel {
+    breach_lanes::LaneObserve observe = nullptr;
+    std::optional<double> storagePeak;
+};
 
 // The figures of an observed run from its outcome, into `r`. Returns false
 // if the default spacing chosen during the run does not fit its true peak;
 // the table must then be made again.
 bool ConcludeRun(const HydrographInput& in, const BreachOutcome& outcome,
-                 std::int64_t fixedStride, const HydrographRunOptions& options, ObservedRun& run,
-                 HydrographResult& r) {
+                 std::int64_t fixedStride, const HydrographRunOptions& options,
+                 const RunKernel& kernel, ObservedRun& run, HydrographResult& r) {
     r.figures.status = outcome.status;
     r.figures.steps = outcome.steps;
     r.stepsBeforeTrapezoidal = outcome.stepsBeforeTrapezoidal;
@@ -345,8 +433,9 @@ bool ConcludeRun(const HydrographInput& in, const BreachOutcome& outcome,
         return true;
     }
     r.figures.formationStep = FormationStep(outcome);
-    run.Conclude(in.values, r);
-    GrowthSteps(in.values, options, r.figures, r.plot);
+    run.Conclude(in.values, kernel.storagePeak, r);
+    GrowthSteps(in.values, r.stepsBeforeTrapezoidal, run.Samples(), options, kernel.observe,
+                r.figures);
     return run.ConcludeTable(fixedStride, r);
 }
 
@@ -358,9 +447,9 @@ bool Run(const HydrographInput& in, HydrographTableSink* table, std::int64_t fix
     ObservedRun run(table, fixedStride, options);
     const BreachOutcome outcome = SimulateBreachCase(
         in.values, BreachRunControl{},
-        [&](double, double Qi, double Q, double h, double z) { run.Step(Qi, Q, h, z); },
+        [&](double t, double Qi, double Q, double h, double z) { run.Step(t, Qi, Q, h, z); },
         [&](double, double h, double z) { run.End(h, z); });
-    return ConcludeRun(in, outcome, fixedStride, options, run, r);
+    return ConcludeRun(in, outcome, fixedStride, options, RunKernel{}, run, r);
 }
 
 // The table's spacing as the input asks for it, 0 for the default.
@@ -377,36 +466,63 @@ void FinishHydrograph(const HydrographInput& input, HydrographTableSink* table,
 }
 
 // A case of the lockstep run: its job, its observers and its result, at
-// a fixed place while it runs (the observers refer to its options).
+// a fixed place while it runs (the observers refer to its options). A dam
+// with inflow has a second, unobserved run beside it, of the same dam with
+// Qin = 0 (StoragePeak); the case is concluded when both have stopped.
 struct LockstepCase {
     HydrographJob job;
     std::int64_t fixedStride = 0;
     HydrographResult result;
     std::optional<ObservedRun> run;
+    BreachOutcome outcome;        // of the observed run, once it has stopped
+    bool observedStopped = false;
+    bool storagePending = false;  // the run with Qin = 0 has not stopped yet
+    std::optional<double> storagePeak;
+    bool dropped = false;  // it has failed: its runs stop
 };
 
-struct LockstepSlot {
-    breach_step::Constants c;
-    breach_step::State s;
-    bool trapezoidal = false;  // as StagesInLockstep needs them
-    std::int64_t triangularSteps = 0;
+struct LockstepSlot : SteppedCase {
     bool ok = true;  // the state is finite
-    std::unique_ptr<LockstepCase> run;
+    bool storage = false;  // the run with Qin = 0 of its case: not observed
+    std::shared_ptr<LockstepCase> run;
 };
 
 bool Stopped(const LockstepSlot& slot) {
     return !slot.ok || breach_step::Ended(slot.s) || slot.s.n >= kMaxBreachSteps;
 }
 
+// Puts a case's run into `slot` from its start.
+void Start(LockstepSlot& slot, const BreachCase& values, bool storage,
+           std::shared_ptr<LockstepCase> run) {
+    slot.c = breach_step::MakeConstants(values);
+    slot.s = breach_step::StartState(slot.c);
+    slot.trapezoidal = false;
+    slot.triangularSteps = 0;
+    slot.ok = true;
+    slot.storage = storage;
+    slot.run = std::move(run);
+}
+
 class LockstepRun {
 public:
-    explicit LockstepRun(HydrographJobs& jobs) : jobs_(jobs) {}
+    // `observe`: the lane kernel's observed advance, or null for the scalar
+    // stages.
+    LockstepRun(HydrographJobs& jobs, breach_lanes::LaneObserve observe)
+        : jobs_(jobs), observe_(observe) {
+        if (observe_ != nullptr) record_ = std::make_unique<breach_lanes::LaneSteps>();
+    }
 
-    // Puts the next case into `slot`. A case that the kernel does not step
-    // (inputs that break the preconditions, or a table that cannot be
+    // Puts the next run into `slot`: the run with Qin = 0 of the case
+    // loaded last, else the next case. A case that the kernel does not
+    // step (inputs that break the preconditions, or a table that cannot be
     // restarted for the default spacing) runs through ComputeHydrograph at
-    // once. False when no case is left.
+    // once. False when no run is left.
     bool Load(LockstepSlot& slot) {
+        if (std::shared_ptr<LockstepCase> run = std::move(storageDue_); run && !run->dropped) {
+            const BreachCase storage = StorageCase(run->job.input.values);
+            Start(slot, storage, true, std::move(run));
+            return true;
+        }
         for (HydrographJob job; jobs_.Next(job); job = HydrographJob{}) {
             const std::size_t id = job.id;
             try {
@@ -417,18 +533,17 @@ public:
                     jobs_.Done(id, result);
                     continue;
                 }
-                auto run = std::make_unique<LockstepCase>();
+                auto run = std::make_shared<LockstepCase>();
                 run->job = std::move(job);
                 run->fixedStride = stride;
-                const BreachCase& values = run->job.input.values;
+                const BreachCase values = run->job.input.values;
                 run->result.calibration = CalibrateBreach(values.Vw, values.HD, values.BK);
                 run->run.emplace(run->job.table, stride, run->job.options);
-                slot.c = breach_step::MakeConstants(values);
-                slot.s = breach_step::StartState(slot.c);
-                slot.trapezoidal = false;
-                slot.triangularSteps = 0;
-                slot.ok = true;
-                slot.run = std::move(run);
+                if (values.Qin != 0) {
+                    run->storagePending = true;
+                    storageDue_ = run;
+                }
+                Start(slot, values, false, std::move(run));
                 return true;
             } catch (...) {
                 jobs_.Failed(id, std::current_exception());
@@ -437,37 +552,69 @@ public:
         return false;
     }
 
-    // The case of a slot that has stopped, concluded as Run does.
+    // A run of a slot that has stopped; its case is concluded, as Run
+    // does, when both its runs have.
     void Finish(LockstepSlot& slot) {
         LockstepCase& run = *slot.run;
-        try {
-            run.run->End(slot.s.h, slot.s.z);
-            const BreachOutcome outcome = breach_step::Conclude(
-                slot.s, slot.ok, slot.trapezoidal ? slot.triangularSteps : slot.s.n);
-            const bool held =
-                ConcludeRun(run.job.input, outcome, run.fixedStride, run.job.options, *run.run,
-                            run.result);
-            run.run.reset();
-            FinishHydrograph(run.job.input, run.job.table, run.job.options, held, run.result);
-            jobs_.Done(run.job.id, run.result);
-        } catch (...) {
-            jobs_.Failed(run.job.id, std::current_exception());
+        const BreachOutcome outcome = breach_step::Conclude(
+            slot.s, slot.ok, slot.trapezoidal ? slot.triangularSteps : slot.s.n);
+        if (slot.storage) {
+            run.storagePeak = outcome.QBmax;
+            run.storagePending = false;
+        } else {
+            run.outcome = outcome;
+            run.observedStopped = true;
+            if (!run.dropped) {
+                try {
+                    run.run->End(slot.s.h, slot.s.z);
+                } catch (...) {
+                    Drop(run, std::current_exception());
+                }
+            }
         }
+        if (run.observedStopped && !run.storagePending && !run.dropped) Conclude(run);
         slot.run.reset();
+    }
+
+    // A case whose observer (its poll, its table) or Done threw: it is
+    // dropped and the others go on.
+    void Drop(LockstepCase& run, std::exception_ptr error) {
+        run.dropped = true;
+        run.run.reset();
+        jobs_.Failed(run.job.id, error);
     }
 
     void Run(int wanted);
 
-    // The slot whose observer is being called: the one that threw.
-    int observing = 0;
-
 private:
+    void Conclude(LockstepCase& run) {
+        try {
+            const bool held = ConcludeRun(run.job.input, run.outcome, run.fixedStride,
+                                          run.job.options, RunKernel{observe_, run.storagePeak},
+                                          *run.run, run.result);
+            run.run.reset();
+            FinishHydrograph(run.job.input, run.job.table, run.job.options, held, run.result);
+            jobs_.Done(run.job.id, run.result);
+        } catch (...) {
+            Drop(run, std::current_exception());
+        }
+    }
+
+    template <int K>
+    void Advance(LockstepSlot* slots);
+    void AdvanceScalar(LockstepSlot* slots, int active);
+    void AdvanceInLanes(LockstepSlot* slots, int active);
+
     HydrographJobs& jobs_;
+    breach_lanes::LaneObserve observe_;
+    std::unique_ptr<breach_lanes::LaneSteps> record_;
+    std::shared_ptr<LockstepCase> storageDue_;  // its run with Qin = 0 waits for a slot
 };
 
-// Advances K slots, all holding a case, until one of them stops.
+// Advances K slots, all holding a run, until one of them stops; a case
+// whose observer throws is dropped.
 template <int K>
-void Advance(LockstepRun& lockstep, LockstepSlot* slots) {
+void LockstepRun::Advance(LockstepSlot* slots) {
     using namespace breach_step;
     Work w[K];
     for (;;) {
@@ -475,8 +622,14 @@ void Advance(LockstepRun& lockstep, LockstepSlot* slots) {
         bool anyStopped = false;
         for (int i = 0; i < K; ++i) {
             LockstepSlot& slot = slots[i];
-            lockstep.observing = i;
-            slot.run->run->Step(w[i].Qi, w[i].Q, slot.s.h, slot.s.z);
+            if (!slot.storage && !slot.run->dropped) {
+                try {
+                    slot.run->run->Step(slot.s.t, w[i].Qi, w[i].Q, slot.s.h, slot.s.z);
+                } catch (...) {
+                    Drop(*slot.run, std::current_exception());
+                    anyStopped = true;
+                }
+            }
             slot.ok = EndStep(slot.s, w[i]);
             anyStopped |= Stopped(slot);
         }
@@ -484,29 +637,74 @@ void Advance(LockstepRun& lockstep, LockstepSlot* slots) {
     }
 }
 
+// The same in the lanes of the lane kernel, up to kObservedSteps steps at a
+// time: each case's observer then sees the steps of its lane in order.
+void LockstepRun::AdvanceInLanes(LockstepSlot* slots, int active) {
+    using breach_lanes::kMaxLanes;
+    breach_lanes::LaneBlock b{};
+    for (int i = 0; i < kMaxLanes; ++i) {
+        const LockstepSlot& slot = slots[i < active ? i : 0];
+        b.c[i] = slot.c;
+        b.s[i] = slot.s;
+        b.trapezoidal[i] = slot.trapezoidal;
+        b.triangularSteps[i] = slot.triangularSteps;
+        b.ok[i] = slot.ok;
+    }
+    b.live = active;
+    breach_lanes::LaneSteps& r = *record_;
+    for (bool anyStopped = false; !anyStopped;) {
+        std::int64_t steps = breach_lanes::kObservedSteps;
+        for (int i = 0; i < active; ++i) steps = std::min(steps, kMaxBreachSteps - b.s[i].n);
+        const std::int64_t ran = observe_(b, steps, r);
+        for (int i = 0; i < active; ++i) {
+            LockstepSlot& slot = slots[i];
+            slot.s = b.s[i];
+            slot.trapezoidal = b.trapezoidal[i];
+            slot.triangularSteps = b.triangularSteps[i];
+            slot.ok = b.ok[i];
+            anyStopped |= Stopped(slot);
+            if (slot.storage || slot.run->dropped) continue;
+            ObservedRun& observed = *slot.run->run;
+            try {
+                for (std::int64_t k = 0; k < ran; ++k)
+                    observed.Step(r.t[k][i], r.Qi[k][i], r.Q[k][i], r.h[k][i], r.z[k][i]);
+            } catch (...) {
+                Drop(*slot.run, std::current_exception());
+                anyStopped = true;
+            }
+        }
+    }
+}
+
+// The scalar stages for `active` slots.
+void LockstepRun::AdvanceScalar(LockstepSlot* slots, int active) {
+    switch (active) {
+        case 1: return Advance<1>(slots);
+        case 2: return Advance<2>(slots);
+        case 3: return Advance<3>(slots);
+        case 4: return Advance<4>(slots);
+        case 5: return Advance<5>(slots);
+        case 6: return Advance<6>(slots);
+        case 7: return Advance<7>(slots);
+        default: return Advance<8>(slots);
+    }
+}
+
 void LockstepRun::Run(int wanted) {
-    using AdvanceFunction = void (*)(LockstepRun&, LockstepSlot*);
-    static constexpr AdvanceFunction kAdvance[kMaxBreachBatchSlots + 1] = {
-        nullptr,     Advance<1>, Advance<2>, Advance<3>, Advance<4>,
-        Advance<5>,  Advance<6>, Advance<7>, Advance<8>,
-    };
     LockstepSlot slots[kMaxBreachBatchSlots];
     int active = 0;
     while (active < wanted && Load(slots[active])) ++active;
     while (active > 0) {
-        try {
-            kAdvance[active](*this, slots);
-        } catch (...) {
-            // A case's observer threw: that case is dropped. Every other
-            // slot is at the start of a step or has just stopped.
-            LockstepSlot& slot = slots[observing];
-            jobs_.Failed(slot.run->job.id, std::current_exception());
-            slot.run.reset();
+        if (observe_ != nullptr) {
+            AdvanceInLanes(slots, active);
+        } else {
+            AdvanceScalar(slots, active);
         }
         int kept = 0;
         for (int i = 0; i < active; ++i) {
             LockstepSlot& slot = slots[i];
-            if (slot.run && Stopped(slot)) Finish(slot);
+            // A dropped case's runs stop at once.
+            if (slot.run && (Stopped(slot) || slot.run->dropped)) Finish(slot);
             if (!slot.run && !Load(slot)) continue;
             if (kept != i) slots[kept] = std::move(slot);
             ++kept;
@@ -558,8 +756,11 @@ HydrographResult ComputeHydrograph(const HydrographInput& input, HydrographTable
     return result;
 }
 
-void ComputeHydrographs(HydrographJobs& jobs, int slots) {
-    LockstepRun(jobs).Run(std::clamp(slots, 1, kMaxBreachBatchSlots));
+void ComputeHydrographs(HydrographJobs& jobs, int slots, LaneKernel kernel) {
+    const bool lanes = kernel != LaneKernel::Scalar && LaneKernelRuns(kernel);
+    LockstepRun run(jobs, lanes ? breach_lanes::LaneObserveFor(kernel) : nullptr);
+    const int width = !lanes ? kMaxBreachBatchSlots : kernel == LaneKernel::Avx512 ? 8 : 4;
+    run.Run(std::clamp(slots, 1, width));
 }
 
 double ComparedFigure(const RunFigures& run, RegressionQuantity quantity) {

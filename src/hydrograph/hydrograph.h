@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hydrograph/regressions.h"
+#include "model/breach_lanes.h"
 #include "model/breach_model.h"
 
 // The model's time step [s].
@@ -197,10 +198,18 @@ protected:
 // Runs the cases of `jobs` up to `slots` at once in lockstep, each stage
 // of a step for all of them before the next, as ComputeBreachBatch does, so
 // that their independent power calls overlap; a case that has run makes
-// room for the next. Every case's observers see what ComputeHydrograph
-// shows them, in its order, and every result is that of ComputeHydrograph
-// bit for bit, its table rows included.
-void ComputeHydrographs(HydrographJobs& jobs, int slots = kBreachBatchSlots);
+// room for the next, and a dam with inflow runs beside it with Qin = 0
+// for the peak its reservoir alone releases. Every case's observers see
+// what ComputeHydrograph shows them, in its order, and every result is that
+// of ComputeHydrograph bit for bit, its table rows included.
+//
+// With a lane `kernel` that runs here, the cases run in its lanes instead
+// (up to `slots` of its 8 or 4, the others copies) with SLEEF's pow: every figure within 1e-12
+// relative of ComputeHydrograph's, the steps the same as far as the lane
+// kernel keeps them (see breach_lanes.h); a case whose table must be made
+// again for a later, higher peak is made again by the scalar stages.
+void ComputeHydrographs(HydrographJobs& jobs, int slots = kBreachBatchSlots,
+                        LaneKernel kernel = LaneKernel::Scalar);
 
 // The model's formation time as a step: the first step that starts with
 // the apex below the dam base, or the end of the run if only its last step

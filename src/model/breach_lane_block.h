@@ -34,9 +34,30 @@ using LaneAdvance = std::int64_t (*)(LaneBlock& block, std::int64_t steps);
 std::int64_t AdvanceLanes8Avx512(LaneBlock& block, std::int64_t steps);
 std::int64_t AdvanceLanes4Avx2(LaneBlock& block, std::int64_t steps);
 
-// The advance of a lane kernel that runs here (breach_lanes_sleef.cpp; a
+// The steps an observed advance records at most.
+constexpr int kObservedSteps = 64;
+
+// What an observed advance records of step k of lane i, as a step observer
+// of SimulateBreachCase sees it: the model's time, level and apex at the
+// step's start, its inflow and outflow.
+struct LaneSteps {
+    double t[kObservedSteps][kMaxLanes];
+    double Qi[kObservedSteps][kMaxLanes];
+    double Q[kObservedSteps][kMaxLanes];
+    double h[kObservedSteps][kMaxLanes];
+    double z[kObservedSteps][kMaxLanes];
+};
+
+// LaneAdvance for at most kObservedSteps steps, each recorded.
+using LaneObserve = std::int64_t (*)(LaneBlock& block, std::int64_t steps, LaneSteps& record);
+
+std::int64_t ObserveLanes8Avx512(LaneBlock& block, std::int64_t steps, LaneSteps& record);
+std::int64_t ObserveLanes4Avx2(LaneBlock& block, std::int64_t steps, LaneSteps& record);
+
+// The advances of a lane kernel that runs here (breach_lanes_sleef.cpp; a
 // build without SLEEF, breach_lanes_none.cpp, has none).
 LaneAdvance LaneAdvanceFor(LaneKernel kernel);
+LaneObserve LaneObserveFor(LaneKernel kernel);
 
 // Whether the processor can run the kernel (see LaneKernelRuns).
 bool ProcessorRunsLanes(LaneKernel kernel);

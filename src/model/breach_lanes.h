@@ -26,7 +26,7 @@ enum class LaneKernel : std::uint8_t {
 bool LaneKernelRuns(LaneKernel kernel);
 
 // The widest kernel that runs here: AVX-512, else AVX2 with FMA, else the
-// scalar one. The Windows build has no SLEEF and always takes the scalar one.
+// scalar one. A build without SLEEF always takes the scalar one.
 LaneKernel FastestLaneKernel();
 
 // "avx512", "avx2" or "scalar", for benchmarks and tests.

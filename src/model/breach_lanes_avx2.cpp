@@ -19,4 +19,8 @@ std::int64_t AdvanceLanes4Avx2(LaneBlock& block, std::int64_t steps) {
     return AdvanceLanes<Maths4, 4>(block, steps);
 }
 
+std::int64_t ObserveLanes4Avx2(LaneBlock& block, std::int64_t steps, LaneSteps& record) {
+    return AdvanceLanes<Maths4, 4, true>(block, steps, &record);
+}
+
 }  // namespace breach_lanes

@@ -19,4 +19,8 @@ std::int64_t AdvanceLanes8Avx512(LaneBlock& block, std::int64_t steps) {
     return AdvanceLanes<Maths8, 8>(block, steps);
 }
 
+std::int64_t ObserveLanes8Avx512(LaneBlock& block, std::int64_t steps, LaneSteps& record) {
+    return AdvanceLanes<Maths8, 8, true>(block, steps, &record);
+}
+
 }  // namespace breach_lanes

@@ -31,8 +31,9 @@ struct LanesState {
     M peak, trapezoidal;
 };
 
-template <class Maths, int Width>
-std::int64_t AdvanceLanes(LaneBlock& b, std::int64_t steps) {
+// Without a record for AdvanceLanesNN, with one (Record) for ObserveLanesNN.
+template <class Maths, int Width, bool Record = false>
+std::int64_t AdvanceLanes(LaneBlock& b, std::int64_t steps, LaneSteps* record = nullptr) {
     using namespace breach_step;
     using M = typename Maths::Mask;
     ConstantsOf<Maths> c;
@@ -74,6 +75,14 @@ std::int64_t AdvanceLanes(LaneBlock& b, std::int64_t steps) {
         }
         WorkOf<Maths> w;
         BeginStep(c, s, w);
+        if constexpr (Record) {
+            for (int i = 0; i < Width; ++i) {
+                record->t[k][i] = Maths::Lane(s.t, i);
+                record->h[k][i] = Maths::Lane(s.h, i);
+                record->z[k][i] = Maths::Lane(s.z, i);
+                record->Qi[k][i] = Maths::Lane(w.Qi, i);
+            }
+        }
         if (Maths::All(s.trapezoidal)) {
             TrapezoidalSection(s, w);
             SectionPower(w);
@@ -102,6 +111,8 @@ std::int64_t AdvanceLanes(LaneBlock& b, std::int64_t steps) {
             w.hNew = Maths::Select(trap, w.hNew, v.hNew);
             w.Q = Maths::Select(trap, w.Q, v.Q);
         }
+        if constexpr (Record)
+            for (int i = 0; i < Width; ++i) record->Q[k][i] = Maths::Lane(w.Q, i);
         // breach_step::EndStep, lane by lane.
         const M larger = s.Qmax < w.Q;
         s.Qmax = Maths::Select(larger, w.Q, s.Qmax);

@@ -25,4 +25,8 @@ LaneAdvance LaneAdvanceFor(LaneKernel kernel) {
     return kernel == LaneKernel::Avx512 ? AdvanceLanes8Avx512 : AdvanceLanes4Avx2;
 }
 
+LaneObserve LaneObserveFor(LaneKernel kernel) {
+    return kernel == LaneKernel::Avx512 ? ObserveLanes8Avx512 : ObserveLanes4Avx2;
+}
+
 }  // namespace breach_lanes

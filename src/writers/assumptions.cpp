@@ -32,6 +32,12 @@ Assumptions AssumptionsOf(const RunSettings& s) {
     } else {
         a.push_back({"Unsicherheit", "nicht gerechnet"});
     }
+    if (s.kernel != LaneKernel::Scalar)
+        a.push_back({"Rechenkern",
+                     std::string("Vektorkern (--schnell): ") +
+                         (s.kernel == LaneKernel::Avx512 ? "AVX-512, 8" : "AVX2, 4") +
+                         " Dämme zugleich, Potenzfunktion von SLEEF; die Zahlen weichen von "
+                         "denen des Rechners relativ um weniger als 1e-12 ab"});
     return a;
 }
 

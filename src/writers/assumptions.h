@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ensemble/uncertainty.h"
+#include "model/breach_lanes.h"
 #include "text/number_text.h"
 
 struct Assumption {
@@ -24,6 +25,9 @@ struct RunSettings {
     NumberFormat format = NumberFormat::Point;
     std::string crs;  // empty: none, or WGS84 for longitudes and latitudes
     std::optional<UncertaintyRequest> uncertainty;
+    // The kernel of an inventory's dams (--schnell); the scalar one is not
+    // stated.
+    LaneKernel kernel = LaneKernel::Scalar;
 };
 
 // Its assumptions, in the order the outputs list them (UTF-8).
