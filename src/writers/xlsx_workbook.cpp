@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <new>
 #include <ostream>
 #include <utility>
 
@@ -288,6 +289,11 @@ bool XlsxWorkbook::Close() {
     s_->FinishSheet();
     const lxw_error closed = workbook_close(s_->book);
     s_->book = nullptr;  // freed by workbook_close
+    // Short of memory, as the run's other allocations are: a failed
+    // malloc, or a zlib error that is no file error (zlib's own malloc
+    // failing inside the zip, which libxlsxwriter reports as "file add").
+    if (closed == LXW_ERROR_MEMORY_MALLOC_FAILED || closed == LXW_ERROR_ZIP_FILE_ADD)
+        throw std::bad_alloc();
     return closed == LXW_NO_ERROR && s_->ok;
 }
 
